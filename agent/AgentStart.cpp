@@ -173,8 +173,8 @@ void ServeRequests() {
   program.program = vtlxremote;
   program.version = VTLXREMOTEVERS;
   program.dispatch = vtlxremote_1;
-  StreamService streams(StreamListeners(), program, MaxRequestRecordBytes(), AgentConnections(),
-                        CredentialPauses());
+  StreamService streams(StreamListeners(), program, MaxRequestRecordBytes(), settings.requestMemoryMiB << 20,
+                        AgentConnections(), CredentialPauses());
   RunRpcLoop(streams);
   fprintf(stderr, "%s", "svc_run returned");
   Log(VTLX_INFO, "svc_run returned");

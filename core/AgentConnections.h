@@ -1,81 +1,86 @@
 // The TCP connections that the agent's RPC loop serves. The stream service
-// (StreamService.h) accepts them and reads their requests without blocking,
-// and tells this table of them after every round; the table keeps
-// their number under a limit and closes the ones that stay idle, so that no
-// peer can hold the loop or run the agent out of memory by opening
-// connections and sending nothing, or only a trickle.
+// (StreamService.h) accepts them, reads and serves them, and tells this table
+// what each one is doing; the table says which ones to close, so that no peer
+// can hold the loop, lock other clients out or run the agent out of memory by
+// opening connections and sending nothing, or only a trickle.
 //
-// A connection is idle from the moment it was accepted or brought its last
-// complete request. One that brings no complete request within the idle
-// time-out is closed. When a new connection takes the number of open ones
-// over the limit, the oldest connection that has not yet brought a complete
-// request gives way (the new one itself when it is the only such), so a
-// client that already talks to the agent keeps its connection.
+// A connection is idle from the moment it was accepted, last brought bytes or
+// had the answer to its last request sent. One that stays idle for the idle
+// time-out is closed. A connection whose request is queued, being answered or
+// whose answer is still leaving is busy: it is never idle, however long its
+// request waits for its turn, and never closed to make room.
 //
-// A connection is closed by putting a socket whose peer has gone in place of
-// its descriptor: the peer sees the close at once, and the stream service
-// sees the end of the stream on its next round and releases the connection
-// itself, whatever it was waiting for.
+// Connections are counted per peer address. When a new connection takes the
+// number of open ones over the limit, the peer address holding the most
+// connections gives one up: of that peer's connections that are not busy,
+// one with no request under way before one with a request half come, one
+// that never brought a request before one that did, the one idle the longest
+// first. So each peer address keeps at least its share of
+// the limit (the limit divided among the addresses that hold connections),
+// and a peer that holds many connections cannot keep a new client of another
+// address out.
 #ifndef VTLX_AGENT_CONNECTIONS_H
 #define VTLX_AGENT_CONNECTIONS_H
 
 #include <cstddef>
 #include <cstdint>
-#include <poll.h>
-#include <sys/types.h>
+#include <string>
 #include <unordered_map>
+#include <vector>
 
 class ConnectionTable {
  public:
   ConnectionTable() = default;
-  ~ConnectionTable();
   ConnectionTable(const ConnectionTable&) = delete;
   ConnectionTable& operator=(const ConnectionTable&) = delete;
 
   // The limit of open connections and the idle time-out in milliseconds.
   void Configure(size_t limit, uint64_t idleTimeoutMs);
 
-  // After a round of the RPC loop, with the descriptors of the connections
-  // open now: takes up the connections accepted since the last round, forgets the
-  // closed ones, then closes those over the limit and the idle ones.
-  void Update(const struct pollfd* polled, size_t count);
-  // After a round in which no connection was accepted or closed: the table
-  // already knows every descriptor, so none is looked at again; closes the
-  // idle ones.
-  void Tick();
+  // A connection of the peer address was accepted at now (ms of the suite's
+  // clock), or has been closed.
+  void Opened(int fd, const std::string& peer, uint64_t now);
+  void Closed(int fd);
+  // Bytes came on the connection, or the answer to its request left: its
+  // idle clock starts again.
+  void Active(int fd, uint64_t now);
+  // What the connection does now: busy (a request queued, being answered or
+  // its answer leaving), gathering (a request has begun to come).
+  void State(int fd, bool busy, bool gathering);
+  // A request of the connection was served.
+  void Served(int fd);
+
+  // The connections to close at now: those over the limit, then the idle
+  // ones; the table forgets them.
+  std::vector<int> Due(uint64_t now);
 
   // A complete request arrived on the transport of descriptor fd. False when
   // fd is a connection whose peer has closed it or shut its sending side: the
-  // request is then dropped unanswered. Otherwise true, and the connection
-  // counts as active from now on. Datagram and other descriptors: true.
-  bool RequestArrived(int fd);
+  // request is then dropped unanswered. Datagram and other descriptors: true.
+  bool RequestArrived(int fd) const;
 
-  // Milliseconds until the first open connection reaches its time-out (0
-  // when one has); -1 when no connection is open.
-  int64_t NextTimeoutMs() const;
+  // Milliseconds from now until the first connection that is not busy
+  // reaches its time-out (0 when one has); -1 when there is none.
+  int64_t NextTimeoutMs(uint64_t now) const;
 
-  // Open connections, not counting the ones already being closed.
-  size_t Open() const;
+  // Open connections, in all and of one peer address.
+  size_t Open() const { return entries_.size(); }
+  size_t OpenOf(const std::string& peer) const;
 
  private:
   struct Entry {
-    bool connection = false;  // false: a listening or datagram socket
-    bool served = false;      // has brought a complete request
-    bool closing = false;
-    uint64_t lastActive = 0;  // accepted or last complete request, in ms
-    ino_t inode = 0;          // tells a descriptor number used again
+    std::string peer;
+    uint64_t lastActive = 0;
+    bool busy = false;
+    bool gathering = false;
+    bool served = false;
   };
 
-  void OpenDeadEnd();
-  Entry Describe(int fd) const;
-  void Close(int fd, Entry& entry);
-  void CloseOverLimit();
-  void CloseIdle(uint64_t now);
+  bool CloseOneOverLimit(std::vector<int>* due);
 
   std::unordered_map<int, Entry> entries_;
   size_t limit_ = 128;
   uint64_t idleTimeoutMs_ = 300000;
-  int deadEnd_ = -1;  // a socket whose peer is closed
 };
 
 // The agent's one table.

@@ -1,6 +1,9 @@
 #include "AgentTransports.h"
 
+#include <algorithm>
+#include <arpa/inet.h>
 #include <cerrno>
+#include <type_traits>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -10,7 +13,10 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include "AgentLog.h"
 #include "AgentProperties.h"
+#include "Clock.h"
+#include "ReplyBudget.h"
 #include "WireProcedures.h"
 #include "vtlxremote.h"
 
@@ -105,6 +111,59 @@ unsigned short LocalPort(int fd) {
                                            : reinterpret_cast<struct sockaddr_in*>(&local)->sin_port);
 }
 
+// The datagram transport's own operations, and the ones that hold its
+// replies to each source address's budget in their place.
+using DatagramOps = std::remove_const_t<std::remove_pointer_t<decltype(SVCXPRT::xp_ops)>>;
+DatagramOps g_datagramOps;
+DatagramOps g_budgetedOps;
+
+// The caller of the datagram just received, without its port.
+std::string DatagramCaller(SVCXPRT* transport) {
+  const struct netbuf* caller = svc_getrpccaller(transport);
+  char text[INET6_ADDRSTRLEN] = "";
+  if (caller == nullptr || caller->buf == nullptr) return std::string();
+  const auto* address = static_cast<const struct sockaddr*>(caller->buf);
+  if (address->sa_family == AF_INET) {
+    inet_ntop(AF_INET, &reinterpret_cast<const struct sockaddr_in*>(address)->sin_addr, text, sizeof text);
+  } else if (address->sa_family == AF_INET6) {
+    inet_ntop(AF_INET6, &reinterpret_cast<const struct sockaddr_in6*>(address)->sin6_addr, text, sizeof text);
+  }
+  return text;
+}
+
+// A request of an address whose last reply was over its budget is dropped
+// before it is served until the address may be sent that much again.
+bool_t BudgetedReceive(SVCXPRT* transport, struct rpc_msg* msg) {
+  if (!g_datagramOps.xp_recv(transport, msg)) return FALSE;
+  return UdpReplyBudget().Admits(DatagramCaller(transport), vtdm::MonotonicMs()) ? TRUE : FALSE;
+}
+
+// A reply over the budget is not sent; to the dispatcher it went, so that no
+// error answer follows it.
+bool_t BudgetedReply(SVCXPRT* transport, struct rpc_msg* msg) {
+  const size_t bytes = xdr_sizeof(reinterpret_cast<xdrproc_t>(reinterpret_cast<void (*)()>(xdr_replymsg)), msg);
+  const std::string caller = DatagramCaller(transport);
+  bool first = false;
+  if (UdpReplyBudget().Spend(caller, bytes, vtdm::MonotonicMs(), &first)) {
+    return g_datagramOps.xp_reply(transport, msg);
+  }
+  if (first) {
+    Log(VTLX_INFO, "UDP replies to %s held back: a reply of %zu bytes is over its budget of %u bytes a second",
+        caller.c_str(), bytes, static_cast<unsigned>(UdpReplyBudget().Budget()));
+  }
+  return TRUE;
+}
+
+void HoldToBudget(SVCXPRT* transport) {
+  if (g_datagramOps.xp_recv == nullptr) {
+    g_datagramOps = *transport->xp_ops;
+    g_budgetedOps = g_datagramOps;
+    g_budgetedOps.xp_recv = BudgetedReceive;
+    g_budgetedOps.xp_reply = BudgetedReply;
+  }
+  transport->xp_ops = &g_budgetedOps;
+}
+
 // The UDP transports, registered with the RPC library; false after the message.
 bool CreateDatagrams(const std::vector<Address>& addresses, void (*dispatch)(struct svc_req*, SVCXPRT*)) {
   unsigned short port = 0;
@@ -120,6 +179,7 @@ bool CreateDatagrams(const std::vector<Address>& addresses, void (*dispatch)(str
       return false;
     }
     if (port == 0) port = transport->xp_port;
+    HoldToBudget(transport);
     // The portmapper knows one port per protocol: the first transport's.
     if (!svc_register(transport, vtlxremote, VTLXREMOTEVERS, dispatch, i == 0 ? IPPROTO_UDP : 0)) {
       fprintf(stderr, "unable to register (vtlxremote, VTLXREMOTEVERS, udp).");
@@ -162,6 +222,11 @@ bool ReadTransportSettings(TransportSettings* settings, std::string* error) {
   settings->connectionLimit = NumberSetting("host.vtlxagent.connection.limit", defaults.connectionLimit);
   settings->idleTimeoutSec =
       static_cast<unsigned>(NumberSetting("host.vtlxagent.connection.idle.timeout", defaults.idleTimeoutSec));
+  // Bounded so that neither overflows where it is used.
+  settings->requestMemoryMiB =
+      std::min<unsigned long>(NumberSetting("host.vtlxagent.request.memory.limit", defaults.requestMemoryMiB), 1ul << 24);
+  settings->udpReplyBudget = static_cast<uint32_t>(
+      std::min<unsigned long>(NumberSetting("host.vtlxagent.udp.reply.budget", defaults.udpReplyBudget), UINT32_MAX));
   char udp[8] = "";
   settings->udp = CoreGetNetAgentPropertyV2("host.vtlxagent.transport.udp", udp, sizeof udp) != 0 ||
                   strtol(udp, nullptr, 10) != 0;
@@ -200,6 +265,7 @@ bool CreateTransports(const TransportSettings& settings, void (*dispatch)(struct
     Address a;
     if (ParseAddress(text, &a)) addresses.push_back(a);
   }
+  UdpReplyBudget().Configure(settings.udpReplyBudget);
   if (settings.udp && !CreateDatagrams(addresses, dispatch)) return false;
   return CreateStreams(addresses);
 }

@@ -3,7 +3,15 @@
 //
 //   host.vtlxagent.connection.limit         open TCP connections at most (128)
 //   host.vtlxagent.connection.idle.timeout  seconds a TCP connection may stay
-//                                           without a complete request (300)
+//                                           idle: no bytes come, no request
+//                                           waits, no answer leaves (300)
+//   host.vtlxagent.request.memory.limit     MiB that the TCP requests being
+//                                           gathered or waiting for their turn
+//                                           may hold together (160: two of
+//                                           the largest requests whole)
+//   host.vtlxagent.udp.reply.budget         bytes a second that one source
+//                                           address may be sent over UDP
+//                                           (16384)
 //   host.vtlxagent.transport.udp            0: TCP only; 1: UDP and TCP (1)
 //   host.vtlxagent.listen.addresses         IPv4 or IPv6 addresses, separated
 //                                           by commas or blanks, on which the
@@ -12,7 +20,8 @@
 // A number is read from its leading digits; 0, a missing key or no digits
 // give the default.
 //
-// UDP is served by the RPC library's datagram transport. TCP is served by the
+// UDP is served by the RPC library's datagram transport, whose replies are
+// held to each source address's budget (ReplyBudget.h). TCP is served by the
 // agent's own stream service (StreamService.h) on the listening sockets made
 // here: a request is gathered as its bytes come, in any number of record
 // fragments up to the largest request of the program, and served only once it
@@ -21,6 +30,7 @@
 #define VTLX_AGENT_TRANSPORTS_H
 
 #include <cstddef>
+#include <cstdint>
 #include <rpc/rpc.h>
 #include <string>
 #include <vector>
@@ -28,6 +38,8 @@
 struct TransportSettings {
   size_t connectionLimit = 128;
   unsigned idleTimeoutSec = 300;
+  size_t requestMemoryMiB = 160;
+  uint32_t udpReplyBudget = 16384;
   bool udp = true;
   std::vector<std::string> addresses;  // empty: every address
 };
@@ -42,7 +54,8 @@ size_t MaxRequestRecordBytes();
 
 // Creates the transports (UDP first, unless switched off, then TCP; one of
 // each per listening address, all of a protocol on one port): registers
-// dispatch for the program on each UDP transport, and the first port of each
+// dispatch for the program on each UDP transport, whose replies go through
+// UdpReplyBudget() (configured here), and the first port of each
 // protocol with the portmapper. Without an address list TCP listens on every
 // IPv4 address at a reserved port when one is free. On failure writes the reason to standard error (no newline) and
 // answers false; the caller then ends the process.

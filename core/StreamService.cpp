@@ -4,6 +4,7 @@
 #include <cerrno>
 #include <fcntl.h>
 #include <netdb.h>
+#include <unordered_map>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -11,9 +12,14 @@
 
 namespace {
 
-// Bytes read from one connection in one round: a long request comes in over
-// several rounds, between which the others are served.
+// Bytes taken from a connection in one read; a connection is read until it
+// has no more, or its request is whole.
 const size_t kReadBytes = 64 * 1024;
+
+// A request this small is taken even when the requests under way hold all
+// they may: the null procedure and every ordinary call stay answered while
+// uploads fill the memory. The connection limit bounds what they add.
+const size_t kAlwaysTakenBytes = 64 * 1024;
 
 // Connections taken from one listening socket in one round.
 const int kAcceptsPerRound = 64;
@@ -35,14 +41,22 @@ std::string AddressText(const StreamPeer& peer) {
 }  // namespace
 
 StreamService::StreamService(const std::vector<int>& listeners, const StreamProgram& program, size_t maxRecordBytes,
-                             ConnectionTable& table, CredentialPauseTable& pauses)
-    : listeners_(listeners), program_(program), maxRecordBytes_(maxRecordBytes), table_(table), pauses_(pauses) {
+                             size_t heldBytesLimit, ConnectionTable& table, CredentialPauseTable& pauses)
+    : listeners_(listeners),
+      program_(program),
+      maxRecordBytes_(maxRecordBytes),
+      heldBytesLimit_(heldBytesLimit),
+      table_(table),
+      pauses_(pauses) {
   for (int fd : listeners_) fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) | O_NONBLOCK);
 }
 
 StreamService::~StreamService() {
   for (auto& c : connections_) {
-    if (!c->closed) close(c->peer.fd);
+    if (!c->closed) {
+      close(c->peer.fd);
+      table_.Closed(c->peer.fd);
+    }
   }
   for (int fd : listeners_) close(fd);
 }
@@ -57,6 +71,9 @@ bool StreamService::WantsBytes(const Connection& c) const {
   return !c.closed && !c.holding && c.outbox.empty() && !c.assembler.Whole() && c.after.empty();
 }
 
+// A request waiting for its turn, or an answer not yet gone.
+bool StreamService::Busy(const Connection& c) const { return c.assembler.Whole() || !c.outbox.empty() || c.holding; }
+
 void StreamService::AddPollFds(std::vector<struct pollfd>* fds) {
   const bool accepting = vtdm::MonotonicMs() >= acceptAgainAt_;
   for (int fd : listeners_) fds->push_back({fd, static_cast<short>(accepting ? POLLIN : 0), 0});
@@ -69,8 +86,8 @@ void StreamService::AddPollFds(std::vector<struct pollfd>* fds) {
 }
 
 int64_t StreamService::NextWakeMs() const {
-  int64_t next = table_.NextTimeoutMs();
   const uint64_t now = vtdm::MonotonicMs();
+  int64_t next = table_.NextTimeoutMs(now);
   auto sooner = [&next](uint64_t at, uint64_t now) {
     const int64_t left = at > now ? static_cast<int64_t>(at - now) : 0;
     if (next < 0 || left < next) next = left;
@@ -100,16 +117,29 @@ void StreamService::Accept(int listener) {
     peer.fd = fd;
     c->peer = peer;
     c->address = AddressText(peer);
+    table_.Opened(fd, c->address, vtdm::MonotonicMs());
     connections_.push_back(std::move(c));
-    joined_ = true;
   }
+}
+
+// Keeps heldBytes_ up to date with the bytes the connection holds.
+void StreamService::Count(Connection& c) {
+  const size_t now = c.closed ? 0 : c.assembler.Record().size() + c.after.size();
+  heldBytes_ = heldBytes_ - c.counted + now;
+  c.counted = now;
 }
 
 void StreamService::Close(Connection& c) {
   if (c.closed) return;
   close(c.peer.fd);
+  table_.Closed(c.peer.fd);
   c.closed = true;
-  joined_ = true;
+  Count(c);
+  // Its bytes go now, not when the round ends.
+  c.assembler = RecordAssembler(maxRecordBytes_);
+  std::string().swap(c.after);
+  std::string().swap(c.outbox);
+  std::string().swap(c.held);
 }
 
 // Takes what was read past the last record into the next one.
@@ -121,19 +151,28 @@ void StreamService::Gather(Connection& c) {
 }
 
 void StreamService::Read(Connection& c) {
-  char buffer[kReadBytes];
-  const ssize_t n = recv(c.peer.fd, buffer, sizeof buffer, MSG_DONTWAIT);
-  if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK || errno == EINTR)) return;
-  if (n <= 0) {
-    Close(c);
-    return;
+  while (WantsBytes(c)) {
+    char buffer[kReadBytes];
+    const ssize_t n = recv(c.peer.fd, buffer, sizeof buffer, MSG_DONTWAIT);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) return;
+    if (n <= 0) {
+      Close(c);
+      return;
+    }
+    table_.Active(c.peer.fd, vtdm::MonotonicMs());
+    const size_t taken = c.assembler.Take(buffer, static_cast<size_t>(n));
+    if (c.assembler.Refused()) {
+      Close(c);
+      return;
+    }
+    c.after.assign(buffer + taken, static_cast<size_t>(n) - taken);
+    Count(c);
+    if (heldBytes_ > heldBytesLimit_ && c.counted > kAlwaysTakenBytes) {
+      Close(c);
+      return;
+    }
   }
-  const size_t taken = c.assembler.Take(buffer, static_cast<size_t>(n));
-  if (c.assembler.Refused()) {
-    Close(c);
-    return;
-  }
-  c.after.assign(buffer + taken, static_cast<size_t>(n) - taken);
 }
 
 void StreamService::Flush(Connection& c) {
@@ -147,12 +186,16 @@ void StreamService::Flush(Connection& c) {
     }
     c.sent += static_cast<size_t>(n);
   }
+  if (c.outbox.empty()) return;
   std::string().swap(c.outbox);
   c.sent = 0;
+  table_.Active(c.peer.fd, vtdm::MonotonicMs());
 }
 
 void StreamService::Serve(Connection& c) {
   std::string reply;
+  c.servedAt = ++turns_;
+  table_.Served(c.peer.fd);
   TakeRefusedCredentials();
   const bool served = ServeCallRecord(c.assembler.Record(), c.peer, program_, &reply);
   const bool refused = TakeRefusedCredentials();
@@ -162,7 +205,12 @@ void StreamService::Serve(Connection& c) {
     return;
   }
   Gather(c);
-  if (c.closed || reply.empty()) return;
+  Count(c);
+  if (c.closed) return;
+  if (reply.empty()) {
+    table_.Active(c.peer.fd, vtdm::MonotonicMs());
+    return;
+  }
   if (refused) {
     c.held.swap(reply);
     c.heldUntil = pauses_.Refused(c.address, vtdm::MonotonicMs());
@@ -171,6 +219,60 @@ void StreamService::Serve(Connection& c) {
   }
   c.outbox.swap(reply);
   Flush(c);
+}
+
+// Between two turns: the connections with a request under way take what has
+// come for them meanwhile.
+void StreamService::ReadBetweenTurns() {
+  std::vector<struct pollfd> fds;
+  std::vector<Connection*> gathering;
+  for (auto& c : connections_) {
+    if (!WantsBytes(*c) || !c->assembler.Started()) continue;
+    fds.push_back({c->peer.fd, POLLIN, 0});
+    gathering.push_back(c.get());
+  }
+  if (fds.empty() || poll(fds.data(), fds.size(), 0) <= 0) return;
+  for (size_t i = 0; i < fds.size(); ++i) {
+    if (fds[i].revents != 0) Read(*gathering[i]);
+  }
+}
+
+// One request of each peer address: of its connections with a whole request,
+// the one served longest ago.
+void StreamService::ServeTurns() {
+  const size_t n = connections_.size();
+  std::unordered_map<std::string, size_t> chosen;  // address -> place in turns
+  std::vector<Connection*> turns;
+  for (size_t i = 0; i < n; ++i) {
+    Connection* c = connections_[(turn_ + i) % n].get();
+    if (!ReadyToServe(*c)) continue;
+    auto found = chosen.emplace(c->address, turns.size());
+    if (found.second) {
+      turns.push_back(c);
+    } else if (c->servedAt < turns[found.first->second]->servedAt) {
+      turns[found.first->second] = c;
+    }
+  }
+  for (Connection* c : turns) {
+    if (!ReadyToServe(*c)) continue;
+    Serve(*c);
+    ReadBetweenTurns();
+  }
+  if (n > 0) turn_ = (turn_ + 1) % n;
+}
+
+// Tells the table what every connection does and closes what it names.
+void StreamService::CloseDue() {
+  std::unordered_map<int, Connection*> open;
+  for (auto& c : connections_) {
+    if (c->closed) continue;
+    table_.State(c->peer.fd, Busy(*c), c->assembler.Started() || !c->after.empty());
+    open.emplace(c->peer.fd, c.get());
+  }
+  for (int fd : table_.Due(vtdm::MonotonicMs())) {
+    auto found = open.find(fd);
+    if (found != open.end()) Close(*found->second);
+  }
 }
 
 void StreamService::Round(const struct pollfd* fds, size_t count) {
@@ -208,28 +310,11 @@ void StreamService::Round(const struct pollfd* fds, size_t count) {
     Flush(*c);
   }
 
-  // One request per connection, the connections in turn.
-  const size_t n = connections_.size();
-  for (size_t i = 0; i < n; ++i) {
-    Connection& c = *connections_[(turn_ + i) % n];
-    if (ReadyToServe(c)) Serve(c);
-  }
-  if (n > 0) turn_ = (turn_ + 1) % n;
+  ServeTurns();
+  CloseDue();
 
   connections_.erase(std::remove_if(connections_.begin(), connections_.end(),
                                     [](const std::unique_ptr<Connection>& c) { return c->closed; }),
                      connections_.end());
   if (!connections_.empty()) turn_ %= connections_.size();
-  // The table looks at the descriptors again only when the set changed: a
-  // round that served requests on the same connections costs it no system
-  // call.
-  if (!joined_) {
-    table_.Tick();
-    return;
-  }
-  joined_ = false;
-  std::vector<struct pollfd> open;
-  open.reserve(connections_.size());
-  for (const auto& c : connections_) open.push_back({c->peer.fd, POLLIN, 0});
-  table_.Update(open.data(), open.size());
 }

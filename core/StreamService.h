@@ -3,20 +3,26 @@
 // serves them from memory (RecordTransport.h) and sends the replies without
 // blocking, all within the agent's one RPC loop.
 //
-// - A connection whose request is incomplete is polled for more bytes only: it
-//   costs nothing until they come. A mark that would take a request past the
-//   largest request of the program closes the connection.
-// - Every round of the loop serves at most one request per connection, the
-//   connections taken in turn, so no connection waits behind another's stream
-//   of requests.
+// - A connection's bytes are read as they come, up to the end of the request
+//   under way: a connection whose request is incomplete costs nothing until
+//   they come. A mark that would take a request past the largest request of
+//   the program closes the connection.
+// - Turns go by peer address: every round serves at most one request of each
+//   peer address, the address's connections taken in turn, so a peer with
+//   many connections gets one turn like a peer with one. Between two turns
+//   the connections whose request is under way are read again, so an upload
+//   keeps coming while the others are served.
+// - The requests being gathered or waiting for their turn hold at most a
+//   given number of bytes together; a connection whose bytes would take them
+//   past it is closed, unless its request is a small one (64 KiB at most).
 // - A reply that the peer does not take at once waits on its connection, which
 //   is polled for room to write and read no further meanwhile; the others are
 //   served on.
 // - A request whose credentials were refused has its reply held until the
 //   peer's pause ends (CredentialPauses.h); the connection is read no further
 //   meanwhile.
-// - The connection table (AgentConnections.h) is told of the connections
-//   after every round and closes the ones over the limit or idle.
+// - The connection table (AgentConnections.h) is told what every connection
+//   does and says which to close: over the limit, or idle.
 #ifndef VTLX_STREAM_SERVICE_H
 #define VTLX_STREAM_SERVICE_H
 
@@ -35,9 +41,9 @@
 class StreamService {
  public:
   // Serves program on the listening sockets (owned from now on), requests up
-  // to maxRecordBytes.
+  // to maxRecordBytes, all requests under way up to heldBytesLimit together.
   StreamService(const std::vector<int>& listeners, const StreamProgram& program, size_t maxRecordBytes,
-                ConnectionTable& table, CredentialPauseTable& pauses);
+                size_t heldBytesLimit, ConnectionTable& table, CredentialPauseTable& pauses);
   ~StreamService();
   StreamService(const StreamService&) = delete;
   StreamService& operator=(const StreamService&) = delete;
@@ -57,6 +63,8 @@ class StreamService {
 
   // Open connections.
   size_t Connections() const { return connections_.size(); }
+  // Bytes the requests under way hold.
+  size_t HeldBytes() const { return heldBytes_; }
 
  private:
   struct Connection {
@@ -71,6 +79,8 @@ class StreamService {
     uint64_t heldUntil = 0;
     bool holding = false;
     bool closed = false;
+    uint64_t servedAt = 0;  // the turn it was last served in
+    size_t counted = 0;     // its bytes counted in heldBytes_
   };
 
   void Accept(int listener);
@@ -79,18 +89,25 @@ class StreamService {
   void Serve(Connection& c);
   void Flush(Connection& c);
   void Close(Connection& c);
+  void Count(Connection& c);
+  void ServeTurns();
+  void ReadBetweenTurns();
+  void CloseDue();
   bool ReadyToServe(const Connection& c) const;
   bool WantsBytes(const Connection& c) const;
+  bool Busy(const Connection& c) const;
 
   std::vector<int> listeners_;
   StreamProgram program_;
   size_t maxRecordBytes_;
+  size_t heldBytesLimit_;
+  size_t heldBytes_ = 0;
+  uint64_t turns_ = 0;
   ConnectionTable& table_;
   CredentialPauseTable& pauses_;
   std::vector<std::unique_ptr<Connection>> connections_;
   size_t turn_ = 0;
   uint64_t acceptAgainAt_ = 0;  // after the process ran out of descriptors
-  bool joined_ = false;         // a connection was accepted or closed this round
 };
 
 #endif

@@ -1,180 +1,121 @@
-// The connection table of the RPC loop on socket pairs standing in for the
-// accepted connections: which connection gives way over the limit, the idle
-// time-out on the suite's clock, a request whose client has gone, and the
-// listening and datagram sockets that are never counted. A closed connection
-// shows at its peer as the end of the stream.
-#include <fcntl.h>
-#include <netinet/in.h>
+// The connection table of the RPC loop: which connection gives way over the
+// limit (of the peer address holding the most, never a busy one), the idle
+// time-out counted from the last bytes and never running while a request
+// waits, and a request whose client has gone.
 #include <poll.h>
 #include <sys/socket.h>
 #include <unistd.h>
+#include <algorithm>
 #include <vector>
 
 #include <gtest/gtest.h>
 
 #include "AgentConnections.h"
-#include "TestRoot.h"
 
 namespace {
 
-// One accepted connection: the agent's end and the client's end.
-struct Pair {
-  int agent = -1;
-  int client = -1;
-  Pair() {
-    int fds[2];
-    if (socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, fds) == 0) {
-      agent = fds[0];
-      client = fds[1];
-    }
-  }
-  ~Pair() {
-    close(agent);
-    close(client);
-  }
-  // Whether the client sees its connection closed by the agent.
-  bool ClosedForClient() const {
-    struct pollfd p = {client, POLLIN, 0};
-    if (poll(&p, 1, 0) != 1) return false;
-    char byte;
-    return recv(client, &byte, 1, MSG_DONTWAIT) == 0;
-  }
-};
+bool Named(const std::vector<int>& due, int fd) { return std::find(due.begin(), due.end(), fd) != due.end(); }
 
-std::vector<struct pollfd> Polled(const std::vector<int>& fds) {
-  std::vector<struct pollfd> out;
-  for (int fd : fds) out.push_back({fd, POLLIN, 0});
-  return out;
+TEST(ConnectionTable, OverTheLimitThePeerHoldingTheMostGivesUpItsLongestIdle) {
+  ConnectionTable table;
+  table.Configure(4, 60000);
+  // Peer A holds three connections, B one; 10 to 13 opened in that order.
+  table.Opened(10, "127.0.0.2", 100);
+  table.Opened(11, "127.0.0.2", 200);
+  table.Opened(12, "127.0.0.2", 300);
+  table.Opened(13, "127.0.0.3", 400);
+  table.Active(10, 900);  // A's first one brought bytes last
+  EXPECT_TRUE(table.Due(1000).empty());
+  // A new client of a third address takes the number over the limit.
+  table.Opened(14, "127.0.0.4", 1000);
+  std::vector<int> due = table.Due(1000);
+  EXPECT_EQ(due, std::vector<int>({11})) << "A's connection idle the longest";
+  EXPECT_EQ(table.Open(), 4u);
+  EXPECT_EQ(table.OpenOf("127.0.0.2"), 2u);
+
+  // A and B hold two and one, the third address one: A gives up again, its
+  // connection with a request half come last.
+  table.State(12, false, true);
+  table.Opened(15, "127.0.0.5", 1100);
+  EXPECT_EQ(table.Due(1100), std::vector<int>({10}));
+  table.Opened(16, "127.0.0.5", 1200);
+  // Every address holds one connection but the fifth, which holds two.
+  EXPECT_EQ(table.Due(1200), std::vector<int>({15}));
+  // Of one address's, a connection that never brought a request goes first,
+  // even when it came last.
+  table.Served(16);
+  table.Opened(17, "127.0.0.5", 1300);
+  EXPECT_EQ(table.Due(1300), std::vector<int>({17}));
 }
 
-void Update(ConnectionTable& table, const std::vector<int>& fds) {
-  const std::vector<struct pollfd> polled = Polled(fds);
-  table.Update(polled.data(), polled.size());
-}
-
-TEST(ConnectionTable, OverTheLimitTheOldestConnectionWithoutARequestGivesWay) {
-  vtdm_test::ScopedFakeClock clock;
+TEST(ConnectionTable, ABusyConnectionNeverGivesWayOverTheLimit) {
   ConnectionTable table;
   table.Configure(2, 60000);
-  Pair talking, silent, fresh;
-  Update(table, {talking.agent});
-  clock->Advance(10);
-  ASSERT_TRUE(table.RequestArrived(talking.agent));
-  Update(table, {talking.agent, silent.agent});
-  clock->Advance(10);
-  Update(table, {talking.agent, silent.agent, fresh.agent});
-  EXPECT_TRUE(silent.ClosedForClient());
-  EXPECT_FALSE(talking.ClosedForClient());
-  EXPECT_FALSE(fresh.ClosedForClient());
+  table.Opened(20, "127.0.0.2", 100);
+  table.Opened(21, "127.0.0.2", 200);
+  table.State(20, true, false);  // its request waits for its turn
+  table.State(21, true, false);  // being answered
+  table.Opened(22, "127.0.0.3", 300);
+  // The peer holding the most has nothing to give: the next one gives way.
+  EXPECT_EQ(table.Due(300), std::vector<int>({22}));
+  table.Opened(23, "127.0.0.3", 400);
+  table.State(23, true, false);
+  table.Opened(24, "127.0.0.4", 500);
+  table.State(24, true, false);
+  // Nothing may give way: the table stays over the limit until one may.
+  EXPECT_TRUE(table.Due(500).empty());
+  EXPECT_EQ(table.Open(), 4u);
+  table.State(21, false, false);
+  EXPECT_EQ(table.Due(600), std::vector<int>({21}));
+  table.State(23, false, false);
+  EXPECT_EQ(table.Due(600), std::vector<int>({23}));
   EXPECT_EQ(table.Open(), 2u);
-
-  // When every other connection has brought a request, the new one gives way.
-  ASSERT_TRUE(table.RequestArrived(fresh.agent));
-  Pair late;
-  Update(table, {talking.agent, fresh.agent, late.agent});
-  EXPECT_TRUE(late.ClosedForClient());
-  EXPECT_FALSE(talking.ClosedForClient());
-  EXPECT_FALSE(fresh.ClosedForClient());
 }
 
-TEST(ConnectionTable, AConnectionWithoutACompleteRequestForTheTimeOutIsClosed) {
-  vtdm_test::ScopedFakeClock clock;
+TEST(ConnectionTable, TheIdleClockCountsTheLastBytesAndStopsWhileARequestWaits) {
   ConnectionTable table;
   table.Configure(8, 3000);
-  EXPECT_EQ(table.NextTimeoutMs(), -1);
-  Pair idle, busy;
-  Update(table, {idle.agent, busy.agent});
-  EXPECT_EQ(table.NextTimeoutMs(), 3000);
-  clock->Advance(2000);
-  ASSERT_TRUE(table.RequestArrived(busy.agent));
-  EXPECT_EQ(table.NextTimeoutMs(), 1000);
-  clock->Advance(999);
-  Update(table, {idle.agent, busy.agent});
-  EXPECT_FALSE(idle.ClosedForClient());
-  clock->Advance(1);
-  Update(table, {idle.agent, busy.agent});
-  EXPECT_TRUE(idle.ClosedForClient());
-  EXPECT_FALSE(busy.ClosedForClient());
-  EXPECT_EQ(table.Open(), 1u);
-  EXPECT_EQ(table.NextTimeoutMs(), 2000);
-  clock->Advance(2000);
-  Update(table, {idle.agent, busy.agent});
-  EXPECT_TRUE(busy.ClosedForClient());
-  EXPECT_EQ(table.NextTimeoutMs(), -1);
+  EXPECT_EQ(table.NextTimeoutMs(0), -1);
+  table.Opened(30, "127.0.0.2", 1000);  // silent
+  table.Opened(31, "127.0.0.2", 1000);  // an upload that keeps sending
+  table.Opened(32, "127.0.0.3", 1000);  // a request that waits for long
+  EXPECT_EQ(table.NextTimeoutMs(1000), 3000);
+  table.State(32, true, false);
+  for (uint64_t at = 1500; at < 9000; at += 1500) {
+    table.Active(31, at);
+    table.State(31, false, true);
+    const std::vector<int> due = table.Due(at);
+    EXPECT_FALSE(Named(due, 31)) << at;
+    EXPECT_FALSE(Named(due, 32)) << at;
+    EXPECT_EQ(Named(due, 30), at == 4500) << at;
+  }
+  EXPECT_EQ(table.Open(), 2u);
+  // Answered at 9000: from then on it counts.
+  table.State(32, false, false);
+  table.Active(32, 9000);
+  EXPECT_EQ(table.NextTimeoutMs(9000), 1500) << "the upload's last bytes came at 7500";
+  EXPECT_EQ(table.Due(11999), std::vector<int>({31})) << "it stopped sending at 7500";
+  EXPECT_EQ(table.Due(12000), std::vector<int>({32}));
+  EXPECT_EQ(table.NextTimeoutMs(12000), -1);
 }
 
 TEST(ConnectionTable, ARequestWhoseClientHasGoneIsDropped) {
-  vtdm_test::ScopedFakeClock clock;
+  int gone[2], halfClosed[2], present[2], datagram[2];
+  ASSERT_EQ(socketpair(AF_UNIX, SOCK_STREAM, 0, gone), 0);
+  ASSERT_EQ(socketpair(AF_UNIX, SOCK_STREAM, 0, halfClosed), 0);
+  ASSERT_EQ(socketpair(AF_UNIX, SOCK_STREAM, 0, present), 0);
+  ASSERT_EQ(socketpair(AF_UNIX, SOCK_DGRAM, 0, datagram), 0);
   ConnectionTable table;
   table.Configure(8, 3000);
-  Pair gone, halfClosed, present;
-  Update(table, {gone.agent, halfClosed.agent, present.agent});
-  close(gone.client);
-  gone.client = -1;
-  shutdown(halfClosed.client, SHUT_WR);
-  EXPECT_FALSE(table.RequestArrived(gone.agent));
-  EXPECT_FALSE(table.RequestArrived(halfClosed.agent));
-  EXPECT_TRUE(table.RequestArrived(present.agent));
-  // A dropped request does not make its connection active.
-  clock->Advance(1500);
-  EXPECT_TRUE(table.RequestArrived(present.agent));
-  clock->Advance(1500);
-  Update(table, {gone.agent, halfClosed.agent, present.agent});
-  EXPECT_TRUE(halfClosed.ClosedForClient());
-  EXPECT_FALSE(present.ClosedForClient());
-}
-
-TEST(ConnectionTable, ListeningAndDatagramSocketsAreNeverCountedOrClosed) {
-  vtdm_test::ScopedFakeClock clock;
-  ConnectionTable table;
-  table.Configure(1, 1000);
-  const int listening = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-  struct sockaddr_in loopback = {};
-  loopback.sin_family = AF_INET;
-  loopback.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  ASSERT_EQ(bind(listening, reinterpret_cast<struct sockaddr*>(&loopback), sizeof loopback), 0);
-  ASSERT_EQ(listen(listening, 1), 0);
-  int datagram[2];
-  ASSERT_EQ(socketpair(AF_UNIX, SOCK_DGRAM | SOCK_CLOEXEC, 0, datagram), 0);
-  Pair one;
-  Update(table, {listening, datagram[0], one.agent});
-  EXPECT_EQ(table.Open(), 1u);
-  EXPECT_TRUE(table.RequestArrived(datagram[0]));
-  clock->Advance(5000);
-  Update(table, {listening, datagram[0], one.agent});
-  EXPECT_TRUE(one.ClosedForClient());
-  int accepting = 0;
-  socklen_t length = sizeof accepting;
-  EXPECT_EQ(getsockopt(listening, SOL_SOCKET, SO_ACCEPTCONN, &accepting, &length), 0);
-  EXPECT_EQ(accepting, 1);
-  EXPECT_EQ(send(datagram[1], "x", 1, 0), 1);
-  char byte = 0;
-  EXPECT_EQ(recv(datagram[0], &byte, 1, MSG_DONTWAIT), 1);
-  close(listening);
-  close(datagram[0]);
+  for (int fd : {gone[0], halfClosed[0], present[0]}) table.Opened(fd, "127.0.0.2", 0);
+  close(gone[1]);
+  shutdown(halfClosed[1], SHUT_WR);
   close(datagram[1]);
-}
-
-TEST(ConnectionTable, ANumberUsedAgainIsANewConnection) {
-  vtdm_test::ScopedFakeClock clock;
-  ConnectionTable table;
-  table.Configure(8, 3000);
-  Pair first;
-  Update(table, {first.agent});
-  clock->Advance(2500);
-  // The first connection is closed and its number given to another one
-  // within one round of the loop.
-  Pair second;
-  ASSERT_GE(dup2(second.agent, first.agent), 0);
-  close(second.agent);
-  second.agent = -1;
-  Update(table, {first.agent});
-  clock->Advance(1000);
-  Update(table, {first.agent});
-  EXPECT_FALSE(second.ClosedForClient()) << "timed from the first connection's start";
-  clock->Advance(2000);
-  Update(table, {first.agent});
-  EXPECT_TRUE(second.ClosedForClient());
+  EXPECT_FALSE(table.RequestArrived(gone[0]));
+  EXPECT_FALSE(table.RequestArrived(halfClosed[0]));
+  EXPECT_TRUE(table.RequestArrived(present[0]));
+  EXPECT_TRUE(table.RequestArrived(datagram[0])) << "not a connection of the table";
+  for (int fd : {gone[0], halfClosed[0], halfClosed[1], present[0], present[1], datagram[0]}) close(fd);
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include <cstring>
+#include <ctime>
 
 #include "Blowfish.h"
 
@@ -22,9 +23,67 @@ bool RaiseOpenFileLimit(rlim_t count) {
   return setrlimit(RLIMIT_NOFILE, &limit) == 0;
 }
 
-int ConnectTcp(unsigned short port, const char* address) {
+namespace {
+
+bool BindFrom(int fd, const char* from) {
+  if (from == nullptr || *from == '\0') return true;
+  struct sockaddr_in local = {};
+  local.sin_family = AF_INET;
+  return inet_pton(AF_INET, from, &local.sin_addr) == 1 &&
+         bind(fd, reinterpret_cast<struct sockaddr*>(&local), sizeof local) == 0;
+}
+
+uint64_t NowMs() {
+  struct timespec t;
+  clock_gettime(CLOCK_MONOTONIC, &t);
+  return uint64_t(t.tv_sec) * 1000 + uint64_t(t.tv_nsec) / 1000000;
+}
+
+}  // namespace
+
+CLIENT* TcpClientFrom(unsigned short port, const char* from) {
+  int fd = ConnectTcp(port, "127.0.0.1", from);
+  if (fd < 0) return nullptr;
+  struct sockaddr_in at = {};
+  at.sin_family = AF_INET;
+  at.sin_port = htons(port);
+  at.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  CLIENT* client = clnttcp_create(&at, vtlxremote, VTLXREMOTEVERS, &fd, 0, 0);
+  if (client == nullptr) {
+    close(fd);
+    return nullptr;
+  }
+  clnt_control(client, CLSET_FD_CLOSE, nullptr);
+  return client;
+}
+
+CLIENT* UdpClientFrom(unsigned short port, const char* from) {
+  int fd = socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC, 0);
+  if (fd < 0) return nullptr;
+  if (!BindFrom(fd, from)) {
+    close(fd);
+    return nullptr;
+  }
+  struct sockaddr_in at = {};
+  at.sin_family = AF_INET;
+  at.sin_port = htons(port);
+  at.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  CLIENT* client = clntudp_create(&at, vtlxremote, VTLXREMOTEVERS, timeval{1, 0}, &fd);
+  if (client == nullptr) {
+    close(fd);
+    return nullptr;
+  }
+  clnt_control(client, CLSET_FD_CLOSE, nullptr);
+  return client;
+}
+
+int ConnectTcp(unsigned short port, const char* address, const char* from) {
   const int fd = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
   if (fd < 0) return -1;
+  if (!BindFrom(fd, from)) {
+    close(fd);
+    return -1;
+  }
   struct sockaddr_in at = {};
   at.sin_family = AF_INET;
   at.sin_port = htons(port);
@@ -152,7 +211,7 @@ HostilePeers::~HostilePeers() {
 }
 
 bool HostilePeers::OpenIdle() {
-  const int fd = ConnectTcp(port_);
+  const int fd = ConnectTcp(port_, "127.0.0.1", from_.c_str());
   if (fd < 0) return false;
   idle_.push_back(fd);
   ++opened_;
@@ -160,7 +219,7 @@ bool HostilePeers::OpenIdle() {
 }
 
 bool HostilePeers::OpenTrickling() {
-  const int fd = ConnectTcp(port_);
+  const int fd = ConnectTcp(port_, "127.0.0.1", from_.c_str());
   if (fd < 0) return false;
   trickling_.push_back(fd);
   ++opened_;
@@ -219,6 +278,102 @@ bool PasswordGuessers::Pump() {
     open = Guess(g) && open;
   }
   return open;
+}
+
+CallLoopers::CallLoopers(unsigned short port, const char* from, const std::string& record, int gapMs, bool reopen)
+    : port_(port), from_(from ? from : ""), record_(record), gapMs_(gapMs), reopen_(reopen) {}
+
+CallLoopers::~CallLoopers() {
+  Stop();
+  for (const Looper& l : loopers_) {
+    if (l.fd >= 0) close(l.fd);
+  }
+}
+
+bool CallLoopers::Send(Looper& l) {
+  l.sendAt = 0;
+  return SendAll(l.fd, record_);
+}
+
+bool CallLoopers::Open(size_t count) {
+  for (size_t i = 0; i < count; ++i) {
+    Looper l;
+    l.fd = ConnectTcp(port_, "127.0.0.1", from_.c_str());
+    if (l.fd < 0) return false;
+    ++open_;
+    loopers_.push_back(l);
+    if (!Send(loopers_.back())) return false;
+  }
+  return true;
+}
+
+void CallLoopers::Start() {
+  running_ = true;
+  thread_ = std::thread([this] { Pump(); });
+}
+
+void CallLoopers::Stop() {
+  running_ = false;
+  if (thread_.joinable()) thread_.join();
+}
+
+void CallLoopers::Pump() {
+  const uint64_t end = NowMs() + 600 * 1000;
+  std::vector<struct pollfd> fds;
+  while (running_ && NowMs() < end) {
+    fds.clear();
+    for (const Looper& l : loopers_) fds.push_back({l.fd, static_cast<short>(l.fd >= 0 ? POLLIN : 0), 0});
+    poll(fds.data(), fds.size(), 10);
+    const uint64_t now = NowMs();
+    for (size_t i = 0; i < loopers_.size(); ++i) {
+      Looper& l = loopers_[i];
+      if (l.fd < 0) {
+        if (reopen_ && now >= l.sendAt) {
+          l.fd = ConnectTcp(port_, "127.0.0.1", from_.c_str());
+          if (l.fd >= 0) {
+            ++open_;
+            l.pending.clear();
+            Send(l);
+          } else {
+            l.sendAt = now + static_cast<uint64_t>(gapMs_);
+          }
+        }
+        continue;
+      }
+      if ((fds[i].revents & (POLLIN | POLLHUP | POLLERR)) != 0) {
+        bool gone = false;
+        for (;;) {
+          char buffer[65536];
+          const ssize_t n = recv(l.fd, buffer, sizeof buffer, MSG_DONTWAIT);
+          if (n < 0 && errno == EINTR) continue;
+          if (n == 0 || (n < 0 && errno != EAGAIN && errno != EWOULDBLOCK)) gone = true;
+          if (n <= 0) break;
+          l.pending.append(buffer, static_cast<size_t>(n));
+        }
+        for (size_t whole = WholeRecordLength(l.pending); whole > 0; whole = WholeRecordLength(l.pending)) {
+          l.pending.erase(0, whole);
+          ++answers_;
+          l.sendAt = now + static_cast<uint64_t>(gapMs_);
+          if (l.sendAt == 0) l.sendAt = 1;
+        }
+        if (gone) {
+          close(l.fd);
+          l.fd = -1;
+          --open_;
+          ++cut_;
+          l.sendAt = now + static_cast<uint64_t>(gapMs_);
+          continue;
+        }
+      }
+      if (l.sendAt != 0 && now >= l.sendAt && !Send(l)) {
+        close(l.fd);
+        l.fd = -1;
+        --open_;
+        ++cut_;
+        l.sendAt = now + static_cast<uint64_t>(gapMs_);
+      }
+    }
+  }
 }
 
 }  // namespace vtlx_test

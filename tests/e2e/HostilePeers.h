@@ -7,8 +7,10 @@
 #include <cstddef>
 #include <cstdint>
 #include <rpc/rpc.h>
+#include <atomic>
 #include <string>
 #include <sys/resource.h>
+#include <thread>
 #include <vector>
 
 #include "vtlxremote.h"
@@ -20,8 +22,17 @@ namespace vtlx_test {
 // afterwards inherit it.
 bool RaiseOpenFileLimit(rlim_t count);
 
-// A TCP connection to the address and port (blocking connect); -1 on failure.
-int ConnectTcp(unsigned short port, const char* address = "127.0.0.1");
+// A TCP connection to the address and port (blocking connect), from the
+// local address from when given (a loopback address 127.0.0.x stands for
+// another peer); -1 on failure.
+int ConnectTcp(unsigned short port, const char* address = "127.0.0.1", const char* from = nullptr);
+
+// A client of program 252525 version 1 on the agent's TCP or UDP port of
+// 127.0.0.1, from the local address from, with the RPC library's default
+// buffer sizes (as the command line utility makes its client); nullptr when
+// none can be made.
+CLIENT* TcpClientFrom(unsigned short port, const char* from);
+CLIENT* UdpClientFrom(unsigned short port, const char* from);
 
 // Sends all of text (no SIGPIPE); false when the connection refuses it.
 bool SendAll(int fd, const std::string& text);
@@ -87,10 +98,53 @@ class PasswordGuessers {
   uint32_t xid_ = 0x6600;
 };
 
-// Connections that misuse the agent.
+// Connections of one local address that each send a call record and send it
+// again gapMs after its answer came, pumped in a thread of their own. A
+// connection that the agent closes is counted as cut and, with reopen, made
+// again gapMs later.
+class CallLoopers {
+ public:
+  CallLoopers(unsigned short port, const char* from, const std::string& record, int gapMs = 0, bool reopen = false);
+  ~CallLoopers();
+  CallLoopers(const CallLoopers&) = delete;
+  CallLoopers& operator=(const CallLoopers&) = delete;
+
+  // Opens count connections and sends each its first call; false when one
+  // cannot be made. Before Start only.
+  bool Open(size_t count);
+  // Pumps until Stop, ten minutes at most.
+  void Start();
+  void Stop();
+
+  size_t Answers() const { return answers_; }
+  size_t Cut() const { return cut_; }
+  // Connections open now.
+  size_t Connections() const { return open_; }
+
+ private:
+  struct Looper {
+    int fd = -1;
+    std::string pending;
+    uint64_t sendAt = 0;  // ms; 0: waiting for an answer
+  };
+  void Pump();
+  bool Send(Looper& l);
+
+  unsigned short port_;
+  std::string from_;
+  std::string record_;
+  int gapMs_;
+  bool reopen_;
+  std::vector<Looper> loopers_;
+  std::thread thread_;
+  std::atomic<bool> running_{false};
+  std::atomic<size_t> answers_{0}, cut_{0}, open_{0};
+};
+
+// Connections that misuse the agent, from the local address from when given.
 class HostilePeers {
  public:
-  explicit HostilePeers(unsigned short port) : port_(port) {}
+  explicit HostilePeers(unsigned short port, const char* from = nullptr) : port_(port), from_(from ? from : "") {}
   ~HostilePeers();
   HostilePeers(const HostilePeers&) = delete;
   HostilePeers& operator=(const HostilePeers&) = delete;
@@ -109,6 +163,7 @@ class HostilePeers {
 
  private:
   unsigned short port_;
+  std::string from_;
   std::vector<int> idle_, trickling_;
   size_t opened_ = 0;
 };

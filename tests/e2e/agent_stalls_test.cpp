@@ -329,26 +329,34 @@ TEST(AgentStalls, ARecordPastTheLargestRequestIsRefused) {
   close(waiting);
 }
 
-// The idle time-out counts from the last whole request: a connection that
-// was served and then stops mid-record is closed, however it trickles.
-TEST(AgentStalls, AConnectionMidRecordPastTheIdleTimeOutIsClosed) {
+// The idle time-out counts from the last bytes that came: of two connections
+// that were served and then began a record, the one that stops is closed, the
+// one that keeps sending a byte now and then is not.
+TEST(AgentStalls, AConnectionMidRecordIsClosedOnceItStopsSending) {
   AgentOptions options;
   options.properties = std::string(vtlx_test::kDefaultProperties) + "host.vtlxagent.connection.idle.timeout=2\n";
   AgentProcess agent(DemoRoot(), options);
   ASSERT_TRUE(agent.WaitRegistered()) << agent.Err();
-  const int fd = vtlx_test::ConnectTcp(vtlx_test::RegisteredPort(IPPROTO_TCP));
-  ASSERT_GE(fd, 0);
-  ASSERT_TRUE(vtlx_test::SendAll(fd, vtlx_test::CallRecord(9, NULLPROC)));
-  std::string raw, body;
-  ASSERT_TRUE(vtlx_test::ReadRecord(fd, &raw, &body));
-  ASSERT_TRUE(vtlx_test::SendAll(fd, vtlx_test::RecordMark(1000) + std::string(10, '\0')));
-  bool closed = false;
-  for (int i = 0; i < 600 && !closed; ++i) {
+  int fds[2];
+  for (int& fd : fds) {
+    fd = vtlx_test::ConnectTcp(vtlx_test::RegisteredPort(IPPROTO_TCP));
+    ASSERT_GE(fd, 0);
+    ASSERT_TRUE(vtlx_test::SendAll(fd, vtlx_test::CallRecord(9, NULLPROC)));
+    std::string raw, body;
+    ASSERT_TRUE(vtlx_test::ReadRecord(fd, &raw, &body));
+    ASSERT_TRUE(vtlx_test::SendAll(fd, vtlx_test::RecordMark(1000) + std::string(10, '\0')));
+  }
+  const int stopped = fds[0], sending = fds[1];
+  bool closed = false, sendingClosed = false;
+  for (int i = 0; i < 600 && !closed && !sendingClosed; ++i) {
     usleep(100 * 1000);
-    closed = vtlx_test::ClosedByPeer(fd) || !vtlx_test::SendAll(fd, std::string(1, '\0'));
+    closed = vtlx_test::ClosedByPeer(stopped);
+    sendingClosed = vtlx_test::ClosedByPeer(sending) || !vtlx_test::SendAll(sending, std::string(1, '\0'));
   }
   EXPECT_TRUE(closed);
-  close(fd);
+  EXPECT_FALSE(sendingClosed);
+  close(stopped);
+  close(sending);
 }
 
 // The RPC library's own client, made as the command line utility makes it
