@@ -1,18 +1,34 @@
-// The agent under hostile connections: an honest client's GETHOSTINFO round
-// trip before, during and after a flood of silent and trickling TCP
-// connections, how long the agent takes to close them all, and its resident
-// memory and open descriptors along the way. Then the stalls: the null
-// procedure's round trip while one connection holds a mark of a megabyte
-// (silent, then trickling a byte), and while ten password guessers loop. Then
-// the load: honest clients, each looping GETADAPTERS and a storage listing
-// (GETISCSITARGETPORTALS) on its own connection for the given time while
-// idle connections are held open, with each client's median and 99th
-// percentile, against one client alone. The agent runs on the demo host with
-// the given idle time-out.
+// The agent under hostile peers, each attacker from a loopback address of
+// its own (127.0.0.x stands for another host). First an honest client's
+// GETHOSTINFO round trip before, during and after a flood of silent and
+// trickling TCP connections, how long the agent takes to close them all, and
+// its resident memory and open descriptors along the way. Then the stalls:
+// the null procedure's round trip while one connection holds a mark of a
+// megabyte (silent, then trickling a byte), and while ten password guessers
+// loop. Then the load: honest clients, each from an address of its own,
+// looping GETADAPTERS and a storage listing (GETISCSITARGETPORTALS) for the
+// given time while idle connections of another address are held open and
+// opened again as the agent closes them (churned), first without and then
+// with each attacker beside them:
+//   N13  a peer looping GETSERVICEENDPOINT at an identity service that
+//        accepts and never answers;
+//   N15  128 connections of one peer, each calling the null procedure every
+//        second (the whole connection limit), opened again when closed;
+//   N17  15 connections of one peer looping REFRESH of an iSCSI function, and
+//        20 looping GETADAPTERS;
+//   and a 64 MiB FWUPG from a client made as PelorCli makes its own, while 6
+//   connections of another peer loop GETADAPTERS.
+// Every call of every client is counted, answered or not; each client's line
+// gives its calls, those answered, those cut (the agent closed the
+// connection: the client then connects again), those timed out, and the
+// median and 99th percentile of all its calls, a time-out counted at its
+// time-out. The agent's CPU time is printed beside the bench's, and the
+// machine's load average before and after. The agent runs on the demo agent
+// host with the given idle time-out.
 //   agent_attack_bench [silent connections] [trickling] [idle time-out s]
 //                      [load s] [load clients] [idle connections held]
 //                                              (default 1000 10 3 60 50 200)
-// A call that gets no answer within 30 s is counted as unanswered. The agent
+// A call that gets no answer within 30 s is counted as timed out. The agent
 // registers with a portmapper of the bench's own (or, where namespaces are not
 // permitted, with the machine's, which must then run).
 #include <algorithm>
@@ -22,6 +38,12 @@
 #include <cstdlib>
 #include <dirent.h>
 #include <fstream>
+#include <iterator>
+#include <memory>
+#include <sstream>
+#include <sys/resource.h>
+#include <cstring>
+#include <arpa/inet.h>
 #include <functional>
 #include <netinet/in.h>
 #include <rpc/pmap_clnt.h>
@@ -33,6 +55,7 @@
 #include <unistd.h>
 #include <vector>
 
+#include "Blowfish.h"
 #include "HostBuilder.h"
 #include "HostilePeers.h"
 #include "PortmapperLock.h"
@@ -67,15 +90,18 @@ int Descriptors(pid_t pid) {
   return count;
 }
 
-// One GETHOSTINFO round trip in milliseconds; exits when it fails.
+// One GETHOSTINFO round trip in milliseconds; a call that fails is counted
+// in g_failedHostInfo, at its time.
+size_t g_failedHostInfo = 0;
+
 double HostInfoMs(CLIENT* client) {
   const auto start = Clock::now();
   PGetHostInfoResponse* r = gethostinfo_1(nullptr, client);
   if (r == nullptr || *r == nullptr) {
-    fprintf(stderr, "an honest call failed: %s\n", clnt_sperror(client, "GETHOSTINFO"));
-    exit(1);
+    if (g_failedHostInfo++ == 0) fprintf(stderr, "an honest call failed: %s\n", clnt_sperror(client, "GETHOSTINFO"));
+  } else {
+    clnt_freeres(client, XDR_PROC(xdr_PGetHostInfoResponse), reinterpret_cast<char*>(r));
   }
-  clnt_freeres(client, XDR_PROC(xdr_PGetHostInfoResponse), reinterpret_cast<char*>(r));
   return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
 }
 
@@ -150,74 +176,255 @@ void StallSeries(const char* what, int calls, const std::function<void()>& peer)
   clnt_destroy(client);
 }
 
+const char kAttacker[] = "127.0.0.2";
+const char kIdlePeer[] = "127.0.0.4";
+const char kUploader[] = "127.0.0.6";
+
+// The address of honest client i: an address of its own, as another host.
+std::string HonestAddress(int i) { return "127.0.1." + std::to_string(i % 250 + 1); }
+
+// What one load client saw: every call it made, with its round trip (a
+// time-out at its time-out).
+struct ClientCalls {
+  std::vector<double> ms;
+  size_t answered = 0, cut = 0, timedOut = 0, noConnection = 0;
+};
+
+double MsSince(Clock::time_point start) {
+  return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+}
+
+CLIENT* GuardedClient(unsigned short port, const char* from) {
+  CLIENT* client = vtlx_test::TcpClientFrom(port, from);
+  if (client != nullptr) clnt_control(client, CLSET_TIMEOUT, reinterpret_cast<char*>(const_cast<timeval*>(&kCallGuard)));
+  return client;
+}
+
 // One load client: GETADAPTERS and GETISCSITARGETPORTALS in turn until the
-// end; the round trip of each answered call.
-void LoadClient(Clock::time_point end, std::vector<double>* ms, size_t* unanswered) {
-  CLIENT* client = NewClient();
-  if (client == nullptr) {
-    ++*unanswered;
-    return;
-  }
+// end. A connection the agent closed is made again for the next call.
+void LoadClient(unsigned short port, std::string from, Clock::time_point end, ClientCalls* calls) {
+  CLIENT* client = nullptr;
   for (int i = 0; Clock::now() < end; ++i) {
     const auto start = Clock::now();
-    bool answered;
+    if (client == nullptr) client = GuardedClient(port, from.c_str());
+    if (client == nullptr) {
+      ++calls->noConnection;
+      calls->ms.push_back(MsSince(start));
+      usleep(100 * 1000);
+      continue;
+    }
+    enum clnt_stat stat;
     if (i % 2 == 0) {
       GetAdaptersRequest request = {};
       request.bNIC = request.bFCoE = request.bISCSI = 1;
       PGetAdaptersResponse response = nullptr;
-      answered = clnt_call(client, GETADAPTERS, XDR_PROC(xdr_GetAdaptersRequest), reinterpret_cast<char*>(&request),
-                           XDR_PROC(xdr_PGetAdaptersResponse), reinterpret_cast<char*>(&response),
-                           kCallGuard) == RPC_SUCCESS;
-      if (answered) clnt_freeres(client, XDR_PROC(xdr_PGetAdaptersResponse), reinterpret_cast<char*>(&response));
+      stat = clnt_call(client, GETADAPTERS, XDR_PROC(xdr_GetAdaptersRequest), reinterpret_cast<char*>(&request),
+                       XDR_PROC(xdr_PGetAdaptersResponse), reinterpret_cast<char*>(&response), kCallGuard);
+      if (stat == RPC_SUCCESS) clnt_freeres(client, XDR_PROC(xdr_PGetAdaptersResponse), reinterpret_cast<char*>(&response));
     } else {
       PGetISCSIPortalsResponse response = nullptr;
-      answered = clnt_call(client, GETISCSITARGETPORTALS, XDR_PROC(xdr_void), nullptr,
-                           XDR_PROC(xdr_PGetISCSIPortalsResponse), reinterpret_cast<char*>(&response),
-                           kCallGuard) == RPC_SUCCESS;
-      if (answered) {
+      stat = clnt_call(client, GETISCSITARGETPORTALS, XDR_PROC(xdr_void), nullptr,
+                       XDR_PROC(xdr_PGetISCSIPortalsResponse), reinterpret_cast<char*>(&response), kCallGuard);
+      if (stat == RPC_SUCCESS) {
         clnt_freeres(client, XDR_PROC(xdr_PGetISCSIPortalsResponse), reinterpret_cast<char*>(&response));
       }
     }
-    if (!answered) {
-      ++*unanswered;
-      continue;
+    calls->ms.push_back(MsSince(start));
+    if (stat == RPC_SUCCESS) {
+      ++calls->answered;
+    } else if (stat == RPC_TIMEDOUT) {
+      ++calls->timedOut;
+    } else {
+      // The agent closed the connection under the call.
+      ++calls->cut;
+      clnt_destroy(client);
+      client = nullptr;
     }
-    ms->push_back(std::chrono::duration<double, std::milli>(Clock::now() - start).count());
+  }
+  if (client != nullptr) clnt_destroy(client);
+}
+
+// The agent's CPU time (user and system) in ms.
+double AgentCpuMs(pid_t pid) {
+  std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
+  std::string text((std::istreambuf_iterator<char>(stat)), std::istreambuf_iterator<char>());
+  const size_t close = text.rfind(')');
+  if (close == std::string::npos) return 0;
+  std::istringstream fields(text.substr(close + 2));
+  std::string field;
+  unsigned long long user = 0, system = 0;
+  for (int i = 3; fields >> field; ++i) {
+    if (i == 14) user = std::stoull(field);
+    if (i == 15) {
+      system = std::stoull(field);
+      break;
+    }
+  }
+  return 1000.0 * double(user + system) / double(sysconf(_SC_CLK_TCK));
+}
+
+double OwnCpuMs() {
+  struct rusage usage;
+  getrusage(RUSAGE_SELF, &usage);
+  return usage.ru_utime.tv_sec * 1000.0 + usage.ru_utime.tv_usec / 1000.0 + usage.ru_stime.tv_sec * 1000.0 +
+         usage.ru_stime.tv_usec / 1000.0;
+}
+
+std::string LoadAverage() {
+  std::ifstream load("/proc/loadavg");
+  std::string one, five, fifteen;
+  load >> one >> five >> fifteen;
+  return one + " " + five + " " + fifteen;
+}
+
+// count clients for seconds: each client's figures, then all calls together
+// and whether every call was answered, no client cut and every p99 within
+// three times the median of all calls.
+void LoadSeries(const char* what, unsigned short port, pid_t agent, int count, int seconds, bool perClient) {
+  std::vector<ClientCalls> calls(count);
+  const double agentStart = AgentCpuMs(agent), ownStart = OwnCpuMs();
+  const auto wallStart = Clock::now();
+  const Clock::time_point end = wallStart + std::chrono::seconds(seconds);
+  std::vector<std::thread> threads;
+  for (int i = 0; i < count; ++i) threads.emplace_back(LoadClient, port, HonestAddress(i), end, &calls[i]);
+  for (std::thread& t : threads) t.join();
+  const double wallMs = MsSince(wallStart);
+  std::vector<double> all, p99s;
+  size_t made = 0, answered = 0, cut = 0, timedOut = 0, none = 0;
+  for (int i = 0; i < count; ++i) {
+    const ClientCalls& c = calls[i];
+    const Figures f = FiguresOf(c.ms);
+    if (perClient) {
+      printf("  client %2d (%s): %5zu calls, %5zu answered, %3zu cut, %3zu timed out, median %9.2f ms, p99 %9.2f ms\n",
+             i + 1, HonestAddress(i).c_str(), c.ms.size(), c.answered, c.cut, c.timedOut, f.median, f.p99);
+    }
+    p99s.push_back(f.p99);
+    all.insert(all.end(), c.ms.begin(), c.ms.end());
+    made += c.ms.size();
+    answered += c.answered;
+    cut += c.cut;
+    timedOut += c.timedOut;
+    none += c.noConnection;
+  }
+  const Figures f = FiguresOf(all);
+  printf("%-44s %zu calls, %zu answered, %zu cut, %zu timed out, %zu without a connection\n", what, made, answered,
+         cut, timedOut, none);
+  printf("%-44s median %9.2f ms  p99 %9.2f ms  max %9.2f ms\n", "", f.median, f.p99, f.max);
+  const double worstP99 = p99s.empty() ? 0 : *std::max_element(p99s.begin(), p99s.end());
+  printf("%-44s every call answered: %s, no client cut: %s, p99 within 3x the median: %s (worst p99 %.2f ms)\n", "",
+         answered == made ? "yes" : "no", cut == 0 && none == 0 ? "yes" : "no",
+         f.p99 <= 3 * f.median && worstP99 <= 3 * f.median ? "yes" : "no", worstP99);
+  printf("%-44s agent CPU %.0f ms, bench CPU %.0f ms, in %.0f ms\n", "", AgentCpuMs(agent) - agentStart,
+         OwnCpuMs() - ownStart, wallMs);
+}
+
+// A server that accepts connections and never answers, as a stalled identity
+// service would; its port.
+class SilentServer {
+ public:
+  SilentServer() {
+    fd_ = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    struct sockaddr_in at = {};
+    at.sin_family = AF_INET;
+    at.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    if (fd_ < 0 || bind(fd_, reinterpret_cast<struct sockaddr*>(&at), sizeof at) != 0 || listen(fd_, 64) != 0) return;
+    socklen_t length = sizeof at;
+    getsockname(fd_, reinterpret_cast<struct sockaddr*>(&at), &length);
+    port_ = ntohs(at.sin_port);
+  }
+  ~SilentServer() {
+    if (fd_ >= 0) close(fd_);
+  }
+  unsigned short port() const { return port_; }
+
+ private:
+  int fd_ = -1;
+  unsigned short port_ = 0;
+};
+
+std::string ServiceEndpointCall(unsigned short silentPort) {
+  EndpointServiceRequest request = {};
+  snprintf(request.serviceData.OS_AUTH_URL, sizeof request.serviceData.OS_AUTH_URL, "http://127.0.0.1:%u/v2.0",
+           static_cast<unsigned>(silentPort));
+  strcpy(request.serviceData.OS_TENANT_NAME, "tenant");
+  strcpy(request.serviceData.OS_USERNAME, "user");
+  unsigned char hex[sizeof request.serviceData.OS_PASSWORD] = {};
+  CoreEncryptHexBuffer(hex, reinterpret_cast<const unsigned char*>("a password"));
+  memcpy(request.serviceData.OS_PASSWORD, hex, sizeof request.serviceData.OS_PASSWORD);
+  return vtlx_test::CallRecord(0x1300, GETSERVICEENDPOINT, XDR_PROC(xdr_EndpointServiceRequest), &request);
+}
+
+std::string GetAdaptersRecord(uint32_t xid, bool iscsiOnly) {
+  GetAdaptersRequest request = {};
+  request.bISCSI = 1;
+  request.bNIC = request.bFCoE = iscsiOnly ? 0 : 1;
+  return vtlx_test::CallRecord(xid, GETADAPTERS, XDR_PROC(xdr_GetAdaptersRequest), &request);
+}
+
+// The handle of the host's first iSCSI function, 0 when it has none.
+int FirstIscsiHandle(CLIENT* client) {
+  GetAdaptersRequest request = {};
+  request.bISCSI = 1;
+  PGetAdaptersResponse response = nullptr;
+  if (clnt_call(client, GETADAPTERS, XDR_PROC(xdr_GetAdaptersRequest), reinterpret_cast<char*>(&request),
+                XDR_PROC(xdr_PGetAdaptersResponse), reinterpret_cast<char*>(&response), kCallGuard) != RPC_SUCCESS) {
+    return 0;
+  }
+  int handle = 0;
+  for (const AdapterEntry* a = response != nullptr ? response->adapters : nullptr; a != nullptr && handle == 0;
+       a = a->next) {
+    for (const PortInfo* p = a->portInfo; p != nullptr && handle == 0; p = p->next) {
+      for (const Function* f = p->functions; f != nullptr && handle == 0; f = f->next) {
+        if (f->acInitiatorName[0] != '\0') handle = f->iUniqueId;
+      }
+    }
+  }
+  clnt_freeres(client, XDR_PROC(xdr_PGetAdaptersResponse), reinterpret_cast<char*>(&response));
+  return handle;
+}
+
+// A 64 MiB FWUPG (1024 pieces of 64 KiB) from a client with the RPC
+// library's default buffer sizes; prints its round trip and how it ended.
+void Upload(unsigned short port) {
+  std::vector<FlashData> pieces(1024);
+  for (size_t i = 0; i < pieces.size(); ++i) {
+    pieces[i].iType = 1;
+    pieces[i].iSize = sizeof pieces[i].data;
+    memset(pieces[i].data, static_cast<int>('a' + i % 26), sizeof pieces[i].data);
+    pieces[i].next = i + 1 < pieces.size() ? &pieces[i + 1] : nullptr;
+  }
+  FWUpgRequest request = {};
+  request.iHash = 0x1234;
+  request.FlashData = &pieces[0];
+  strcpy(request.szFWType, "BOOTCODE");
+  strcpy(request.security.acPassword, "not the password");
+  const auto start = Clock::now();
+  CLIENT* client = vtlx_test::TcpClientFrom(port, kUploader);
+  if (client == nullptr) {
+    printf("%-44s no connection\n", "  64 MiB FWUPG:");
+    return;
+  }
+  const struct timeval guard = {300, 0};
+  PStatus status = nullptr;
+  const enum clnt_stat stat = clnt_call(client, FWUPG, XDR_PROC(xdr_FWUpgRequest), reinterpret_cast<char*>(&request),
+                                        XDR_PROC(xdr_PStatus), reinterpret_cast<char*>(&status), guard);
+  const double ms = MsSince(start);
+  if (stat == RPC_SUCCESS && status != nullptr) {
+    printf("%-44s %9.2f ms, arrived whole (status %d)\n", "  64 MiB FWUPG:", ms, status->iStatus);
+    clnt_freeres(client, XDR_PROC(xdr_PStatus), reinterpret_cast<char*>(&status));
+  } else {
+    printf("%-44s %9.2f ms, %s\n", "  64 MiB FWUPG:", ms, clnt_sperrno(stat));
   }
   clnt_destroy(client);
 }
 
-// count clients for seconds; each client's figures when perClient, then all
-// calls together.
-void LoadSeries(const char* what, int count, int seconds, bool perClient) {
-  std::vector<std::vector<double>> ms(count);
-  std::vector<size_t> unanswered(count, 0);
-  const Clock::time_point end = Clock::now() + std::chrono::seconds(seconds);
-  std::vector<std::thread> threads;
-  for (int i = 0; i < count; ++i) threads.emplace_back(LoadClient, end, &ms[i], &unanswered[i]);
-  for (std::thread& t : threads) t.join();
-  std::vector<double> all;
-  size_t allUnanswered = 0;
-  std::vector<double> medians, p99s;
-  for (int i = 0; i < count; ++i) {
-    if (perClient) {
-      const std::string name = "  client " + std::to_string(i + 1) + ":";
-      PrintFigures(name.c_str(), ms[i], unanswered[i]);
-    }
-    const Figures f = FiguresOf(ms[i]);
-    medians.push_back(f.median);
-    p99s.push_back(f.p99);
-    all.insert(all.end(), ms[i].begin(), ms[i].end());
-    allUnanswered += unanswered[i];
-  }
-  PrintFigures(what, all, allUnanswered);
-  if (perClient) {
-    std::sort(medians.begin(), medians.end());
-    std::sort(p99s.begin(), p99s.end());
-    printf("%-44s medians %.2f .. %.2f ms, p99s %.2f .. %.2f ms\n", "  over the clients:", medians.front(),
-           medians.back(), p99s.front(), p99s.back());
-  }
-}
+// One attacker of the load series: started before the honest clients,
+// stopped after them.
+struct Attacker {
+  const char* name;
+  std::function<std::unique_ptr<vtlx_test::CallLoopers>()> start;
+  bool upload;
+};
 
 }  // namespace
 
@@ -246,8 +453,10 @@ int main(int argc, char** argv) {
   const std::string root = std::string(folder) + "/root";
   std::string err;
   vtdm::simhost::BuildStats stats;
-  if (!vtdm::simhost::BuildHostFromText(vtdm::simhost::BundledHostText("demo"), "demo", root, &stats, &err)) {
-    fprintf(stderr, "cannot build the demo host: %s\n", err.c_str());
+  std::string hostText, source;
+  if (!vtdm::simhost::LoadHostText(DEMO_AGENT_HOST, &hostText, &source, &err) ||
+      !vtdm::simhost::BuildHostFromText(hostText, source, root, &stats, &err)) {
+    fprintf(stderr, "cannot build the demo agent host: %s\n", err.c_str());
     return 1;
   }
   std::ofstream(root + "/etc/vtlxagent.properties")
@@ -302,9 +511,10 @@ int main(int argc, char** argv) {
   const double floodMs = std::chrono::duration<double, std::milli>(Clock::now() - floodStart).count();
   size_t open = peers.StillOpen();
   const size_t openAfterFlood = open;
-  while (open > 0) {
+  // A connection that trickles is not idle: the trickling ones stop with the
+  // flood, and from then on every connection is closed after the time-out.
+  for (int i = 0; open > 0 && i < 100000; ++i) {
     usleep(50 * 1000);
-    peers.Trickle();
     during.push_back(HostInfoMs(honest));
     open = peers.StillOpen();
   }
@@ -318,10 +528,12 @@ int main(int argc, char** argv) {
   Print("GETHOSTINFO after the flood:", after);
   printf("%-34s %8.0f ms\n", "all connections made in:", floodMs);
   printf("%-34s %8zu\n", "left open by the agent then:", openAfterFlood);
-  printf("%-34s %8.0f ms from the first connection\n", "all closed by the agent:", closedMs);
+  printf("%-34s %8.0f ms from the first connection (the trickling ones stop with the flood)\n",
+         "all closed by the agent:", closedMs);
   printf("%-34s %ld KiB start, %ld KiB peak, %ld KiB end (%+.1f%%)\n", "agent resident memory:", startKiB, peakKiB,
          endKiB, 100.0 * (endKiB - startKiB) / startKiB);
   printf("%-34s %d start, %d peak, %d end\n", "agent open descriptors:", startFds, peakFds, Descriptors(agent));
+  printf("%-34s %zu\n", "GETHOSTINFO calls that failed:", g_failedHostInfo);
 
   const unsigned short port = pmap_getport(&portmapper, 252525, 1, IPPROTO_TCP);
   printf("\nthe null procedure while one peer stalls:\n");
@@ -348,14 +560,60 @@ int main(int argc, char** argv) {
   // The guessers' pauses end before the load starts.
   sleep(9);
 
-  printf("\nGETADAPTERS and GETISCSITARGETPORTALS in a loop:\n");
-  LoadSeries("  one client alone:", 1, std::max(5, loadSec / 6), false);
-  {
-    vtlx_test::HostilePeers held(port);
+  const int iscsi = FirstIscsiHandle(honest);
+  SilentServer stalled;
+  const std::vector<Attacker> attackers = {
+      {"no attacker", [] { return std::unique_ptr<vtlx_test::CallLoopers>(); }, false},
+      {"N13 GETSERVICEENDPOINT at a silent server",
+       [&] {
+         auto l = std::make_unique<vtlx_test::CallLoopers>(port, kAttacker, ServiceEndpointCall(stalled.port()));
+         l->Open(1);
+         return l;
+       },
+       false},
+      {"N15 128 connections of one peer refreshing",
+       [&] {
+         auto l = std::make_unique<vtlx_test::CallLoopers>(port, kAttacker, vtlx_test::CallRecord(0x1500, NULLPROC),
+                                                           1000, true);
+         l->Open(128);
+         return l;
+       },
+       false},
+      {"N17 15 connections of one peer looping REFRESH",
+       [&] {
+         RefreshRequest refresh = {};
+         refresh.iUniqueId = iscsi;
+         refresh.iRefreshType = 1;
+         auto l = std::make_unique<vtlx_test::CallLoopers>(
+             port, kAttacker, vtlx_test::CallRecord(0x1700, REFRESH, XDR_PROC(xdr_RefreshRequest), &refresh));
+         l->Open(15);
+         return l;
+       },
+       false},
+      {"N17 20 connections of one peer looping GETADAPTERS",
+       [&] {
+         auto l = std::make_unique<vtlx_test::CallLoopers>(port, kAttacker, GetAdaptersRecord(0x1710, false));
+         l->Open(20);
+         return l;
+       },
+       false},
+      {"64 MiB FWUPG, 6 connections looping GETADAPTERS",
+       [&] {
+         auto l = std::make_unique<vtlx_test::CallLoopers>(port, kAttacker, GetAdaptersRecord(0x1720, false));
+         l->Open(6);
+         return l;
+       },
+       true},
+  };
+
+  printf("\nGETADAPTERS and GETISCSITARGETPORTALS in a loop (machine load %s):\n", LoadAverage().c_str());
+  LoadSeries("  one client alone:", port, agent, 1, std::max(5, loadSec / 6), false);
+  for (const Attacker& attacker : attackers) {
+    vtlx_test::HostilePeers held(port, kIdlePeer);
     for (int i = 0; i < idleHeld; ++i) held.OpenIdle();
     std::atomic<bool> holding(true);
     // The agent closes idle connections over its limit and after its time-out;
-    // new ones take their places all along.
+    // new ones take their places all along (churned).
     std::thread keeper([&] {
       while (holding) {
         usleep(200 * 1000);
@@ -363,12 +621,26 @@ int main(int argc, char** argv) {
         }
       }
     });
-    printf("%d clients while %d idle connections are held, %d s:\n", loadClients, idleHeld, loadSec);
-    LoadSeries("  all calls:", loadClients, loadSec, true);
+    std::unique_ptr<vtlx_test::CallLoopers> loopers = attacker.start();
+    if (loopers) loopers->Start();
+    std::thread upload;
+    if (attacker.upload) upload = std::thread([port] { Upload(port); });
+    printf("\n%s: %d clients, %d idle connections churned, %d s:\n", attacker.name, loadClients, idleHeld, loadSec);
+    LoadSeries("  all calls:", port, agent, loadClients, loadSec, true);
+    if (upload.joinable()) upload.join();
+    if (loopers) {
+      loopers->Stop();
+      printf("%-44s %zu answered, %zu cut\n", "  the attacker's calls:", loopers->Answers(), loopers->Cut());
+    }
     holding = false;
     keeper.join();
     printf("%-44s %zu\n", "  idle connections opened in all:", held.Opened());
+    // The attacker's connections go, and a call it left under way ends,
+    // before the next series.
+    loopers.reset();
+    HostInfoMs(honest);
   }
+  printf("\nmachine load after: %s\n", LoadAverage().c_str());
 
   clnt_destroy(honest);
   kill(agent, SIGTERM);
