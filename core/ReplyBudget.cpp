@@ -48,7 +48,10 @@ bool ReplyBudgetTable::Spend(const std::string& address, size_t bytes, uint64_t 
   Entry* e = Find(address, now, true);
   if (e == nullptr) return false;
   if (e->bytes < double(bytes)) {
-    if (first != nullptr) *first = e->refused == 0;
+    if (first != nullptr && (e->told == 0 || now - e->told >= kReplyBudgetTellMs)) {
+      *first = true;
+      e->told = now == 0 ? 1 : now;
+    }
     e->refused = bytes;
     return false;
   }

@@ -23,6 +23,9 @@
 // remembered may be forgotten, a new address is not answered until one may.
 constexpr size_t kReplyBudgetAddresses = 4096;
 
+// How often the refusals of one address are reported at most.
+constexpr uint64_t kReplyBudgetTellMs = 60000;
+
 class ReplyBudgetTable {
  public:
   // Bytes a second an address may be sent (0: no budget, every reply goes).
@@ -33,8 +36,8 @@ class ReplyBudgetTable {
   // served: false while its bucket has not refilled for a reply refused.
   bool Admits(const std::string& address, uint64_t now);
   // Whether a reply of bytes may go to the address at now; if so, the bytes
-  // are spent. first, when given, tells a refusal that follows a reply sent
-  // (the first of a series).
+  // are spent. first, when given, tells a refusal to be reported: the
+  // address's first, and then one every kReplyBudgetTellMs at most.
   bool Spend(const std::string& address, size_t bytes, uint64_t now, bool* first = nullptr);
 
   size_t Remembered() const { return entries_.size(); }
@@ -44,6 +47,7 @@ class ReplyBudgetTable {
     double bytes = 0;     // in the bucket
     uint64_t at = 0;      // when it was filled last
     size_t refused = 0;   // the reply refused last, 0 when none is waiting
+    uint64_t told = 0;    // when a refusal was reported last
   };
   Entry* Find(const std::string& address, uint64_t now, bool add);
   void Fill(Entry& e, uint64_t now) const;

@@ -38,7 +38,7 @@ TEST(ReplyBudget, ARefusedReplyKeepsTheRequestsOutUntilTheBucketCouldPayForIt) {
   EXPECT_FALSE(table.Spend(a, 6000, 0, &first));
   EXPECT_TRUE(first);
   EXPECT_FALSE(table.Spend(a, 6000, 1, &first));
-  EXPECT_FALSE(first) << "the second refusal of a series";
+  EXPECT_FALSE(first) << "reported once a minute at most";
   // 2,000 bytes left; 6,000 are there after half a second.
   EXPECT_FALSE(table.Admits(a, 10));
   EXPECT_FALSE(table.Admits(a, 499));
@@ -50,6 +50,10 @@ TEST(ReplyBudget, ARefusedReplyKeepsTheRequestsOutUntilTheBucketCouldPayForIt) {
   EXPECT_FALSE(table.Spend(a, 9000, 500));
   EXPECT_FALSE(table.Admits(a, 1499));
   EXPECT_TRUE(table.Admits(a, 1500));
+  EXPECT_FALSE(table.Spend(a, 9000, 1500, &first));
+  EXPECT_FALSE(first);
+  EXPECT_FALSE(table.Spend(a, 9000, 61000, &first));
+  EXPECT_TRUE(first) << "a minute after the first report";
 }
 
 TEST(ReplyBudget, NoBudgetSendsEverything) {

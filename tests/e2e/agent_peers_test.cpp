@@ -101,8 +101,10 @@ TEST(AgentPeers, HeldConnectionsOfOnePeerLockNoOtherAddressOut) {
 
 // Fifteen connections of one peer looping REFRESH take one turn together:
 // with a request waiting on each of them and one on another address's
-// connection (sent while the agent was stopped), at most one REFRESH is
-// served before that address's GETHOSTINFO, not one for each connection.
+// connection (sent while the agent was stopped), at most two REFRESH are
+// served before that address's GETHOSTINFO (the round the agent was stopped
+// in may end with the peer's turn, and the next may begin with it), not one
+// for each connection.
 TEST(AgentPeers, ConnectionsOfOnePeerLoopingTakeOneTurn) {
   AgentProcess agent(DemoRoot());
   ASSERT_TRUE(agent.WaitRegistered()) << agent.Err();
@@ -131,7 +133,7 @@ TEST(AgentPeers, ConnectionsOfOnePeerLoopingTakeOneTurn) {
     ASSERT_NE(hostInfo, std::string::npos) << out;
     size_t refreshes = 0;
     for (size_t at = out.find("REFRESH_1_IMPL"); at < hostInfo; at = out.find("REFRESH_1_IMPL", at + 1)) ++refreshes;
-    EXPECT_LE(refreshes, 1u) << "round " << round << ":\n" << out.substr(0, hostInfo);
+    EXPECT_LE(refreshes, 2u) << "round " << round << ":\n" << out.substr(0, hostInfo);
   }
   close(other);
   loopers.Stop();
