@@ -636,9 +636,14 @@ int main(int argc, char** argv) {
     keeper.join();
     printf("%-44s %zu\n", "  idle connections opened in all:", held.Opened());
     // The attacker's connections go, and a call it left under way ends,
-    // before the next series.
+    // before the next series: a null call on a connection of its own (the
+    // honest client's has been idle past the time-out) waits for it.
     loopers.reset();
-    HostInfoMs(honest);
+    if (CLIENT* drain = vtlx_test::TcpClientFrom(port, "127.0.0.1")) {
+      struct timeval wait = {120, 0};
+      clnt_call(drain, NULLPROC, XDR_PROC(xdr_void), nullptr, XDR_PROC(xdr_void), nullptr, wait);
+      clnt_destroy(drain);
+    }
   }
   printf("\nmachine load after: %s\n", LoadAverage().c_str());
 
