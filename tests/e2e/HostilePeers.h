@@ -1,6 +1,8 @@
 // Peers that misuse the agent's TCP port, for the tests and the benchmark of
 // the agent under attack: connections that stay silent, connections that
-// trickle a request a byte at a time, and raw call records sent by hand.
+// trickle a request a byte at a time, connections that loop a call, and raw
+// call records sent by hand; each from a loopback address of its own where a
+// test needs another peer.
 #ifndef VTLX_TESTS_HOSTILE_PEERS_H
 #define VTLX_TESTS_HOSTILE_PEERS_H
 
