@@ -20,8 +20,8 @@
 #include <curl/curl.h>
 #include <json-c/json.h>
 
-constexpr long kKeystoneConnectMs = 1000;
-constexpr long kKeystoneTotalMs = 1500;
+constexpr long kKeystoneConnectMs = 500;
+constexpr long kKeystoneTotalMs = 900;
 constexpr size_t kKeystoneMaxResponse = 1u << 20;
 
 enum keystone_error {
