@@ -25,7 +25,11 @@
 #include "HttpStandIn.h"
 #include "vtlxremote.h"
 
+// The file's helpers in a namespace of their own: the test files of this
+// program are compiled in batches, where another file's helper of the same
+// name would otherwise meet them.
 namespace {
+namespace password_checks {
 
 using vtlx_test::AgentOptions;
 using vtlx_test::AgentProcess;
@@ -329,4 +333,5 @@ TEST(PasswordChecks, OverUdpOnlyTheRefusedProcedureIsPaused) {
     EXPECT_EQ(LinesWith(out, line), std::string(line).find("FWUPG") != std::string::npos ? 2u : 1u) << line << "\n" << out;
 }
 
+}  // namespace password_checks
 }  // namespace
