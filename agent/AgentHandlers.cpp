@@ -14,6 +14,7 @@
 #include "CredentialPauses.h"
 #include "VtlxProcedures.h"
 #include "WireLimits.h"
+#include "WireProcedures.h"
 #include "vtlxremote.h"
 
 namespace {
@@ -104,8 +105,10 @@ void ClearPendingDatagram() { g_pendingDatagrams.clear(); }
 // The UDP transport decodes from its whole receive buffer; a request cut short
 // would otherwise be completed by what an earlier datagram left there.
 // A request whose client has closed its connection meanwhile is not served:
-// nobody would read the answer. A UDP peer within a pause for refused
-// credentials is not served either; the stream service pauses its TCP peers
+// nobody would read the answer. Every refusal of a request's credentials is
+// one log line with the procedure and the peer's address. A UDP peer's
+// request of a procedure whose credentials it had refused within the pause is
+// not served; its other requests are. The stream service pauses its TCP peers
 // itself, by holding their answers.
 void vtlxremote_1(struct svc_req* request, SVCXPRT* transport) {
   if (!AgentConnections().RequestArrived(transport->xp_fd)) {
@@ -113,15 +116,20 @@ void vtlxremote_1(struct svc_req* request, SVCXPRT* transport) {
         static_cast<unsigned long>(request->rq_proc));
     return;
   }
+  const unsigned long procedure = static_cast<unsigned long>(request->rq_proc);
   const bool datagram = IsDatagram(transport);
   const std::string caller = datagram ? CallerAddress(transport) : std::string();
-  if (datagram && CredentialPauses().Paused(caller, vtdm::MonotonicMs())) {
-    Log(VTLX_INFO, "Request %lu dropped: its client is paused after refused credentials",
-        static_cast<unsigned long>(request->rq_proc));
+  if (datagram && CredentialPauses().Paused(caller, procedure, vtdm::MonotonicMs())) {
+    Log(VTLX_INFO, "Request %lu dropped: its client is paused after refused credentials", procedure);
     return;
   }
   vtdm::wire::ScopedMessageEnd bound(MessageEnd(transport));
-  if (datagram) TakeRefusedCredentials();
+  TakeRefusedCredentials();
   vtdm::wire::DispatchRequest(request, transport, AgentHandlerTable());
-  if (datagram && TakeRefusedCredentials()) CredentialPauses().Refused(caller, vtdm::MonotonicMs());
+  // The stream service takes the word itself, after this returns.
+  if (!(datagram ? TakeRefusedCredentials() : RefusedCredentialsNoted())) return;
+  const vtdm::wire::Procedure* served = vtdm::wire::FindProcedure(procedure);
+  Log(VTLX_INFO, "Credentials refused: %s from %s", served != nullptr ? served->name : "?",
+      datagram ? caller.c_str() : CallerAddress(transport).c_str());
+  if (datagram) CredentialPauses().Refused(caller, procedure, vtdm::MonotonicMs());
 }

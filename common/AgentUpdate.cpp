@@ -286,7 +286,8 @@ bool ReadFile(const std::string& path, std::string& out) {
 }
 
 // The update thread: its own copy of the argument vector, the handler woken
-// after 2 seconds, the script run 5 seconds later.
+// as soon as it is taken (the serving thread never waits out the thread's
+// pause), the script run 7 seconds after the request.
 struct UpdateRun {
   std::vector<std::string> argv;
   std::mutex m;
@@ -302,17 +303,14 @@ void* VTLXUpdateAgent(void* arg) {
   auto* run = static_cast<UpdateRun*>(arg);
   std::vector<std::string> argv;
   {
-    std::lock_guard<std::mutex> hold(run->m);
-    argv = run->argv;
-  }
-  vtdm::SleepMs(2000);
-  {
     // Woken under the mutex: the handler, which owns run, can only return
     // once this thread has let go of it.
     std::lock_guard<std::mutex> hold(run->m);
+    argv = run->argv;
     run->copied = true;
     run->cv.notify_all();
   }
+  vtdm::SleepMs(2000);
   vtdm::SleepMs(5000);
   vtdm::RunResult result;
   vtdm::RunProgram(argv, result);

@@ -225,8 +225,8 @@ CURLcode SafeOptions(CURL* curl, const char* url) {
   set(CURLOPT_URL, url);
   set(CURLOPT_PROTOCOLS_STR, "http,https");
   set(CURLOPT_FOLLOWLOCATION, 0L);
-  set(CURLOPT_CONNECTTIMEOUT, kKeystoneConnectSeconds);
-  set(CURLOPT_TIMEOUT, kKeystoneTotalSeconds);
+  set(CURLOPT_CONNECTTIMEOUT_MS, kKeystoneConnectMs);
+  set(CURLOPT_TIMEOUT_MS, kKeystoneTotalMs);
   set(CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(kKeystoneMaxResponse));
   set(CURLOPT_NOSIGNAL, 1L);
   return r;

@@ -2,11 +2,17 @@
 // tenant, a user name and a password over HTTP (libcurl) and keeps the
 // answer's service catalogue (json-c) as a list of endpoint records.
 //
-// Only http and https URLs are requested, redirects are not followed (an
-// answer that asks for one fails the request), the exchange is bounded in
-// time (kKeystoneConnectSeconds, kKeystoneTotalSeconds) and in size
-// (kKeystoneMaxResponse), and the request body, which holds the password, is
-// never written anywhere but to the server.
+// Only http and https URLs are requested (any other is refused before
+// anything is sent), redirects are not followed (an answer that asks for one
+// fails the request), the exchange is bounded in time (kKeystoneConnectMs,
+// kKeystoneTotalMs) and in size (kKeystoneMaxResponse), and the request body,
+// which holds the password, is never written anywhere but to the server.
+//
+// The time bounds are short and fixed: the agent serves every client on one
+// thread, so an identity service that does not answer must cost the others
+// no more than one short wait. An identity service answers a token request
+// within a fraction of a second; one that has not within the bound is taken
+// as unreachable.
 #ifndef VTLX_KEYSTONE_H
 #define VTLX_KEYSTONE_H
 
@@ -14,8 +20,8 @@
 #include <curl/curl.h>
 #include <json-c/json.h>
 
-constexpr long kKeystoneConnectSeconds = 10;
-constexpr long kKeystoneTotalSeconds = 30;
+constexpr long kKeystoneConnectMs = 500;
+constexpr long kKeystoneTotalMs = 900;
 constexpr size_t kKeystoneMaxResponse = 1u << 20;
 
 enum keystone_error {

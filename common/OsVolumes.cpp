@@ -101,9 +101,7 @@ int CoreGetPVS(const char* volume, char* physicalVolumes, char* volumeGroup, cha
 int OsVolumesOf(GetOSVolumeInfoRequest& request, GetOSVolumeInfoResponse& response) {
   const OSVolumeInfo* first = request.pOSVolumeInfo;
   if (first != nullptr) {
-    char name[sizeof first->VolumeID + 1] = {};
-    memcpy(name, first->VolumeID, sizeof first->VolumeID);
-    Log(VTLX_INFO, "pOSVolume VolumeID = %s.", name);
+    Log(VTLX_INFO, "pOSVolume VolumeID = %s.", LogText(first->VolumeID).c_str());
   }
   OSVolumeInfo** tail = &response.pOSVolumeInfo;
   for (const OSVolumeInfo* v = first; v != nullptr; v = v->next) {

@@ -1,6 +1,9 @@
-// The service-endpoint procedure and its glue to the identity client. No
-// configuration password is asked (the request changes nothing); the
-// identity service's password is blanked as soon as the request is done.
+// The service-endpoint procedure and its glue to the identity client. The
+// agent makes an outgoing request with credentials a peer names, so the
+// request is served only with the configuration password (in acReserved):
+// without it nothing is sent and nothing of the request is logged. The
+// request's texts reach the log escaped; the identity service's password
+// never does, and is blanked as soon as the request is done.
 #include "ServiceEndpoint.h"
 
 #include <cstdlib>
@@ -82,6 +85,10 @@ void Lookup(const EndpointServiceRequest& request, EndpointResponse& response) {
     CoreLogMessage(CORE_MSG_ERROR, "GetServiceEndpoint: Unable to get GetServiceEndpointResult Out of Memory.!");
     return;
   }
+  if (!CheckConfigurationPasswordText(request.acReserved, sizeof request.acReserved, response.status)) {
+    Log(VTLX_INFO, "GetServiceEndpoint: Unable to validate configuration password!");
+    return;
+  }
   const std::string url = FieldText(in.OS_AUTH_URL), tenant = FieldText(in.OS_TENANT_NAME),
                     user = FieldText(in.OS_USERNAME), hex = FieldText(in.OS_PASSWORD);
   if (url.empty() || tenant.empty() || user.empty() || hex.empty()) {
@@ -151,9 +158,9 @@ unsigned TransferEndpointObjData(CORE_ENDPOINT_OBJ** list, const KEYSTONE_ENDPOI
 
 unsigned CoreGetEndpointData(const char* url, const char* tenant, const char* user, const char* password,
                              CORE_ENDPOINT_OBJ** list) {
-  (void)password;  // never logged
-  Log(VTLX_INFO, "CoreGetEndpointData: url:  %s, tenant_name:  %s, username:  %s, password:  %s.\n", url, tenant,
-      user, "(not shown)");
+  Log(VTLX_INFO, "CoreGetEndpointData: url:  %s, tenant_name:  %s, username:  %s, password:  %s.\n",
+      LogText(url, strlen(url)).c_str(), LogText(tenant, strlen(tenant)).c_str(), LogText(user, strlen(user)).c_str(),
+      "(not shown)");
   keystone_context_t context;
   memset(&context, 0, sizeof context);
   if (keystone_global_init() != KSERR_SUCCESS) {

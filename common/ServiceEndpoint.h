@@ -1,7 +1,10 @@
 // GETSERVICEENDPOINT: the agent authenticates against an identity service
-// and answers with its service catalogue, one record per service. The
-// password arrives encrypted, is decrypted only for the request body and is
-// written to no log.
+// and answers with its service catalogue, one record per service. The request
+// carries the configuration password in acReserved and is refused (-3)
+// without it. The identity service's password arrives encrypted, is
+// decrypted only for the request body and is written to no log. The exchange
+// is bounded in time (Keystone.h), so that a silent service holds the agent's
+// one serving thread for one short call at most.
 #ifndef VTLX_SERVICE_ENDPOINT_H
 #define VTLX_SERVICE_ENDPOINT_H
 

@@ -136,15 +136,26 @@ int OSSValidateSystemUserV2(const char* account, const char* clearPassword) {
   return ValidateAccount("/etc/passwd", account, clearPassword);
 }
 
+namespace {
+
+// Every failed check is a refusal of the request's credentials: whatever the
+// procedure, its peer earns the pause of CredentialPauses.h.
+int RefusedPassword() {
+  NoteRefusedCredentials();
+  return -1;
+}
+
+}  // namespace
+
 int CoreValidateConfigurationPassword(const char* presented) {
   std::string text, stored;
   if (!PrefReadPreferenceFile(&text)) {
     Log(VTLX_ERROR, " %s : %d : PrefOpenPreferenceFile failed", __FILE__, __LINE__);
-    return -1;
+    return RefusedPassword();
   }
   if (!PrefGetProperty(text, kPasswordKey, &stored)) {
     Log(VTLX_ERROR, " %s : %d : No password property", __FILE__, __LINE__);
-    return -1;
+    return RefusedPassword();
   }
   // A stored hash is compared through crypt; a clear value (one set by hand)
   // is compared as it is, letter case counting. A value that crypt takes as
@@ -156,7 +167,7 @@ int CoreValidateConfigurationPassword(const char* presented) {
   explicit_bzero(&stored[0], stored.size());
   if (!match) {
     Log(VTLX_DEBUG, "Password mismatch");
-    return -1;
+    return RefusedPassword();
   }
   return 0;
 }
@@ -191,7 +202,7 @@ bool CredentialsPass(const SecurityUpdate& request, const char* clearSystemPassw
   const std::string account = FieldText(request.acSysLogin);
   if (OSSValidateSystemUser(account.c_str(), clearSystemPassword) != 0 &&
       OSSValidateSystemUserV2(account.c_str(), clearSystemPassword) != 0) {
-    Log(VTLX_INFO, "SetPassword: Unable to validate system user '%s' password!", account.c_str());
+    Log(VTLX_INFO, "SetPassword: Unable to validate system user '%s' password!", LogText(account).c_str());
     return false;
   }
   return true;

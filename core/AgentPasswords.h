@@ -5,11 +5,12 @@
 // after the old configuration password, before it lets the configuration
 // password change. The account databases are the passwd, shadow and group
 // files under the platform root. Passwords and hashes are compared in constant
-// time. SETPASSWORD answers every failed check alike (-3), and the peer is
-// paused before its answer leaves (CredentialPauses.h).
+// time. SETPASSWORD answers every failed check alike (-3). Every failed check,
+// of any procedure, pauses its peer before the answer leaves
+// (CredentialPauses.h).
 //
 // CoreValidateConfigurationPassword is declared with the request frame
-// (RequestFrame.h).
+// (RequestFrame.h); a mismatch notes the refusal for the transport.
 #ifndef VTLX_AGENT_PASSWORDS_H
 #define VTLX_AGENT_PASSWORDS_H
 

@@ -182,7 +182,10 @@ int CoreGetStringValueFromPropertiesFile(const char* key, char* result, size_t s
 
 bool IsStorableSetting(const char* request) {
   const std::string text = request;
-  if (text.find_first_of("\r\n") != std::string::npos) return false;
+  // A control character (a line break among them) or DEL would end its line
+  // or reach whoever reads the file or the log as a terminal command.
+  for (const unsigned char c : text)
+    if (c < 0x20 || c == 0x7F) return false;
   const size_t key = text.find_first_not_of('=');
   const size_t equals = key == std::string::npos ? key : text.find('=', key);
   return equals == std::string::npos || text.find('=', equals + 1) == std::string::npos;
@@ -190,7 +193,7 @@ bool IsStorableSetting(const char* request) {
 
 int CoreSetStringIntoPropertiesFile(const char* request) {
   if (!IsStorableSetting(request)) {
-    Log(VTLX_ERROR, "CoreSetStringIntoPropertiesFile: a value holding \"=\" or a line break is not stored");
+    Log(VTLX_ERROR, "CoreSetStringIntoPropertiesFile: a value holding \"=\" or a control character is not stored");
     return -1;
   }
   const Setting wanted = SplitSetting(request);
@@ -205,7 +208,7 @@ int CoreSetStringIntoPropertiesFile(const char* request) {
   bool replaced = false;
   for (const std::string& piece : Pieces(text, 255)) {
     if (piece[0] == '#') {
-      Log(VTLX_DEBUG, "Skipping line: %s", piece.c_str());
+      Log(VTLX_DEBUG, "Skipping line: %s", LogText(piece).c_str());
       continue;
     }
     Setting s = SplitSetting(piece);
@@ -214,7 +217,7 @@ int CoreSetStringIntoPropertiesFile(const char* request) {
       replaced = true;
       if (wanted.value.empty()) continue;  // the setting is removed
       out += wanted.key + "=" + wanted.value + "\n";
-      Log(VTLX_DEBUG, "String being written: %s=%s", wanted.key.c_str(), wanted.value.c_str());
+      Log(VTLX_DEBUG, "String being written: %s=%s", LogText(wanted.key).c_str(), LogText(wanted.value).c_str());
       continue;
     }
     out += s.key + "=" + s.value + "\n";

@@ -46,8 +46,9 @@ int CoreGetNetAgentPropertyV2(const char* key, char* buffer, size_t size);
 int CoreGetStringValueFromPropertiesFile(const char* key, char* result, size_t size);
 
 // Whether procedure 159 may store the request: neither the key nor the value
-// holds a line break, and the value holds no "=" (either would read back as
-// another setting).
+// holds a control character (a line break would read back as another
+// setting, an escape reaches a terminal), and the value holds no "=" (it
+// would read back as another setting).
 bool IsStorableSetting(const char* request);
 
 // Procedure 159's rewrite: request is "key=value" (or "key" to remove the

@@ -1,5 +1,7 @@
 #include "CredentialPauses.h"
 
+#include <algorithm>
+
 namespace {
 
 thread_local bool t_refused = false;
@@ -20,6 +22,8 @@ bool TakeRefusedCredentials() {
   return refused;
 }
 
+bool RefusedCredentialsNoted() { return t_refused; }
+
 void CredentialPauseTable::Forget(uint64_t now) {
   for (auto it = entries_.begin(); it != entries_.end();) {
     if (now - it->second.last >= kCredentialsPauseMemoryMs && now >= it->second.until) {
@@ -30,11 +34,16 @@ void CredentialPauseTable::Forget(uint64_t now) {
   }
 }
 
-uint64_t CredentialPauseTable::Refused(const std::string& address, uint64_t now) {
+// The refusal counted for the address; its entry, or nullptr for an address
+// past the table's limit. *until: when the pause it earns ends.
+CredentialPauseTable::Entry* CredentialPauseTable::Count(const std::string& address, uint64_t now, uint64_t* until) {
   if (entries_.size() >= kForgetFrom) Forget(now);
   auto found = entries_.find(address);
   if (found == entries_.end()) {
-    if (entries_.size() >= kMostRemembered) return now + kRefusedCredentialsPauseMs;
+    if (entries_.size() >= kMostRemembered) {
+      *until = now + kRefusedCredentialsPauseMs;
+      return nullptr;
+    }
     found = entries_.emplace(address, Entry()).first;
   }
   Entry& e = found->second;
@@ -45,12 +54,36 @@ uint64_t CredentialPauseTable::Refused(const std::string& address, uint64_t now)
   ++e.refusals;
   e.last = now;
   e.until = now + pause;
-  return e.until;
+  *until = e.until;
+  return &e;
 }
 
-bool CredentialPauseTable::Paused(const std::string& address, uint64_t now) const {
+uint64_t CredentialPauseTable::Refused(const std::string& address, uint64_t now) {
+  uint64_t until = 0;
+  Count(address, now, &until);
+  return until;
+}
+
+uint64_t CredentialPauseTable::Refused(const std::string& address, unsigned long procedure, uint64_t now) {
+  uint64_t until = 0;
+  Entry* e = Count(address, now, &until);
+  if (e == nullptr) return until;
+  auto& paused = e->procedures;
+  paused.erase(std::remove_if(paused.begin(), paused.end(),
+                              [&](const std::pair<unsigned long, uint64_t>& p) {
+                                return p.first == procedure || p.second <= now;
+                              }),
+               paused.end());
+  paused.emplace_back(procedure, until);
+  return until;
+}
+
+bool CredentialPauseTable::Paused(const std::string& address, unsigned long procedure, uint64_t now) const {
   auto found = entries_.find(address);
-  return found != entries_.end() && now < found->second.until;
+  if (found == entries_.end()) return false;
+  for (const auto& p : found->second.procedures)
+    if (p.first == procedure) return now < p.second;
+  return false;
 }
 
 CredentialPauseTable& CredentialPauses() {

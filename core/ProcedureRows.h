@@ -37,6 +37,7 @@
     return (condition) || CheckConfigurationPassword(in.field, status);         \
   }
 #define DIAG_PASSWORD
+#define TEXT_PASSWORD(field)
 // A list of lines, each (level, format, ...), written one after the other.
 #define VTLX_LINE(line) Log line;
 #define VTLX_LINES_1(a) VTLX_LINE(a)
@@ -155,6 +156,7 @@
 #undef VTLX_LINES_2
 #undef VTLX_LINES_1
 #undef VTLX_LINE
+#undef TEXT_PASSWORD
 #undef DIAG_PASSWORD
 #undef PASSWORD_UNLESS
 #undef PASSWORD

@@ -12,7 +12,7 @@
 namespace {
 
 const char kKeyRefused[] = "Property key not accessible remotely";
-const char kValueRefused[] = "Property value holding \"=\" or a line break not stored";
+const char kValueRefused[] = "Property value holding \"=\" or a control character not stored";
 
 // The key of a "key=value" request: its first token at "=".
 std::string RequestKey(const std::string& request) {
@@ -49,7 +49,7 @@ int SetPropertyOf(RPCString& in, Status& out) {
   const std::string password = FieldText(in.acReserved);
   if (CoreValidateConfigurationPassword(password.c_str()) != 0) return -3;
   if (CoreSetStringIntoPropertiesFile(line.c_str()) == 0) return 0;
-  Log(VTLX_ERROR, "SetStringIntoPropertiesFile: String (%s) set error...", key.c_str());
+  Log(VTLX_ERROR, "SetStringIntoPropertiesFile: String (%s) set error...", LogText(key).c_str());
   CopyField(out.acStatus, "SetStringIntoPropertiesFile: CoreSetStringIntoPropertiesFile() failed...");
   return -1;
 }

@@ -115,10 +115,16 @@ void* AllocateResponseOrEnd(void** pointerAddress, size_t size) {
   return AllocateOrEnd(pointerAddress, size, [] { Log(VTLX_ERROR, "%s : %d : Memory issue.", __FILE__, __LINE__); });
 }
 
-bool CheckConfigurationPassword(const Security& security, Status& status) {
+bool CheckConfigurationPasswordText(const char* field, size_t size, Status& status) {
   // The field need not be terminated on the wire.
-  std::string presented = FieldText(security.acPassword);
-  if (CoreValidateConfigurationPassword(presented.c_str()) == 0) return true;
+  std::string presented(field, strnlen(field, size));
+  const bool match = CoreValidateConfigurationPassword(presented.c_str()) == 0;
+  explicit_bzero(&presented[0], presented.size());
+  if (match) return true;
   status.iStatus = -3;
   return false;
+}
+
+bool CheckConfigurationPassword(const Security& security, Status& status) {
+  return CheckConfigurationPasswordText(security.acPassword, sizeof security.acPassword, status);
 }

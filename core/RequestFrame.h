@@ -100,11 +100,16 @@ T* NewResponse(RetainedResponse<T>& retained, int logType = VTLX_INFO) {
 
 // The presented text against the stored configuration password: 0 when it
 // matches, -1 otherwise (also while none is stored). The stored value is a
-// salted hash; a clear value left in the file by hand still checks.
+// salted hash; a clear value left in the file by hand still checks. A
+// mismatch is noted as refused credentials (CredentialPauses.h): the
+// transport pauses the peer.
 int CoreValidateConfigurationPassword(const char* presented);
 
 // Step 5 of the frame for a changing request: true when security.acPassword
 // is the configuration password; otherwise status.iStatus = -3 and false.
 bool CheckConfigurationPassword(const Security& security, Status& status);
+// The same for a request without a Security record, whose password travels in
+// a text field of size bytes (it need not be terminated within them).
+bool CheckConfigurationPasswordText(const char* field, size_t size, Status& status);
 
 #endif

@@ -56,6 +56,10 @@
 #define VTLX_STAMP_DIAG_PASSWORD                                  \
   if (vtdm::wire::DiagNeedsPassword(request.parameters.iDiagType)) \
     vtdm::wire::StampDiagPassword(request.parameters, m_EncPassword);
+#define VTLX_STAMP_TEXT_PASSWORD(field)                                                        \
+  static_assert(sizeof request.field >= sizeof m_EncPassword, "the text holds a password field"); \
+  memset(request.field, 0, sizeof request.field);                                                \
+  memcpy(request.field, m_EncPassword, sizeof m_EncPassword);
 
 #define VTLX_ON_AGENT_AGENT(...) __VA_ARGS__
 #define VTLX_ON_AGENT_FORWARD(...) __VA_ARGS__

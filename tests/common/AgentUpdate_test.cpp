@@ -9,15 +9,19 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
+#include <condition_variable>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <dirent.h>
 #include <fstream>
 #include <memory>
+#include <mutex>
 #include <openssl/evp.h>
 #include <openssl/pem.h>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "SimHost.h"
@@ -28,6 +32,7 @@
 #include "AgentPasswords.h"
 #include "AgentProperties.h"
 #include "AgentUpdate.h"
+#include "Clock.h"
 #include "RequestFrame.h"
 
 namespace {
@@ -198,6 +203,73 @@ TEST_F(AgentUpdate, ASignedPackageReportsItsVersionAndIsInstalledByTheScript) {
   EXPECT_EQ(kAgentPackage, ReadText(host.root() + "/sim/installed-agent"));
   // The update thread waited 2 and 5 seconds on the agent's clock.
   EXPECT_EQ(7000u, clock->slept());
+}
+
+// A clock whose sleeps in threads other than the one that made it are held
+// until Open (or, as a hang guard, a minute): the update thread's pauses,
+// while the test's own thread goes on.
+class HeldSleepClock : public vtdm::Clock {
+ public:
+  HeldSleepClock() : previous_(&vtdm::GetClock()), owner_(std::this_thread::get_id()) { vtdm::SetClock(this); }
+  ~HeldSleepClock() override {
+    Open();
+    FinishAgentUpdate();
+    vtdm::SetClock(previous_);
+  }
+  uint64_t MonotonicMs() override { return 1000000; }
+  time_t WallSeconds() override { return 1700000000; }
+  void SleepMs(uint32_t ms) override {
+    std::unique_lock<std::mutex> hold(m_);
+    if (std::this_thread::get_id() != owner_ &&
+        !opened_.wait_for(hold, std::chrono::minutes(1), [&] { return open_; }))
+      guardRanOut_ = true;
+    slept_ += ms;
+    ++returned_;
+  }
+  void Open() {
+    std::lock_guard<std::mutex> hold(m_);
+    open_ = true;
+    opened_.notify_all();
+  }
+  // Sleeps that have ended, and their milliseconds.
+  int returned() {
+    std::lock_guard<std::mutex> hold(m_);
+    return returned_;
+  }
+  uint64_t slept() {
+    std::lock_guard<std::mutex> hold(m_);
+    return slept_;
+  }
+  bool guardRanOut() {
+    std::lock_guard<std::mutex> hold(m_);
+    return guardRanOut_;
+  }
+
+ private:
+  vtdm::Clock* previous_;
+  std::thread::id owner_;
+  std::mutex m_;
+  std::condition_variable opened_;
+  bool open_ = false;
+  bool guardRanOut_ = false;
+  int returned_ = 0;
+  uint64_t slept_ = 0;
+};
+
+// UPDATEAGENT answers as soon as the update thread has taken its command: the
+// one serving thread never waits out the thread's pause before the script.
+TEST_F(AgentUpdate, TheAnswerDoesNotWaitForTheUpdateThreadsPause) {
+  ASSERT_EQ(0, Call(getagentversion_1_svc, BuildZip(Signed())).first);
+  HeldSleepClock held;
+  EXPECT_EQ(0, Call(updateagent_1_svc, "").first);
+  EXPECT_EQ(0, held.returned()) << "the answer came after the update thread's pause";
+  EXPECT_FALSE(Exists(host.root() + "/sim/installed-agent"));
+  held.Open();
+  ASSERT_TRUE(Installed());
+  EXPECT_EQ(kAgentPackage, ReadText(host.root() + "/sim/installed-agent"));
+  // The script still ran 2 and 5 seconds later on the agent's clock.
+  EXPECT_EQ(7000u, held.slept());
+  EXPECT_FALSE(held.guardRanOut());
 }
 
 // Archives of other tools, whose entries carry other extra fields (none,

@@ -2,7 +2,9 @@
 // by the test on the loopback address: the catalogue's services come back
 // one record each, last service first; a redirection, an oversize answer and
 // a URL that is not http or https are refused; the password reaches the
-// server's request body and nothing else.
+// server's request body and nothing else. The request needs the agent's
+// configuration password: without it nothing is sent. A service that never
+// answers is given up. The request's texts reach the log escaped.
 #include <gtest/gtest.h>
 
 #include <arpa/inet.h>
@@ -24,6 +26,7 @@
 
 #include "AgentLog.h"
 #include "AgentProperties.h"
+#include "CredentialPauses.h"
 #include "RequestFrame.h"
 #include "ServiceEndpoint.h"
 
@@ -39,6 +42,9 @@ using vtdm_test::IdentityStandIn;
 using vtlx_test::Text;
 
 const char kIdentityPassword[] = "s3cr\"et-Pass";
+// The agent's configuration password, as the properties file keeps it (a
+// clear value checks as it is).
+const char kEndpointConfigPassword[] = "agent-cfg-7";
 
 // An access document with a token and three services.
 const char kCatalog[] = R"({"access": {
@@ -64,7 +70,9 @@ class ServiceEndpoint : public ::testing::Test {
     cwd = here;
     ASSERT_EQ(0, chdir(dir.path().c_str()));
     getAgentConfigFilePath();
-    WriteText(CoreGetConfigFileName(), "host.vtlxagent.log.level=400\nhost.vtlxagent.feature.log.key=7\n");
+    WriteText(CoreGetConfigFileName(), std::string("host.vtlxagent.log.level=400\nhost.vtlxagent.feature.log.key=7\n"
+                                                   "host.security.password=") +
+                                           kEndpointConfigPassword + "\n");
     setLoggingLevel();
   }
   void TearDown() override { EXPECT_EQ(0, chdir(cwd.c_str())); }
@@ -72,12 +80,15 @@ class ServiceEndpoint : public ::testing::Test {
   // The procedure's status, text and records, with everything the agent
   // printed on its console meanwhile.
   std::pair<int, std::string> Ask(const std::string& url, std::vector<Endpoint>* got = nullptr,
-                                  const char* password = kIdentityPassword) {
+                                  const char* password = kIdentityPassword,
+                                  const char* configPassword = kEndpointConfigPassword, const char* tenant = "t1",
+                                  const char* user = "ad\"min") {
     EndpointServiceRequest request;
     memset(&request, 0, sizeof request);
     strncpy(request.serviceData.OS_AUTH_URL, url.c_str(), sizeof request.serviceData.OS_AUTH_URL - 1);
-    strcpy(request.serviceData.OS_TENANT_NAME, "t1");
-    strcpy(request.serviceData.OS_USERNAME, "ad\"min");
+    strcpy(request.serviceData.OS_TENANT_NAME, tenant);
+    strcpy(request.serviceData.OS_USERNAME, user);
+    strcpy(request.acReserved, configPassword);
     if (password[0] != '\0') {
       EXPECT_EQ(0, CoreEncryptHexBuffer(reinterpret_cast<unsigned char*>(request.serviceData.OS_PASSWORD),
                                         reinterpret_cast<const unsigned char*>(password)));
@@ -179,6 +190,57 @@ TEST_F(ServiceEndpoint, ThePasswordReachesNoLog) {
   ASSERT_NE(std::string::npos, printed.find("CoreGetEndpointData: url:")) << "the agent's log was on";
   EXPECT_EQ(std::string::npos, printed.find("s3cr")) << printed;
   EXPECT_EQ(std::string::npos, ReadText(dir.path() + "/log.txt").find("s3cr"));
+}
+
+// The agent sends credentials a peer names to a URL the peer names: only for
+// a peer that holds the configuration password. A refused request sends
+// nothing, logs none of its texts and earns its peer a pause.
+TEST_F(ServiceEndpoint, WithoutTheConfigurationPasswordNothingIsSent) {
+  vtdm_test::SilentStandIn server;
+  for (const char* configPassword : {"", "agent-cfg-8", "Agent-cfg-7"}) {
+    TakeRefusedCredentials();
+    EXPECT_EQ(-3, Ask(server.Url(), nullptr, kIdentityPassword, configPassword).first) << configPassword;
+    EXPECT_TRUE(TakeRefusedCredentials()) << configPassword;
+  }
+  EXPECT_EQ(0, server.connections());
+  EXPECT_EQ(std::string::npos, printed.find("CoreGetEndpointData")) << printed;
+  EXPECT_EQ(std::string::npos, printed.find("127.0.0.1")) << printed;
+  // Refused before the input is looked at: an empty request is refused alike.
+  EXPECT_EQ(-3, Ask("", nullptr, "", "").first);
+}
+
+// An identity service that accepts and never answers costs one bounded
+// call: the request is given up as a failed network operation.
+TEST_F(ServiceEndpoint, AServiceThatNeverAnswersIsGivenUp) {
+  vtdm_test::SilentStandIn server;
+  EXPECT_EQ(std::make_pair(-45, std::string("Unable to get service endpoint. Network operation on a URL failed.\n")),
+            Ask(server.Url()));
+  EXPECT_EQ(1, server.connections());
+}
+
+// The URL, tenant and user are the peer's texts: logged escaped, they can
+// neither end their line nor forge another nor reach a terminal.
+TEST_F(ServiceEndpoint, TheRequestsTextsReachTheLogEscaped) {
+  IdentityStandIn server(HttpAnswer("200 OK", kCatalog));
+  ASSERT_EQ(0, Ask(server.Url(), nullptr, kIdentityPassword, kEndpointConfigPassword,
+                   "t1\n[01:02:03 INFO   ] forged", "ad\amin\\")
+                   .first);
+  // A URL with an escape in it (whatever the client makes of it).
+  Ask(server.Url("/v2.0/tokens?\x1b[2J"));
+  for (const std::string& want :
+       {"CoreGetEndpointData: url:  " + server.Url() +
+            ", tenant_name:  t1\\n[01:02:03 INFO   ] forged, username:  ad\\x07min\\\\, password:  (not shown).",
+        "CoreGetEndpointData: url:  " + server.Url("/v2.0/tokens?\\x1B[2J") +
+            ", tenant_name:  t1, username:  ad\"min, password:  (not shown)."})
+    EXPECT_NE(std::string::npos, printed.find(want)) << want << "\n" << printed;
+  EXPECT_EQ(std::string::npos, printed.find("\n[01:02:03 INFO   ] forged")) << printed;
+  EXPECT_EQ(std::string::npos, printed.find('\x1b')) << printed;
+  EXPECT_EQ(std::string::npos, printed.find('\a')) << printed;
+  // The service received the texts as they were sent.
+  const vtdm_test::PasswordRequest body = vtdm_test::ParsePasswordRequest(server.body());
+  EXPECT_EQ("", body.fault);
+  EXPECT_EQ("t1\n[01:02:03 INFO   ] forged", body.tenantName);
+  EXPECT_EQ("ad\amin\\", body.username);
 }
 
 }  // namespace

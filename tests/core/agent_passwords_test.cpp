@@ -89,8 +89,15 @@ TEST(ConfigurationPassword, AStoredHashOrClearValueChecksExactly) {
   };
   for (const Case& c : cases) {
     accounts.Properties(c.stored);
+    TakeRefusedCredentials();
     EXPECT_EQ(CoreValidateConfigurationPassword(c.presented.c_str()), c.result) << c.stored << " / " << c.presented;
+    // Every failed check is a refusal whose peer the transport pauses.
+    EXPECT_EQ(TakeRefusedCredentials(), c.result != 0) << c.stored << " / " << c.presented;
   }
+  // Without a properties file there is no password: refused too.
+  unlink((accounts.root.dir() + kFile).c_str());
+  EXPECT_EQ(CoreValidateConfigurationPassword("anything"), -1);
+  EXPECT_TRUE(TakeRefusedCredentials());
 }
 
 TEST(ConfigurationPassword, AnUpdateStoresASaltedHashInPlaceOfTheKeysLine) {
@@ -131,6 +138,26 @@ TEST(ConfigurationPassword, AChangingRequestWithTheWrongPasswordGetsMinusThree) 
   // A field filled to its end without a terminator is read within its bounds.
   memset(security.acPassword, 'r', sizeof security.acPassword);
   EXPECT_FALSE(CheckConfigurationPassword(security, status));
+}
+
+// A request without a Security record carries the password in a text field,
+// read no further than the field's size.
+TEST(ConfigurationPassword, APasswordInATextFieldIsCheckedWithinItsBounds) {
+  AccountRoot accounts;
+  accounts.Properties("host.security.password=" + CryptHash("right") + "\n");
+  char field[8] = "right";
+  Status status = {};
+  TakeRefusedCredentials();
+  EXPECT_TRUE(CheckConfigurationPasswordText(field, sizeof field, status));
+  EXPECT_EQ(status.iStatus, 0);
+  EXPECT_FALSE(TakeRefusedCredentials());
+  EXPECT_FALSE(CheckConfigurationPasswordText(field, 4, status)) << "\"righ\"";
+  EXPECT_EQ(status.iStatus, -3);
+  EXPECT_TRUE(TakeRefusedCredentials());
+  memcpy(field, "rightxyz", 8);  // no terminator within the field
+  status = {};
+  EXPECT_TRUE(CheckConfigurationPasswordText(field, 5, status));
+  EXPECT_FALSE(CheckConfigurationPasswordText(field, sizeof field, status));
 }
 
 // ---- procedure 80 ----
@@ -230,11 +257,31 @@ TEST_F(SetPassword, NoPasswordReachesTheLog) {
   });
   const std::string file = vtdm_test::ReadText(work + "/vtlxremote.log");
   EXPECT_NE(console.find("SetPassword: Configuration-password update complete"), std::string::npos) << console;
+  EXPECT_NE(console.find("SetPassword: Unable to validate system user 'root' password!"), std::string::npos)
+      << console;
   for (const std::string& text : {console, file}) {
     for (const char* secret : {"Secret", "opspw", "$6$", "length"}) {
       EXPECT_EQ(text.find(secret), std::string::npos) << secret;
     }
   }
+}
+
+// The account name is the peer's text: it reaches the log escaped, so it can
+// neither end its line nor forge another one nor reach a terminal.
+TEST_F(SetPassword, TheAccountNameReachesTheLogEscaped) {
+  AccountRoot accounts;
+  accounts.Properties("host.vtlxagent.log.level=100\nhost.security.password=" + CryptHash("old-one") + "\n");
+  vtdm_test::ScopedFakeClock clock;
+  const std::string console = vtlx_test::ChildOutput([&] {
+    setLoggingLevel();
+    Call("ops\n[12:00:00 INFO   ] forged\x1b[2J", "x", "old-one", "new-one");
+  });
+  EXPECT_NE(console.find("SetPassword: Unable to validate system user 'ops\\n[12:00:00 INFO   ] forged\\x1B[2J' "
+                         "password!"),
+            std::string::npos)
+      << console;
+  EXPECT_EQ(console.find("\n[12:00:00 INFO   ] forged"), std::string::npos) << console;
+  EXPECT_EQ(console.find('\x1b'), std::string::npos) << console;
 }
 
 }  // namespace

@@ -94,18 +94,25 @@ TEST(AgentProperties, Procedure159WithoutAKeyLeavesTheFileAlone) {
   }
 }
 
-TEST(AgentProperties, Procedure159RefusesAValueHoldingEqualsOrALineBreak) {
+// A control character would end its line, or reach a terminal when the
+// file or the log is read: escape, bell, tab, DEL, the first and the last
+// below the blank.
+TEST(AgentProperties, Procedure159RefusesAValueHoldingEqualsOrAControlCharacter) {
   const std::string before = "host.security.password=$6$salt$hash\nhost.vtlxagent.log.level=100\n";
   for (const char* request : {"host.vtlxagent.log.level=host.security.password=mine",
                               "host.vtlxagent.log.level=1\nhost.security.password=mine",
                               "host.vtlxagent.log.level=1\rhost.security.password=mine",
-                              "host.vtlxagent.log.level\nhost.security.password=mine", "k=\n"}) {
+                              "host.vtlxagent.log.level\nhost.security.password=mine", "k=\n",
+                              "host.cna.ethernet.hba.0.Name=\x1b]0;owned\a", "host.cna.ethernet.hba.0.Name=a\tb",
+                              "host.cna.ethernet.hba.0.Name=a\x7f", "host.cna.ethernet.hba.0.Name=\x01",
+                              "host.cna.ethernet.hba.0.Name=\x1f", "host.cna.ethernet\x1b.hba.0.Name=x"}) {
     PropertiesRoot file(before);
     EXPECT_FALSE(IsStorableSetting(request)) << request;
     EXPECT_EQ(CoreSetStringIntoPropertiesFile(request), -1) << request;
     EXPECT_EQ(file.Text(), before) << request;
   }
-  for (const char* request : {"k=v", "k", "=k=v", "k="}) EXPECT_TRUE(IsStorableSetting(request)) << request;
+  for (const char* request : {"k=v", "k", "=k=v", "k=", "host.cna.ethernet.hba.0.Name=Port one ~!"})
+    EXPECT_TRUE(IsStorableSetting(request)) << request;
 }
 
 TEST(AgentProperties, Procedure159NeverCreatesTheFile) {

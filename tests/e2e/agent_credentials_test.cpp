@@ -113,7 +113,7 @@ TEST_F(Credentials, Procedure159StoresNoValueThatReadsBackAsAnotherSetting) {
                                   std::string("host.vtlxagent.log.level=300\rhost.security.password=mine")}) {
     const Status s = SetString(line, "config-pw");
     EXPECT_EQ(s.iStatus, -1) << line;
-    EXPECT_STREQ(s.acStatus, "Property value holding \"=\" or a line break not stored") << line;
+    EXPECT_STREQ(s.acStatus, "Property value holding \"=\" or a control character not stored") << line;
     EXPECT_EQ(Properties(), before) << line;
   }
   // The stored password is the one it was: a changing request with it passes.

@@ -4,6 +4,7 @@
 #include <arpa/inet.h>
 #include <algorithm>
 #include <cstring>
+#include <string>
 #include <vector>
 #include <netinet/in.h>
 #include <rpc/rpc.h>
@@ -15,7 +16,8 @@
 #include "AgentProcess.h"
 #include "SimHost.h"
 #include "TestRoot.h"
-#include "VtDMAPI.h"
+#include "VtDMAPI.h"  // the C API before the wire protocol
+#include "HostilePeers.h"
 #include "WireProcedures.h"
 #include "vtlxremote.h"
 
@@ -189,22 +191,39 @@ TEST_F(AgentRequests, NullProcedureOnBothTransportsAndUnservedNumbers) {
 // The storage procedures (iSCSI and FCoE devices, sessions, targets, LUNs,
 // portals, their configuration, discovery and login, virtual ports): each is
 // answered by the running agent, even for a zero-filled request, and none
-// with PROC_UNAVAIL. A zero-filled change carries no password: refused.
+// with PROC_UNAVAIL. A zero-filled change carries no password: refused, its
+// answer held for its peer's pause. Each request goes on a connection of its
+// own and all are sent before any answer is read, so that no answer waits
+// behind another's pause.
 TEST_F(AgentRequests, EveryStorageProcedureIsAnswered) {
   const unsigned long storage[] = {13, 14, 15, 16, 18, 19, 20, 22, 23, 26, 27, 28, 29, 30, 31, 32,
                                    33, 34, 36, 38, 39, 40, 41, 42, 52, 53, 55, 56, 57, 70, 72, 75,
                                    77, 78, 79, 85, 86, 89, 91};
-  struct timeval timeout = {60, 0};
   std::vector<unsigned char> argument(vtdm::wire::MaxArgumentSize() + 16, 0);
+  std::vector<int> connections;
   for (unsigned long number : storage) {
     const vtdm::wire::Procedure* p = vtdm::wire::FindProcedure(number);
     ASSERT_NE(nullptr, p) << number;
     std::fill(argument.begin(), argument.end(), 0);
-    void* result = nullptr;
-    const enum clnt_stat stat = clnt_call(tcp_, number, p->argCodec, reinterpret_cast<caddr_t>(argument.data()),
-                                          p->resultCodec, reinterpret_cast<caddr_t>(&result), timeout);
-    EXPECT_EQ(RPC_SUCCESS, stat) << number << " " << p->name << ": " << clnt_sperrno(stat);
-    if (stat == RPC_SUCCESS) clnt_freeres(tcp_, p->resultCodec, reinterpret_cast<caddr_t>(&result));
+    const int fd = vtlx_test::ConnectTcp(vtlx_test::RegisteredPort(IPPROTO_TCP));
+    ASSERT_GE(fd, 0) << number;
+    connections.push_back(fd);
+    ASSERT_TRUE(vtlx_test::SendAll(fd, vtlx_test::CallRecord(static_cast<uint32_t>(number), number, p->argCodec,
+                                                             argument.data())))
+        << number;
+  }
+  for (size_t i = 0; i < connections.size(); ++i) {
+    std::string raw, body;
+    EXPECT_TRUE(vtlx_test::ReadRecord(connections[i], &raw, &body, 60)) << storage[i];
+    const auto word = [&](size_t at) {
+      uint32_t w = 0;
+      if (body.size() >= at + 4) memcpy(&w, body.data() + at, 4);
+      return ntohl(w);
+    };
+    EXPECT_EQ(word(0), storage[i]);
+    EXPECT_EQ(word(8), 0u) << storage[i] << " accepted";
+    EXPECT_EQ(word(20), 0u) << storage[i] << " " << vtdm::wire::FindProcedure(storage[i])->name << " answered";
+    close(connections[i]);
   }
 }
 

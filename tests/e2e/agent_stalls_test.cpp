@@ -14,6 +14,7 @@
 #include <string>
 #include <sys/socket.h>
 #include <unistd.h>
+#include <utility>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -193,8 +194,9 @@ TEST(AgentStalls, AGuessersAnswerWaitsWhileAnotherClientIsServed) {
   close(guesser);
 }
 
-// Over UDP the answer leaves at once; the peer's next request within its
-// pause is dropped, and once the pause is over it is served again.
+// Over UDP the answer leaves at once; the peer's next SETPASSWORD within its
+// pause is dropped while its null procedure is served, and once the pause is
+// over SETPASSWORD is served again.
 TEST(AgentStalls, AGuesserOverUdpIsNotServedWithinItsPause) {
   AgentProcess agent(DemoRoot());
   ASSERT_TRUE(agent.WaitRegistered()) << agent.Err();
@@ -204,25 +206,30 @@ TEST(AgentStalls, AGuesserOverUdpIsNotServedWithinItsPause) {
   struct timeval usual = {25, 0};
   struct timeval once = {1, 0};
   clnt_control(udp, CLSET_RETRY_TIMEOUT, reinterpret_cast<char*>(&once));
-  for (int refusal = 1; refusal <= 2; ++refusal) {
+  auto setPassword = [&](const struct timeval& wait) {
     PStatus status = nullptr;
-    ASSERT_EQ(clnt_call(udp, SETPASSWORD, XDR_PROC(xdr_SecurityUpdate), reinterpret_cast<char*>(&guess),
-                        XDR_PROC(xdr_PStatus), reinterpret_cast<char*>(&status), usual),
-              RPC_SUCCESS);
-    ASSERT_NE(status, nullptr);
-    EXPECT_EQ(status->iStatus, -3);
-    clnt_freeres(udp, XDR_PROC(xdr_PStatus), reinterpret_cast<char*>(&status));
+    const enum clnt_stat rc = clnt_call(udp, SETPASSWORD, XDR_PROC(xdr_SecurityUpdate), reinterpret_cast<char*>(&guess),
+                                        XDR_PROC(xdr_PStatus), reinterpret_cast<char*>(&status), wait);
+    const int answer = rc == RPC_SUCCESS && status != nullptr ? status->iStatus : 999;
+    if (rc == RPC_SUCCESS) clnt_freeres(udp, XDR_PROC(xdr_PStatus), reinterpret_cast<char*>(&status));
+    return std::make_pair(rc, answer);
+  };
+  for (int refusal = 1; refusal <= 2; ++refusal) {
+    EXPECT_EQ(setPassword(usual), std::make_pair(RPC_SUCCESS, -3)) << refusal;
     if (refusal == 1) usleep(1500 * 1000);  // past the first pause of one second
   }
-  // Within the second pause (two seconds): dropped. One try, waited for one
-  // second (the client's own time-out governs the call).
+  // Within the second pause (two seconds): the null procedure is served, a
+  // SETPASSWORD dropped. One try, waited for one second (the client's own
+  // time-out governs the call).
+  EXPECT_EQ(clnt_call(udp, NULLPROC, XDR_PROC(xdr_void), nullptr, XDR_PROC(xdr_void), nullptr, usual), RPC_SUCCESS);
   clnt_control(udp, CLSET_TIMEOUT, reinterpret_cast<char*>(&once));
-  EXPECT_EQ(clnt_call(udp, NULLPROC, XDR_PROC(xdr_void), nullptr, XDR_PROC(xdr_void), nullptr, once), RPC_TIMEDOUT);
+  EXPECT_EQ(setPassword(once).first, RPC_TIMEDOUT);
   clnt_control(udp, CLSET_TIMEOUT, reinterpret_cast<char*>(&usual));
   usleep(2500 * 1000);
-  EXPECT_EQ(clnt_call(udp, NULLPROC, XDR_PROC(xdr_void), nullptr, XDR_PROC(xdr_void), nullptr, usual), RPC_SUCCESS);
-  EXPECT_NE(agent.Out().find("Request 0 dropped: its client is paused after refused credentials"), std::string::npos)
+  EXPECT_EQ(setPassword(usual), std::make_pair(RPC_SUCCESS, -3));
+  EXPECT_NE(agent.Out().find("Request 80 dropped: its client is paused after refused credentials"), std::string::npos)
       << agent.Out();
+  EXPECT_EQ(agent.Out().find("Request 0 dropped"), std::string::npos) << agent.Out();
   clnt_destroy(udp);
 }
 

@@ -84,6 +84,52 @@ class IdentityStandIn {
   std::thread thread_;
 };
 
+// A listener on the loopback address that accepts every connection, counts
+// it, reads what comes and never answers: an identity service that has
+// stopped answering. The connections stay open until it is destroyed.
+class SilentStandIn {
+ public:
+  SilentStandIn() {
+    fd_ = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    sockaddr_in a = {};
+    a.sin_family = AF_INET;
+    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    bind(fd_, reinterpret_cast<sockaddr*>(&a), sizeof a);
+    socklen_t n = sizeof a;
+    getsockname(fd_, reinterpret_cast<sockaddr*>(&a), &n);
+    port_ = ntohs(a.sin_port);
+    listen(fd_, 64);
+    thread_ = std::thread([this] { Serve(); });
+  }
+  ~SilentStandIn() {
+    shutdown(fd_, SHUT_RDWR);
+    close(fd_);
+    thread_.join();
+  }
+  std::string Url(const std::string& path = "/v2.0/tokens") const {
+    return "http://127.0.0.1:" + std::to_string(port_) + path;
+  }
+  // Connections accepted so far.
+  int connections() const { return connections_; }
+
+ private:
+  void Serve() {
+    std::vector<int> open;
+    for (int c; (c = accept(fd_, nullptr, nullptr)) >= 0;) {
+      ++connections_;
+      open.push_back(c);
+      char buf[4096];
+      while (recv(c, buf, sizeof buf, MSG_DONTWAIT) > 0) {
+      }
+    }
+    for (int c : open) close(c);
+  }
+  int fd_ = -1;
+  int port_ = 0;
+  std::atomic<int> connections_{0};
+  std::thread thread_;
+};
+
 // What an authentication request's body says, read as the identity service
 // reads it: {"auth": {"passwordCredentials": {"username", "password"},
 // "tenantName"}}, every value a string and no other member. `fault` names
