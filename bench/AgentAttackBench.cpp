@@ -10,8 +10,9 @@
 // given time while idle connections of another address are held open and
 // opened again as the agent closes them (churned), first without and then
 // with each attacker beside them:
-//   N13  a peer looping GETSERVICEENDPOINT at an identity service that
-//        accepts and never answers;
+//   N13  a peer holding the configuration password looping
+//        GETSERVICEENDPOINT at an identity service that accepts and never
+//        answers (each call bounded by the identity client's time-outs);
 //   N15  128 connections of one peer, each calling the null procedure every
 //        second (the whole connection limit), opened again when closed;
 //   N17  15 connections of one peer looping REFRESH of an iSCSI function, and
@@ -342,6 +343,9 @@ class SilentServer {
   unsigned short port_ = 0;
 };
 
+// The agent's configuration password, stored as set by hand.
+const char kBenchConfigPassword[] = "bench-config-pw";
+
 std::string ServiceEndpointCall(unsigned short silentPort) {
   EndpointServiceRequest request = {};
   snprintf(request.serviceData.OS_AUTH_URL, sizeof request.serviceData.OS_AUTH_URL, "http://127.0.0.1:%u/v2.0",
@@ -351,6 +355,8 @@ std::string ServiceEndpointCall(unsigned short silentPort) {
   unsigned char hex[sizeof request.serviceData.OS_PASSWORD] = {};
   CoreEncryptHexBuffer(hex, reinterpret_cast<const unsigned char*>("a password"));
   memcpy(request.serviceData.OS_PASSWORD, hex, sizeof request.serviceData.OS_PASSWORD);
+  // The agent makes the outgoing request only for a peer with the password.
+  strcpy(request.acReserved, kBenchConfigPassword);
   return vtlx_test::CallRecord(0x1300, GETSERVICEENDPOINT, XDR_PROC(xdr_EndpointServiceRequest), &request);
 }
 
@@ -460,7 +466,8 @@ int main(int argc, char** argv) {
     return 1;
   }
   std::ofstream(root + "/etc/vtlxagent.properties")
-      << "host.vtlxagent.connection.idle.timeout=" << timeoutSec << "\n";
+      << "host.vtlxagent.connection.idle.timeout=" << timeoutSec << "\n"
+      << "host.security.password=" << kBenchConfigPassword << "\n";
   pmap_unset(252525, 1);
   const pid_t agent = fork();
   if (agent == 0) {
