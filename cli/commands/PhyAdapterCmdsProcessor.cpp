@@ -291,9 +291,11 @@ int PhyAdapterCmdsProcessor::CmdCfg(MultipleCmdsProcessor*, CmdArgs& args) {
     return 0;
   }
   if (PhyAdapterIs(word, "VLAN")) {
+    // A family without VLAN tables: the command was typed right, so no
+    // usage follows the refusal.
     if (adapter->IsZr4Adapter()) {
       LogPrintf(kColourError, "Not supported for this family of adapters\n");
-      return kCliStatusImproperUsage;
+      return kCliStatusFeatureNotSupported;
     }
     return VlanWords(selection, args);
   }

@@ -212,6 +212,9 @@ int PhyPortCmdsProcessor::CmdInfo(MultipleCmdsProcessor* /*parent*/, CmdArgs& ar
   const bool full = (shown & kDcbx) != 0 && args.size() > 1 && PhyPortIs(args[1], "-a");
   TargetItem selection = cmds::CurrentSelection();
   PhysicalPort* port = AsPort(selection.GetDataObject());
+  // The EEE block alone, asked of a port without EEE, would show nothing.
+  if (shown == kEee && port != nullptr && !port->IsThisFeatureSupported(kFeatureEee))
+    return PrintCliStatus(kColourWarning, kCliStatusFeatureNotSupported, nullptr);
   PhysicalPortInfo info;
   if (port != nullptr) port->GetPortInfo(info);
   if (shown & kVital) PhysicalPortVitalSignsCxtInfo(&selection).Display();

@@ -26,12 +26,21 @@ constexpr int kReadOptions = XML_PARSE_NOERROR | XML_PARSE_NOWARNING | XML_PARSE
 const xmlChar* X(const char* s) { return reinterpret_cast<const xmlChar*>(s); }
 
 // The file's bytes, read as every file an administrator names is read; a
-// FIFO, a device or another user's link is refused with a message naming it.
+// file that is not there, cannot be read, or is a FIFO, a device or another
+// user's link is refused with a message naming it.
 bool ReadWhole(const char* path, std::string& out) {
   const vtdm::NamedFileRefusal why = vtdm::ReadNamedFile(path, out, static_cast<size_t>(kMaxConfigFileBytes));
+  if (why == vtdm::NamedFileRefusal::kNone) return true;
+  const int error = errno;
   const std::string refusal = vtdm::NamedFileRefusalText(path, why);
-  if (!refusal.empty()) LogPrintf(kColourError, "%s\r\n", refusal.c_str());
-  return why == vtdm::NamedFileRefusal::kNone;
+  if (!refusal.empty()) {
+    LogPrintf(kColourError, "%s\r\n", refusal.c_str());
+  } else if (why == vtdm::NamedFileRefusal::kCannotOpen && error == ENOENT) {
+    LogPrintf(kColourError, "Configuration file %s is not existing\n", path);
+  } else {
+    LogPrintf(kColourError, "Cannot open file (%s).\n", path);
+  }
+  return false;
 }
 
 // Keeps the line of the first error of a parse: the element that is
