@@ -1,9 +1,13 @@
 #include "NamedFile.h"
 
+#include "SysRoot.h"
+
 #include <cerrno>
 #include <climits>
 #include <cstdio>
 #include <deque>
+#include <map>
+#include <mutex>
 #include <fcntl.h>
 #include <new>
 #include <sys/random.h>
@@ -271,6 +275,38 @@ NamedFileRefusal ReadNamedFile(const std::string& path, std::string& out, size_t
   close(fd);
   if (why != NamedFileRefusal::kNone) out.clear();
   return why;
+}
+
+namespace {
+
+// Made files and the names they are shown by, under their rooted names.
+std::mutex gShownNamesLock;
+std::map<std::string, std::string>& ShownNames() {
+  static std::map<std::string, std::string> names;
+  return names;
+}
+
+}  // namespace
+
+void ShowFileAs(const std::string& made, const std::string& shown) {
+  std::lock_guard<std::mutex> hold(gShownNamesLock);
+  if (shown.empty()) {
+    ShownNames().erase(RootPath(made));
+  } else {
+    ShownNames()[RootPath(made)] = shown;
+  }
+}
+
+std::string ShownFileName(const std::string& path) {
+  std::lock_guard<std::mutex> hold(gShownNamesLock);
+  std::string name = path;
+  // A copy of a copy, a few deep at most; a loop ends with the last name.
+  for (int depth = 0; depth < 8; ++depth) {
+    const auto found = ShownNames().find(RootPath(name));
+    if (found == ShownNames().end()) break;
+    name = found->second;
+  }
+  return name;
 }
 
 std::string NamedFileRefusalText(const std::string& path, NamedFileRefusal why) {

@@ -52,6 +52,14 @@ NamedFileRefusal ReadNamedFile(const std::string& path, std::string& out, size_t
 // file's mode is the mode less the umask. kNone when written.
 NamedFileRefusal WriteNamedFile(const std::string& path, const std::string& bytes, mode_t mode = 0666);
 
+// The name an administrator knows a file by. A file the suite makes from
+// one they named (a private copy of it, an image taken out of a package) is
+// told to them under the name they gave: ShowFileAs records it while the
+// made file lives (an empty name forgets it), ShownFileName answers it,
+// through every copy of a copy, or the path itself.
+void ShowFileAs(const std::string& made, const std::string& shown);
+std::string ShownFileName(const std::string& path);
+
 // The sentence that tells an administrator why the file was not read, naming
 // it (no line end); empty for kNone and kCannotOpen, whose wording is the
 // reader's own.

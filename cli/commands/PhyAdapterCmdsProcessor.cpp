@@ -194,6 +194,20 @@ int UpgradeStatus(int32_t code) {
   return kCliOperationFailed;
 }
 
+// The code whose text tells why a package was refused. The package check
+// answers 16 for a package whose table of adapters does not hold this one
+// (another adapter's package), whose own text would call the NIC
+// unsupported, and 126 for a file that is no package at all, whose own
+// text would call it a package for another device: each is told by the
+// text of its cause (126's, and 78's "Invalid image/file format."), while
+// the command's status keeps the code.
+int32_t UpgradeTextCode(int32_t code) {
+  constexpr int32_t kNotForThisAdapter = 16, kNoPackage = 126, kNoImageFormat = 78;
+  if (code == kNotForThisAdapter) return kNoPackage;
+  if (code == kNoPackage) return kNoImageFormat;
+  return code;
+}
+
 // Whether the package may be handed to the upgrade: false, with a message
 // naming it, for a FIFO, a device or another user's link. A file that
 // cannot be opened goes on to the upgrade, which reports it with its code.
@@ -332,6 +346,6 @@ int PhyAdapterCmdsProcessor::CmdUpgrade(MultipleCmdsProcessor*, CmdArgs& args) {
   fflush(stdout);
   const int32_t code = function->UpgradeFirmware(args[1]);
   static const Utility utility;
-  LogPrintf(kColourError, "%s\r\n", utility.GetFwUpgradeErrorText(code));
+  LogPrintf(kColourError, "%s\r\n", utility.GetFwUpgradeErrorText(UpgradeTextCode(code)));
   return UpgradeStatus(code);
 }
