@@ -194,15 +194,17 @@ int UpgradeStatus(int32_t code) {
   return kCliOperationFailed;
 }
 
-// The code whose text tells why a package was refused. The package check
-// answers 16 for a package whose table of adapters does not hold this one
-// (another adapter's package), whose own text would call the NIC
-// unsupported, and 126 for a file that is no package at all, whose own
-// text would call it a package for another device: each is told by the
-// text of its cause (126's, and 78's "Invalid image/file format."), while
-// the command's status keeps the code.
-int32_t UpgradeTextCode(int32_t code) {
+// The code whose text tells why a package was refused. For the families
+// that read packages (Morvik, Zr4) the package check answers 16 for a
+// package whose table of adapters does not hold this one (another
+// adapter's package), whose own text would call the NIC unsupported, and
+// 126 for a file that is no package at all, whose own text would call it a
+// package for another device: each is told by the text of its cause (126's,
+// and 78's "Invalid image/file format."), while the command's status keeps
+// the code. Another family takes no package at all: its 126 keeps its text.
+int32_t UpgradeTextCode(int32_t code, bool readsPackages) {
   constexpr int32_t kNotForThisAdapter = 16, kNoPackage = 126, kNoImageFormat = 78;
+  if (!readsPackages) return code;
   if (code == kNotForThisAdapter) return kNoPackage;
   if (code == kNoPackage) return kNoImageFormat;
   return code;
@@ -346,6 +348,7 @@ int PhyAdapterCmdsProcessor::CmdUpgrade(MultipleCmdsProcessor*, CmdArgs& args) {
   fflush(stdout);
   const int32_t code = function->UpgradeFirmware(args[1]);
   static const Utility utility;
-  LogPrintf(kColourError, "%s\r\n", utility.GetFwUpgradeErrorText(UpgradeTextCode(code)));
+  const bool readsPackages = adapter->IsMorvikAdapter() || adapter->IsZr4Adapter();
+  LogPrintf(kColourError, "%s\r\n", utility.GetFwUpgradeErrorText(UpgradeTextCode(code, readsPackages)));
   return UpgradeStatus(code);
 }
