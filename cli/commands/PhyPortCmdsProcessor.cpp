@@ -324,10 +324,16 @@ int PhyPortCmdsProcessor::CmdStats(MultipleCmdsProcessor* /*parent*/, CmdArgs& a
       return kCliStatusImproperUsage;
     }
   }
-  bool printed = false;
-  if (dcbx) printed = PhysicalPortDcbxStatsCxtInfo(&selection).Display() || printed;
+  bool printed = false, dcbxShown = false;
+  if (dcbx) {
+    PhysicalPortDcbxStatsCxtInfo display(&selection);
+    printed = display.Display() || printed;
+    dcbxShown = display.Shown();
+  }
   if (custom) printed = PhysicalPortCustomStatCxtInfo(&selection).Display() || printed;
-  if (printed) return 0;
+  // The DCBX counters alone, asked of a port that cannot read them, would
+  // show nothing.
+  if (printed && (custom || dcbxShown)) return 0;
   LogPrintf(kColourWarning, "No Stats are supported on this port.\n");
   return kCliNotApplicable;
 }

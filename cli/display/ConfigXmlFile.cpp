@@ -140,28 +140,11 @@ bool Writer::Commit(const char* path, mode_t mode) {
   if (xmlTextWriterEndDocument(writer_) < 0) return false;
   xmlFreeTextWriter(writer_);  // flushes into the buffer
   writer_ = nullptr;
-  std::string temp = std::string(path) + ".XXXXXX";
-  const int fd = mkstemp(&temp[0]);
-  if (fd < 0) return false;
-  const char* data = reinterpret_cast<const char*>(xmlBufferContent(buffer_));
-  size_t left = static_cast<size_t>(xmlBufferLength(buffer_));
-  bool ok = true;
-  while (ok && left > 0) {
-    const ssize_t n = write(fd, data, left);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) ok = false;
-    else {
-      data += n;
-      left -= static_cast<size_t>(n);
-    }
-  }
-  const mode_t mask = umask(0);
-  umask(mask);
-  ok = ok && fchmod(fd, mode & ~mask) == 0 && fsync(fd) == 0;
-  ok = close(fd) == 0 && ok;
-  if (ok) ok = rename(temp.c_str(), path) == 0;
-  if (!ok) unlink(temp.c_str());
-  return ok;
+  const std::string text(reinterpret_cast<const char*>(xmlBufferContent(buffer_)),
+                         static_cast<size_t>(xmlBufferLength(buffer_)));
+  // As every file written for an administrator: put in place whole, never
+  // through a link, nor through another user's folder link on the way.
+  return vtdm::WriteNamedFile(path, text, mode) == vtdm::NamedFileRefusal::kNone;
 }
 
 }  // namespace cfgxml

@@ -219,10 +219,9 @@ bool PhysicalPortDcbxStatsCxtInfo::Display() {
   DcbxCfgRecord cfg;
   if (port->GetDCBXCfg(cfg) != 0) return false;
   DcbxStatistics current, baseline;
-  // Counters that cannot be read count as no display: the command then says
-  // that the port has no statistics to show, rather than nothing.
   if (cfg.Version == 0 || port->GetDCBXStatistics(current, baseline) != 0 || current.DcbxFramesReceived == 0xFFFFFFFF)
-    return false;
+    return true;
+  m_shown = true;
   LogPrintf(kColourPlain, "\r\n%-25s \r\n", "DCBX Statistics");
   LogPrintf(kColourPlain, "%-25s %s\r\n", "DCBX Frames Sent",
             FormatCounterDelta32(baseline.DcbxFramesSent, current.DcbxFramesSent, port).GetString());
