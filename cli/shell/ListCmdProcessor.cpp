@@ -136,6 +136,7 @@ int ListCmdProcessor::Execute(CmdArgs& args) {
       LogPrintf(kColourWarning, "View parameter is invalid.\r\n");
       return 2;
     }
+    mListedNothing = false;
     status = (this->*view)(args, -1);
     SetTextColor(kColourDefault);
     if (status == 0) {
@@ -215,6 +216,7 @@ TslyStringT<char> ListCmdProcessor::StripNonPrintable(const TslyStringT<char>& t
 int ListCmdProcessor::RunView(CmdArgs& args, int index, const listview::View& view) {
   using namespace listview;
   CliMgmt* ctx = CliMgmt::GetInstance();
+  mListedNothing = false;
   TslyStringT<char> hostFilter;
   const int h = FindWord(args, "-h");
   if (h >= 0) {
@@ -232,7 +234,6 @@ int ListCmdProcessor::RunView(CmdArgs& args, int index, const listview::View& vi
 
   std::vector<TargetItem> list;
   TargetItem sel;
-  mListedNothing = false;
   if (index < 0) {
     const CliTargetType before = ctx->GetTargetType();
     const int32_t beforeAt = ctx->FindTargetItem(ctx->GetSelection(before));
