@@ -185,13 +185,14 @@ bool ILTPciMatrix::isPciEntryPresent(uint32_t vid, uint32_t did, uint32_t svid, 
 // ---- MonolithicImage --------------------------------------------------------------
 
 MonolithicImage::MonolithicImage(const char* path, FwFileCounter& counter)
-    : mILTImage(path), mIltHeader(mILTImage), mCounter(counter) {
+    : mILTImage(path), mIltHeader(mILTImage), mCounter(counter), mPackagePath(path != nullptr ? path : "") {
   parse();
 }
 
 MonolithicImage::MonolithicImage(const char* path, uint32_t vid, uint32_t did, uint32_t svid, uint32_t sdid,
                                  FwFileCounter& counter)
-    : mILTImage(path), mvid(vid), mdid(did), msvid(svid), msdid(sdid), mIltHeader(mILTImage), mCounter(counter) {
+    : mILTImage(path), mvid(vid), mdid(did), msvid(svid), msdid(sdid), mIltHeader(mILTImage), mCounter(counter),
+      mPackagePath(path != nullptr ? path : "") {
   if (path != nullptr && vid != 0 && did != 0 && svid != 0 && sdid != 0) parse();
 }
 
@@ -320,6 +321,8 @@ void MonolithicImage::ConstructFwFiles() {
       unlink(RootPath(path).c_str());
     }
     writeImage(path, e);
+    // An image is told to the administrator as the package it came from.
+    if (!mPackagePath.empty()) ShowFileAs(path, mPackagePath);
     if (key == kRegionMFW) {
       mfwPath = path;
       mfw_idx = static_cast<int>(mFwUpgradeCmds.size());
@@ -375,6 +378,7 @@ uint32_t MonolithicImage::GetFwBuffer(const char* name, uint8_t** buffer, uint32
 
 int MonolithicImage::DeleteFwFile(const char* path) {
   if (path == nullptr) return 0;
+  ShowFileAs(path, std::string());
   std::string p = RootPath(path);
   struct stat st;
   if (lstat(p.c_str(), &st) != 0) return 0;

@@ -233,6 +233,7 @@ class MonolithicImage {
   int mfw_idx = -1;
   bool mConstructed = false;
   FwFileCounter& mCounter;
+  std::string mPackagePath;  // the package as it was named; empty for one given as bytes
 };
 
 }  // namespace mbi

@@ -461,7 +461,10 @@ int IscsiMgmt::setIscsiParamInfo(const TslyStringT<char>& name, const TslyString
     if (!Matches(name, r.rule, k)) continue;
     if (readOnly(r.entry)) return kStatusReadOnly;
     const std::vector<std::string>* lists[] = {&static4Ifaces, &static6Ifaces, &dhcp4Ifaces, &dhcp6Ifaces};
-    if (r.field == kVlan && (atoi(value) < 0 || atoi(value) > 4094)) return kIscsiMgmtStatusBadValue;
+    // A VLAN ID or iface number is a number: "abc" is refused, never taken
+    // as 0.
+    if (r.field != kIName && (!gUtil.IsAllDigits(value) || *value == '\0')) return kIscsiMgmtStatusBadValue;
+    if (r.field == kVlan && atol(value) > 4094) return kIscsiMgmtStatusBadValue;
     IFaceFileSettings* file = IfaceAt(w, *lists[r.list], k);
     if (file == nullptr) return kStatusBadParam;
     if (r.field == kVlan) file->vlanId = atoi(value);
@@ -613,6 +616,7 @@ int IscsiMgmt::setIscsiParamInfo(const TslyStringT<char>& name, const TslyString
     for (const auto& g : ipv6Gateways) w.ipv6Gateways.push_back(g.second);
     return CommitConfig(w);
   }
-  LogPrintf(kColourError, "Unknown parameter %s\n", name.GetString());
+  // A name no rule takes: the command names it ("Invalid iSCSI parameter"),
+  // once.
   return kStatusBadParam;
 }

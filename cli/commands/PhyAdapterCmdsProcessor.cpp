@@ -194,6 +194,22 @@ int UpgradeStatus(int32_t code) {
   return kCliOperationFailed;
 }
 
+// The code whose text tells why a package was refused. For the families
+// that read packages (Morvik, Zr4) the package check answers 16 for a
+// package whose table of adapters does not hold this one (another
+// adapter's package), whose own text would call the NIC unsupported, and
+// 126 for a file that is no package at all, whose own text would call it a
+// package for another device: each is told by the text of its cause (126's,
+// and 78's "Invalid image/file format."), while the command's status keeps
+// the code. Another family takes no package at all: its 126 keeps its text.
+int32_t UpgradeTextCode(int32_t code, bool readsPackages) {
+  constexpr int32_t kNotForThisAdapter = 16, kNoPackage = 126, kNoImageFormat = 78;
+  if (!readsPackages) return code;
+  if (code == kNotForThisAdapter) return kNoPackage;
+  if (code == kNoPackage) return kNoImageFormat;
+  return code;
+}
+
 // Whether the package may be handed to the upgrade: false, with a message
 // naming it, for a FIFO, a device or another user's link. A file that
 // cannot be opened goes on to the upgrade, which reports it with its code.
@@ -291,9 +307,11 @@ int PhyAdapterCmdsProcessor::CmdCfg(MultipleCmdsProcessor*, CmdArgs& args) {
     return 0;
   }
   if (PhyAdapterIs(word, "VLAN")) {
+    // A family without VLAN tables: the command was typed right, so no
+    // usage follows the refusal.
     if (adapter->IsZr4Adapter()) {
       LogPrintf(kColourError, "Not supported for this family of adapters\n");
-      return kCliStatusImproperUsage;
+      return kCliStatusFeatureNotSupported;
     }
     return VlanWords(selection, args);
   }
@@ -330,6 +348,7 @@ int PhyAdapterCmdsProcessor::CmdUpgrade(MultipleCmdsProcessor*, CmdArgs& args) {
   fflush(stdout);
   const int32_t code = function->UpgradeFirmware(args[1]);
   static const Utility utility;
-  LogPrintf(kColourError, "%s\r\n", utility.GetFwUpgradeErrorText(code));
+  const bool readsPackages = adapter->IsMorvikAdapter() || adapter->IsZr4Adapter();
+  LogPrintf(kColourError, "%s\r\n", utility.GetFwUpgradeErrorText(UpgradeTextCode(code, readsPackages)));
   return UpgradeStatus(code);
 }

@@ -50,8 +50,8 @@ const char kAdapterUsageCfgUsage[] =
     CFG_USAGE_TYPING_RULES
     "\n    Examples:\r\n"
     CFG_ADVANCED_USAGE_FORMS
-    "\nUsage: cfg < VLAN >\" |\r\n"
-    "                            { -[s|c|o] <filename> } |\r\n"
+    "\nUsage: cfg < VLAN [\"VLAN Configuration\" |\r\n"
+    "                   { -[s|c|o] <filename> }] >\r\n"
     "       display/save/set VLAN config of a selected\r\n"
     "       adapter.\r\n"
     "       - 'cfg VLAN' will display the current configuration\r\n"
@@ -59,7 +59,8 @@ const char kAdapterUsageCfgUsage[] =
     "       - 'cfg VLAN -s <filename>' will save the current \r\n"
     "       configuration into a XML file.\r\n"
     "       - 'cfg VLAN -c <filename>' will configure the selected\r\n"
-    "       -  The 'VLAN_IDPool' is string of bits to be set. e.g  \"2 3 4-8 9\"       adapter settings with the specified XML file.\r\n";
+    "       adapter settings with the specified XML file.\r\n"
+    "       - The 'VLAN_IDPool' is string of bits to be set. e.g  \"2 3 4-8 9\"\r\n";
 
 const char kUpgradeUsage[] =
     "Usage: upgrade < -mbi {<filename>} >\r\n"

@@ -212,6 +212,9 @@ int PhyPortCmdsProcessor::CmdInfo(MultipleCmdsProcessor* /*parent*/, CmdArgs& ar
   const bool full = (shown & kDcbx) != 0 && args.size() > 1 && PhyPortIs(args[1], "-a");
   TargetItem selection = cmds::CurrentSelection();
   PhysicalPort* port = AsPort(selection.GetDataObject());
+  // The EEE block alone, asked of a port without EEE, would show nothing.
+  if (shown == kEee && port != nullptr && !port->IsThisFeatureSupported(kFeatureEee))
+    return PrintCliStatus(kColourWarning, kCliStatusFeatureNotSupported, nullptr);
   PhysicalPortInfo info;
   if (port != nullptr) port->GetPortInfo(info);
   if (shown & kVital) PhysicalPortVitalSignsCxtInfo(&selection).Display();
@@ -321,10 +324,16 @@ int PhyPortCmdsProcessor::CmdStats(MultipleCmdsProcessor* /*parent*/, CmdArgs& a
       return kCliStatusImproperUsage;
     }
   }
-  bool printed = false;
-  if (dcbx) printed = PhysicalPortDcbxStatsCxtInfo(&selection).Display() || printed;
+  bool printed = false, dcbxShown = false;
+  if (dcbx) {
+    PhysicalPortDcbxStatsCxtInfo display(&selection);
+    printed = display.Display() || printed;
+    dcbxShown = display.Shown();
+  }
   if (custom) printed = PhysicalPortCustomStatCxtInfo(&selection).Display() || printed;
-  if (printed) return 0;
+  // The DCBX counters alone, asked of a port that cannot read them, would
+  // show nothing.
+  if (printed && (custom || dcbxShown)) return 0;
   LogPrintf(kColourWarning, "No Stats are supported on this port.\n");
   return kCliNotApplicable;
 }

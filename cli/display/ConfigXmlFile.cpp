@@ -26,12 +26,21 @@ constexpr int kReadOptions = XML_PARSE_NOERROR | XML_PARSE_NOWARNING | XML_PARSE
 const xmlChar* X(const char* s) { return reinterpret_cast<const xmlChar*>(s); }
 
 // The file's bytes, read as every file an administrator names is read; a
-// FIFO, a device or another user's link is refused with a message naming it.
+// file that is not there, cannot be read, or is a FIFO, a device or another
+// user's link is refused with a message naming it.
 bool ReadWhole(const char* path, std::string& out) {
   const vtdm::NamedFileRefusal why = vtdm::ReadNamedFile(path, out, static_cast<size_t>(kMaxConfigFileBytes));
+  if (why == vtdm::NamedFileRefusal::kNone) return true;
+  const int error = errno;
   const std::string refusal = vtdm::NamedFileRefusalText(path, why);
-  if (!refusal.empty()) LogPrintf(kColourError, "%s\r\n", refusal.c_str());
-  return why == vtdm::NamedFileRefusal::kNone;
+  if (!refusal.empty()) {
+    LogPrintf(kColourError, "%s\r\n", refusal.c_str());
+  } else if (why == vtdm::NamedFileRefusal::kCannotOpen && error == ENOENT) {
+    LogPrintf(kColourError, "Configuration file %s is not existing\n", path);
+  } else {
+    LogPrintf(kColourError, "Cannot open file (%s).\n", path);
+  }
+  return false;
 }
 
 // Keeps the line of the first error of a parse: the element that is
@@ -131,28 +140,11 @@ bool Writer::Commit(const char* path, mode_t mode) {
   if (xmlTextWriterEndDocument(writer_) < 0) return false;
   xmlFreeTextWriter(writer_);  // flushes into the buffer
   writer_ = nullptr;
-  std::string temp = std::string(path) + ".XXXXXX";
-  const int fd = mkstemp(&temp[0]);
-  if (fd < 0) return false;
-  const char* data = reinterpret_cast<const char*>(xmlBufferContent(buffer_));
-  size_t left = static_cast<size_t>(xmlBufferLength(buffer_));
-  bool ok = true;
-  while (ok && left > 0) {
-    const ssize_t n = write(fd, data, left);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) ok = false;
-    else {
-      data += n;
-      left -= static_cast<size_t>(n);
-    }
-  }
-  const mode_t mask = umask(0);
-  umask(mask);
-  ok = ok && fchmod(fd, mode & ~mask) == 0 && fsync(fd) == 0;
-  ok = close(fd) == 0 && ok;
-  if (ok) ok = rename(temp.c_str(), path) == 0;
-  if (!ok) unlink(temp.c_str());
-  return ok;
+  const std::string text(reinterpret_cast<const char*>(xmlBufferContent(buffer_)),
+                         static_cast<size_t>(xmlBufferLength(buffer_)));
+  // As every file written for an administrator: put in place whole, never
+  // through a link, nor through another user's folder link on the way.
+  return vtdm::WriteNamedFile(path, text, mode) == vtdm::NamedFileRefusal::kNone;
 }
 
 }  // namespace cfgxml

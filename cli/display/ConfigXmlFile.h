@@ -36,8 +36,8 @@ class Document {
 // Reads and parses the file. kUnparsable leaves in *line the line of the
 // first error libxml2 reported (0 when it gave none). The file is read as
 // every file an administrator names (NamedFile.h) and parsed from memory: a
-// FIFO, a device or another user's link is kUnreadable, with a message that
-// names it printed here.
+// missing or unreadable file, a FIFO, a device or another user's link is
+// kUnreadable, with a message that names it printed here.
 ReadResult ReadFile(const char* path, Document& out, int* line);
 
 // Element names and words compared without regard to case.

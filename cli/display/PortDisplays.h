@@ -47,6 +47,12 @@ class PhysicalPortDcbxStatsCxtInfo : public BaseCategoryItem {
  public:
   explicit PhysicalPortDcbxStatsCxtInfo(TargetItem* target) : BaseCategoryItem(target) {}
   bool Display() override;
+  // Whether Display printed the counters (it answers true without them when
+  // they cannot be read).
+  bool Shown() const { return m_shown; }
+
+ private:
+  bool m_shown = false;
 };
 
 // The port's maker-specific frame counters.

@@ -221,6 +221,7 @@ bool PhysicalPortDcbxStatsCxtInfo::Display() {
   DcbxStatistics current, baseline;
   if (cfg.Version == 0 || port->GetDCBXStatistics(current, baseline) != 0 || current.DcbxFramesReceived == 0xFFFFFFFF)
     return true;
+  m_shown = true;
   LogPrintf(kColourPlain, "\r\n%-25s \r\n", "DCBX Statistics");
   LogPrintf(kColourPlain, "%-25s %s\r\n", "DCBX Frames Sent",
             FormatCounterDelta32(baseline.DcbxFramesSent, current.DcbxFramesSent, port).GetString());

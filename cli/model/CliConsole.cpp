@@ -35,12 +35,12 @@ struct Word {
   size_t begin = 0, end = 0;  // the word's whole extent in the line, quotes included
 };
 
-// The words of one line (no line feed inside); an unclosed quote runs to the
-// line's end.
-std::vector<Word> SplitWords(const std::string& line) {
+// The words of one line (no line feed inside) from `from` on; an unclosed
+// quote runs to the line's end (*openQuote, when given, tells it).
+std::vector<Word> SplitWords(const std::string& line, size_t from = 0, bool* openQuote = nullptr) {
   std::vector<Word> words;
   bool inQuote = false, inWord = false;
-  for (size_t i = 0; i < line.size(); ++i) {
+  for (size_t i = from; i < line.size(); ++i) {
     const char c = line[i];
     if (!inQuote && CliConsoleIsBlank(c)) {
       inWord = false;
@@ -60,6 +60,7 @@ std::vector<Word> SplitWords(const std::string& line) {
     w.text += c;
     w.at.push_back(i);
   }
+  if (openQuote != nullptr) *openQuote = inQuote;
   return words;
 }
 
@@ -69,6 +70,9 @@ std::vector<Word> SplitWords(const std::string& line) {
 // in that command; elsewhere those letters name other things.
 bool IsSecretOption(const std::string& word, bool passwordCommand) {
   if (SameNoCase(word, "-p") || SameNoCase(word, "-hp") || SameNoCase(word, "-ip")) return true;
+  // The long forms an administrator may try: their next word is a secret
+  // too, never the rest of "-p".
+  if (SameNoCase(word, "-password") || SameNoCase(word, "--password")) return true;
   // "cfg iSCSISecret <secret>": the CHAP secret follows its key.
   if (SameNoCase(word, "iSCSISecret")) return true;
   return passwordCommand && (SameNoCase(word, "-n") || SameNoCase(word, "-v"));
@@ -91,7 +95,7 @@ bool IsOtherOption(const std::string& word) {
 // the option, so a quoted secret with blanks in it is masked whole.
 size_t GluedSecretStart(const std::string& word, bool passwordCommand) {
   const std::string first = word.substr(0, word.find_first_of(" \t\r\n"));
-  if (IsOtherOption(first)) return 0;
+  if (IsOtherOption(first) || IsSecretOption(first, passwordCommand)) return 0;
   for (size_t n = first.size() - (first.empty() ? 0 : 1); n > 0; --n) {
     if (!IsSecretOption(first.substr(0, n), passwordCommand)) continue;
     const size_t start = n < word.size() && word[n] == '=' ? n + 1 : n;
@@ -155,10 +159,50 @@ void FindSecrets(const std::vector<std::string>& texts, const std::vector<Span>&
   }
 }
 
+// What one line of typed input leaves for the next: a secret option still
+// waiting for its secret, or a secret whose quote is still open.
+struct Carried {
+  bool pending = false;
+  bool inQuote = false;
+};
+
+// Where the rest of a word that a quote left open at the end of the line
+// before ends in this line: past its closing quote and whatever touches it;
+// the line's end when the quote stays open (*stillOpen).
+size_t QuotedRestEnd(const std::string& line, bool* stillOpen) {
+  bool inQuote = true;
+  size_t i = 0;
+  for (; i < line.size(); ++i) {
+    const char c = line[i];
+    if (!inQuote && CliConsoleIsBlank(c)) break;
+    if (c == '"') inQuote = !inQuote;
+  }
+  *stillOpen = inQuote;
+  return i;
+}
+
 // The secrets of one line (without its line feed), in the line's order;
-// *seen tells whether it holds a secret option at all.
-std::vector<Span> LineSecrets(const std::string& line, bool* seen) {
-  std::vector<Word> words = SplitWords(line);
+// *seen tells whether it holds a secret option at all. With `carry` the line
+// continues typed input: it starts with what the line before left (a
+// secret, or the rest of a quoted one), and *carry receives what this line
+// leaves; a line that `endsOpen` (no line feed ended it) may leave its last
+// secret option's secret to the next.
+std::vector<Span> LineSecrets(const std::string& line, bool* seen, Carried* carry = nullptr, bool endsOpen = false) {
+  std::vector<Span> secrets;
+  *seen = false;
+  size_t from = 0;
+  bool pending = false;
+  if (carry != nullptr && carry->inQuote) {
+    bool stillOpen = false;
+    from = QuotedRestEnd(line, &stillOpen);
+    if (from > 0) secrets.push_back({0, from});
+    *seen = true;
+    if (stillOpen) return secrets;
+  } else if (carry != nullptr) {
+    pending = carry->pending;
+  }
+  bool openQuote = false;
+  std::vector<Word> words = SplitWords(line, from, &openQuote);
   std::vector<std::string> texts;
   std::vector<Span> spans;
   std::vector<std::vector<size_t>> chars;
@@ -167,26 +211,72 @@ std::vector<Span> LineSecrets(const std::string& line, bool* seen) {
     spans.push_back({w.begin, w.end});
     chars.push_back(w.at);
   }
-  std::vector<Span> secrets;
-  bool pending = false;
-  *seen = false;
+  *seen = *seen || pending;
   FindSecrets(texts, spans, chars, secrets, &pending, false, seen);
+  if (carry != nullptr) {
+    // A secret that runs to the line's end inside an open quote goes on in
+    // the next line; so does an option's secret not yet typed, when no line
+    // feed ended the line.
+    carry->inQuote = openQuote && !secrets.empty() && !words.empty() && secrets.back().end == words.back().end;
+    carry->pending = pending && endsOpen;
+  }
   return secrets;
 }
 
-// One line (without its line feed) with each secret replaced by the mask.
-std::string MaskLine(const std::string& line) {
-  bool seen = false;
-  const std::vector<Span> secrets = LineSecrets(line, &seen);
+// One line (without its line feed) with each secret replaced by the mask;
+// the secrets' texts, quotes left out, are added to *found when given.
+std::string MaskLine(const std::string& line, Carried* carry = nullptr, bool endsOpen = false,
+                     std::vector<std::string>* found = nullptr, bool* seen = nullptr) {
+  bool any = false;
+  const std::vector<Span> secrets = LineSecrets(line, &any, carry, endsOpen);
+  if (seen != nullptr) *seen = any;
   std::string out;
   size_t from = 0;
   for (const Span& s : secrets) {
     if (s.begin < from) continue;
     out.append(line, from, s.begin - from);
     out += kMask;
+    if (found != nullptr) {
+      std::string text;
+      for (size_t i = s.begin; i < s.end && i < line.size(); ++i)
+        if (line[i] != '"' && line[i] != '\r') text += line[i];
+      if (!text.empty()) found->push_back(text);
+    }
     from = s.end;
   }
   out.append(line, from, std::string::npos);
+  return out;
+}
+
+// The secrets typed so far, the latest last, which printed texts never show
+// (a message may quote what was typed); and what the last typed line left.
+constexpr size_t kSecretsKept = 32;
+constexpr size_t kShortestMaskedEcho = 4;
+std::vector<std::string> gTypedSecrets;
+Carried gTypedCarry;
+
+bool IsWordChar(char c) { return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
+
+// The printed text with each typed secret that stands in it as a word of
+// its own (nothing of a word before or after it) replaced by the mask.
+std::string MaskTypedSecrets(const std::string& text) {
+  std::string out = text;
+  for (auto it = gTypedSecrets.rbegin(); it != gTypedSecrets.rend(); ++it) {
+    const std::string& secret = *it;
+    // Shorter texts than these stand in every other message as words of
+    // their own ("1", "on"): masking them would hide what was printed.
+    if (secret.size() < kShortestMaskedEcho) continue;
+    for (size_t at = out.find(secret); at != std::string::npos; at = out.find(secret, at)) {
+      const size_t end = at + secret.size();
+      const bool own = (at == 0 || !IsWordChar(out[at - 1])) && (end >= out.size() || !IsWordChar(out[end]));
+      if (!own) {
+        ++at;
+        continue;
+      }
+      out.replace(at, secret.size(), kMask);
+      at += sizeof kMask - 1;
+    }
+  }
   return out;
 }
 
@@ -227,9 +317,31 @@ bool SetTextColor(uint16_t /*colour*/) { return g_hStdout != -1; }
 
 void WriteLogFile(const char* text) {
   if (g_hLogFile == -1 || text == nullptr) return;
-  std::string masked = MaskPasswordsForLog(text);
+  std::string masked = MaskTypedSecrets(text);
   ssize_t written = write(g_hLogFile, masked.data(), masked.size());
   (void)written;  // errors writing the log are not reported
+}
+
+bool WriteTypedLine(const char* read) {
+  if (read == nullptr) return false;
+  std::string line(read);
+  const bool fed = !line.empty() && line.back() == '\n';
+  if (fed) line.pop_back();
+  std::vector<std::string> found;
+  bool seen = false;
+  // A line that no line feed ended (a carriage return did) may go on in
+  // the next read.
+  std::string masked = MaskLine(line, &gTypedCarry, !fed, &found, &seen);
+  for (std::string& secret : found) {
+    gTypedSecrets.push_back(std::move(secret));
+    if (gTypedSecrets.size() > kSecretsKept) gTypedSecrets.erase(gTypedSecrets.begin());
+  }
+  if (fed) masked += '\n';
+  if (g_hLogFile != -1) {
+    ssize_t written = write(g_hLogFile, masked.data(), masked.size());
+    (void)written;  // errors writing the log are not reported
+  }
+  return seen;
 }
 
 void LogPrintf(uint16_t colour, const char* format, ...) {

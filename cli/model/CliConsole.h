@@ -42,25 +42,36 @@ enum : uint16_t {
 void LogPrintf(uint16_t colour, const char* format, ...) __attribute__((format(printf, 2, 3)));
 
 // Appends the text's bytes to the log file when one is open; a failed or
-// short write is ignored. Passwords reach the file as asterisks
-// (MaskPasswordsForLog).
+// short write is ignored. A printed text is logged as printed, but for the
+// secrets typed so far (of four characters or more), which reach the file
+// only as asterisks where a message quotes one as a word of its own.
 void WriteLogFile(const char* text);
+
+// Logs one line of typed input (when a log file is open) with its secrets
+// as asterisks by the rule of MaskPasswordsForLog, carried from one line to
+// the next: the rest of a quoted secret that a line end broke, and the
+// secret after an option that ended a line a carriage return ended (not a
+// line feed), are masked in the next line too. The secrets found are kept
+// for WriteLogFile. Answers whether the line holds a secret or the rest of
+// one (such a line stays out of the history).
+bool WriteTypedLine(const char* read);
 
 // Reports whether a console handle is available (never here); changes
 // nothing.
 bool SetTextColor(uint16_t colour);
 
-// The text as the log file receives it: the word after each secret's option
-// word ("-p", "-hp", "-ip", "iSCSISecret", any case; also "-n" and "-v" after
-// updatepassword, and each of them written with a "=" after it) becomes
-// "********", and so does a secret glued to its option ("-psecret",
-// "-p=secret": the option's letters and the "=" stay). Options of their own
-// that begin with the same letters ("-pfile", "-protocol", "-persist",
-// "-ipv4", "-ipv6") keep their values. Words are taken as the command line
-// splitter takes them, so a quoted option, a quoted password, a password with
-// quotes inside and a whole command given as one quoted word are all
-// covered; a password is never looked for on the next line. Everything else
-// is unchanged.
+// A typed line as the log file receives it: the word after each secret's
+// option word ("-p", "-hp", "-ip", "-password", "--password", "iSCSISecret",
+// any case; also "-n" and "-v" after updatepassword, and each of them
+// written with a "=" after it) becomes "********", and so does a secret
+// glued to its option ("-psecret", "-p=secret": the option's letters and the
+// "=" stay). Options of their own that begin with the same letters
+// ("-pfile", "-protocol", "-persist", "-ipv4", "-ipv6") keep their values.
+// Words are taken as the command line splitter takes them, so a quoted
+// option, a quoted password, a password with quotes inside and a whole
+// command given as one quoted word are all covered; this function never
+// looks for a password on the next line (WriteTypedLine does, for typed
+// input). Everything else is unchanged.
 std::string MaskPasswordsForLog(const std::string& text);
 
 // Whether the text holds a secret option by the same rule, with its secret or

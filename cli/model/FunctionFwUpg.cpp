@@ -73,6 +73,18 @@ class UpgradeFolder {
   std::string m_folder;
 };
 
+// The copy is told by the name of the file it was made from while it lives.
+class ShownAs {
+ public:
+  ShownAs(const std::string& made, const std::string& named) : m_made(made) { vtdm::ShowFileAs(made, named); }
+  ~ShownAs() { vtdm::ShowFileAs(m_made, std::string()); }
+  ShownAs(const ShownAs&) = delete;
+  ShownAs& operator=(const ShownAs&) = delete;
+
+ private:
+  std::string m_made;
+};
+
 // Writes the n bytes whole; false on a write error.
 bool FwUpgWriteAll(int fd, const char* data, size_t n) {
   while (n > 0) {
@@ -131,6 +143,8 @@ int32_t FunctionImp::UpgradeFirmware(Text path) {
   }
   const int32_t taken = TakePackage(path.GetString(), folder.Package());
   if (taken != 0) return taken;
+  // What the upgrade tells of the copy, it tells of the administrator's file.
+  const ShownAs shown(folder.Package(), path.GetString());
   constexpr uint32_t kNoCode = 0xFFFFFFFFu;
   uint32_t code = kNoCode;
   const GAM_STATUS st =

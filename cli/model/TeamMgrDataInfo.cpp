@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cstring>
 #include <memory>
+#include <string>
 
 #include "CliDebugLog.h"
 #include "CmdSettingsObj.h"
@@ -13,6 +14,7 @@
 #include "Host.h"
 #include "HostImp.h"
 #include "HostApiTeam.h"
+#include "NamedFile.h"
 #include "Ndis.h"
 #include "PhysicalAdapter.h"
 #include "PhysicalPort.h"
@@ -128,8 +130,6 @@ uint32_t TeamMgrDataInfoImp::CommitTeamsToTheSystem() {
 
 uint32_t TeamMgrDataInfoImp::ExportTeamConfigToFile(const Text& path, bool pciLocation) {
   if (path.IsEmpty()) return kEmptyPath;
-  std::unique_ptr<FILE, int (*)(FILE*)> file(std::fopen(path.GetString(), "w+b"), &std::fclose);
-  if (!file) return kCannotOpen;
   GAM_STATUS rc = kTeamInfoBufferTooSmall;
   std::vector<char> buffer;
   uint32_t size = 2048;
@@ -140,10 +140,13 @@ uint32_t TeamMgrDataInfoImp::ExportTeamConfigToFile(const Text& path, bool pciLo
     uint32_t length = size;
     rc = GAM_GetTeamConfig(host->GetHandle(), buffer.data(), &length, pciLocation ? 1 : 0);
   }
+  std::string text;
   if (rc == 0 && !buffer.empty()) {
     buffer.back() = '\0';
-    std::fputs(buffer.data(), file.get());
+    text = buffer.data();
   }
+  // The file is put in place whole, never written through a link.
+  if (vtdm::WriteNamedFile(path.GetString(), text) != vtdm::NamedFileRefusal::kNone) return kCannotOpen;
   return 0;
 }
 

@@ -136,10 +136,13 @@ int ListCmdProcessor::Execute(CmdArgs& args) {
       LogPrintf(kColourWarning, "View parameter is invalid.\r\n");
       return 2;
     }
+    mListedNothing = false;
     status = (this->*view)(args, -1);
     SetTextColor(kColourDefault);
     if (status == 0) {
-      mLastArgs = typed;
+      // A listing that found nothing kept the last one's context: its
+      // words stay the ones to show again.
+      if (!mListedNothing) mLastArgs = typed;
     } else if (!mInSilentRerun) {
       // Put the last good list and selection back. Only once: when the
       // remembered listing fails as well, its own failure starts no re-run.
@@ -213,6 +216,7 @@ TslyStringT<char> ListCmdProcessor::StripNonPrintable(const TslyStringT<char>& t
 int ListCmdProcessor::RunView(CmdArgs& args, int index, const listview::View& view) {
   using namespace listview;
   CliMgmt* ctx = CliMgmt::GetInstance();
+  mListedNothing = false;
   TslyStringT<char> hostFilter;
   const int h = FindWord(args, "-h");
   if (h >= 0) {
@@ -231,7 +235,9 @@ int ListCmdProcessor::RunView(CmdArgs& args, int index, const listview::View& vi
   std::vector<TargetItem> list;
   TargetItem sel;
   if (index < 0) {
-    const bool build = ctx->GetTargetType() != view.type || (view.forceBuild != nullptr && view.forceBuild(args));
+    const CliTargetType before = ctx->GetTargetType();
+    const int32_t beforeAt = ctx->FindTargetItem(ctx->GetSelection(before));
+    const bool build = before != view.type || (view.forceBuild != nullptr && view.forceBuild(args));
     if (build && !ctx->BuildTargetList(view.type, true)) {
       LogPrintf(kColourError, "Target List Initialization failed!\r\n");
       return 6;
@@ -244,7 +250,13 @@ int ListCmdProcessor::RunView(CmdArgs& args, int index, const listview::View& vi
       }
       list = ctx->GetTargetList();
     }
-    if (list.empty()) return Empty(view.emptyWhole, view.notice);
+    if (list.empty()) {
+      // A view with nothing to list leaves the context where it was: the
+      // prompt and the commands stay those of the item selected before.
+      mListedNothing = true;
+      if (before != view.type && before != kCliTargetNone) KeepContext(before, beforeAt);
+      return mPrintOutput ? Empty(view.emptyWhole, view.notice) : EmptyStatus(view.emptyWhole);
+    }
     if (view.selectOnlyWhilePrinting && !mPrintOutput) return 0;
     sel = ctx->GetSelection(view.type);
     if (ctx->FindTargetItem(sel) == -1) {
@@ -253,7 +265,7 @@ int ListCmdProcessor::RunView(CmdArgs& args, int index, const listview::View& vi
     }
   } else {
     list = ctx->GetTargetList();
-    if (list.empty()) return Empty(view.emptyIndexed, view.notice);
+    if (list.empty()) return mPrintOutput ? Empty(view.emptyIndexed, view.notice) : EmptyStatus(view.emptyIndexed);
     // A position past the end of the list names no item.
     if (static_cast<size_t>(index) >= list.size()) return 2;
     sel = list[index];
@@ -287,4 +299,15 @@ int listview::Empty(EmptyAnswer answer, const char* notice) {
   if (answer == kEmptyStatus3) return 3;
   LogPrintf(kColourWarning, "%s", notice);
   return 0;
+}
+
+int listview::EmptyStatus(EmptyAnswer answer) { return answer == kEmptyStatus3 ? 3 : 0; }
+
+void ListCmdProcessor::KeepContext(CliTargetType type, int32_t at) {
+  CliMgmt* ctx = CliMgmt::GetInstance();
+  if (!ctx->BuildTargetList(type, false)) return;
+  // The lists are built anew from the model: the item at the same place.
+  const std::vector<TargetItem> list = ctx->GetTargetList();
+  if (list.empty()) return;
+  ctx->SetSelection(type, list[at >= 0 && static_cast<size_t>(at) < list.size() ? static_cast<size_t>(at) : 0]);
 }

@@ -7,6 +7,7 @@
 #ifndef VTDM_CLI_SHELL_LIST_CMD_PROCESSOR_H
 #define VTDM_CLI_SHELL_LIST_CMD_PROCESSOR_H
 
+#include "CliIds.h"
 #include "CmdProcessor.h"
 #include "TslyString.h"
 
@@ -81,12 +82,17 @@ class ListCmdProcessor : public CmdProcessor {
   // The procedure every view follows (host filter, own checks, list build,
   // selection, rows).
   int RunView(CmdArgs& args, int index, const listview::View& view);
+  // Builds the list of the type again and selects the item at the place
+  // given (the first item when that place is gone).
+  static void KeepContext(CliTargetType type, int32_t at);
 
   CmdArgs mLastArgs;
   bool mPrintOutput = true;
   // Set while the remembered words run silently after a failed view, so a
   // run that fails again is not followed by another.
   bool mInSilentRerun = false;
+  // Set by a view that found nothing to list.
+  bool mListedNothing = false;
 };
 
 #endif

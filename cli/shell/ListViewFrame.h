@@ -73,6 +73,8 @@ void AddressRow(const RowContext& c, const Text& address, const char* type, cons
 int FindWord(const CmdArgs& args, const char* word);
 // The answer of an empty list.
 int Empty(EmptyAnswer answer, const char* notice);
+// Its status alone, for a run that prints nothing.
+int EmptyStatus(EmptyAnswer answer);
 // The ID, type and name (with its level's dashes) of a storage object's
 // row in the device view; false for an object of another kind.
 bool StorageDevconRow(const RowContext& c, DataObject* object, TslyStringT<char>& id, const char*& type,

@@ -34,13 +34,13 @@ const char kMainCmdsParameterError[] = "Command parameter Error!\r\n";
 
 bool MainCmdsSameNoCase(const TslyStringT<char>& a, const char* b) { return a.CompareNoCase(b) == 0; }
 
-// The file the log command writes: a new file is made write-only for the
-// owner (it may receive everything typed), exclusively and never through a
-// link. An existing name is used only when it is this user's own regular
+// The file the log command writes: a new file is made for its owner alone,
+// to read and write (it may receive everything typed), exclusively and never
+// through a link. An existing name is used only when it is this user's own regular
 // file with no other name: a file, link or FIFO that another user planted in
 // a shared folder is never written through or truncated. -1 with errno.
 int OpenCommandLog(const char* name) {
-  int fd = open(name, O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0200);
+  int fd = open(name, O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
   if (fd != -1 || errno != EEXIST) return fd;
   // Opened without waiting, so a FIFO without a reader fails at once.
   fd = open(name, O_WRONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);

@@ -90,9 +90,9 @@ int MainCmdsProcessor::RunInteractive() {
     CmdArgs words;
     const bool parsed = TokenizeCommand(line.GetString(), words);
     // One rule with the log's masking: a line with a secret option, its
-    // secret given in any form or asked for, stays out of the history.
-    const bool secret = CarriesSecret(line.GetString());
-    WriteLogFile(read);
+    // secret given in any form or asked for, or with the rest of a secret
+    // the line before began, stays out of the history.
+    const bool secret = WriteTypedLine(read);
     if (line.IsEmpty()) continue;
     if (count > 0 && !secret) history(hist, &event, H_ENTER, line.GetString());
     if (!parsed) {

@@ -5,10 +5,12 @@
 // each refused with its text and its code as the exit status; on host 0, on
 // host 1 and with both hosts listed. Expected texts: the adapter
 // processor's start line and the texts of the upgrade's codes (95 a
-// success with a reboot to follow, 126 a file that is no package, 63 a
-// missing file), one "%s\r\n" each; the local road also prints the upgrade
-// engine's own lines, the agent's road only the code's text. The package's
-// version is the one the package maker reports.
+// success with a reboot to follow, 63 a missing file), one "%s\r\n" each,
+// and for a file that is no package (126) the text of its cause, an image
+// of no known format; the local road also prints the upgrade engine's own
+// lines, naming the package as the administrator gave it, the agent's road
+// only the code's text. The package's version is the one the package maker
+// reports.
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -34,14 +36,11 @@ const UpgradeCase kUpgradeCases[] = {
     {1, "demo-agent-host", "09:00", nullptr},
 };
 
-// The folder the upgrade engine copies a package into is made afresh for each
-// upgrade: its name is written "<root>/var/tmp/vtfwpkg.XXXXXX" in the golden
-// text.
-std::string WithoutCopyFolder(std::string text, const std::string& root) {
-  const std::string folder = root + "/var/tmp/vtfwpkg.";
-  const size_t at = text.find(folder);
-  if (at != std::string::npos && at + folder.size() + 6 <= text.size())
-    text.replace(at, folder.size() + 6, "<root>/var/tmp/vtfwpkg.XXXXXX");
+// The package as the administrator named it is written "<package>" in the
+// golden text.
+std::string WithPackageNamed(std::string text, const std::string& package) {
+  const size_t at = text.find(package);
+  if (at != std::string::npos) text.replace(at, package.size(), "<package>");
   return text;
 }
 
@@ -72,7 +71,7 @@ TEST_P(UpgradeJourney, AGoodPackageIsTakenAndABadOrMissingOneRefused) {
     const Outcome good = Run(c, "upgrade -mbi " + package);
     EXPECT_EQ(0, good.status) << Readable(good.text);
     if (c.host == 0) {
-      EXPECT_EQ(Golden(c.local), WithoutCopyFolder(good.text, Root(c.host))) << Readable(good.text);
+      EXPECT_EQ(Golden(c.local), WithPackageNamed(good.text, package)) << Readable(good.text);
     } else {
       EXPECT_EQ(Golden("upgrade_done.txt"), good.text) << Readable(good.text);
     }
@@ -89,7 +88,7 @@ TEST_P(UpgradeJourney, AGoodPackageIsTakenAndABadOrMissingOneRefused) {
     vtdm_test::WriteText(random, noPackage);
     const Outcome bad = Run(c, "upgrade -mbi " + random);
     EXPECT_EQ(126, bad.status) << Readable(bad.text);
-    EXPECT_EQ(Golden("upgrade_not_this_device.txt"), bad.text) << Readable(bad.text);
+    EXPECT_EQ(Golden("upgrade_no_package.txt"), bad.text) << Readable(bad.text);
 
     const Outcome missing = Run(c, "upgrade -mbi " + File(c.bdf, "missing.bin"));
     EXPECT_EQ(63, missing.status) << Readable(missing.text);

@@ -6,6 +6,7 @@
 #include "FwUpgInterp.h"
 #include "FwUpgStatus.h"
 #include "MorvikUpgrade.h"
+#include "NamedFile.h"
 #include "NvmAccess.h"
 #include "NvmCmdContext.h"
 #include "NvmCmdFile.h"
@@ -102,9 +103,11 @@ int Zr4Upgrade(Tcl_Interp* interp, int objc, Tcl_Obj* const objv[]) {
       if (status == 0) {
         uint32_t version = 0, date = 0;
         access_mbi_version_zr4(interp, &version, &date, true, kZr4NvmCfg1);
-        print_msg(("\r\nUpgrading " + file + " is success\r\n").c_str(), kMsgSuccess);
+        // The file as the administrator named it, not the image of it the
+        // upgrade took out of a package or copied.
+        print_msg(("\r\nUpgrading " + vtdm::ShownFileName(file) + " is success\r\n").c_str(), kMsgSuccess);
       } else {
-        print_msg(("\r\nUpgrading " + file + " failed\r\n").c_str(), kMsgFailure);
+        print_msg(("\r\nUpgrading " + vtdm::ShownFileName(file) + " failed\r\n").c_str(), kMsgFailure);
       }
     }
   }

@@ -78,16 +78,60 @@ TEST(CliConsole, WriteLogFileWritesTextAsItIs) {
   EXPECT_EQ(log.Text(), "select 2\r\n%d%s");
 }
 
+// A typed secret reaches the log only as asterisks, in the typed line and
+// wherever a printed message quotes it; a printed text is otherwise logged
+// as printed, a usage text that names the option included.
 TEST(CliConsole, PasswordReachesTheLogAsAsterisks) {
   vtdm_test::ScopedTempDir dir;
   ScopedLogFile log(dir.path() + "/masked.txt");
+  EXPECT_TRUE(WriteTypedLine("addhost -r 10.1.1.1 -u root -p Secret1\n"));
+  EXPECT_FALSE(WriteTypedLine("dev 1\n"));
   testing::internal::CaptureStdout();
-  LogPrintf(0, "%s\r\n", "addhost -r 10.1.1.1 -u root -p Secret1");
-  EXPECT_EQ(StopCapture(), "addhost -r 10.1.1.1 -u root -p Secret1\r\n");
+  LogPrintf(0, "%s\r\n", "Failed for Secret1.");
+  LogPrintf(0, "%s\r\n", "[ -p <password> ] Note: -p shows the password; Secret12 stays");
+  EXPECT_EQ(StopCapture(),
+            "Failed for Secret1.\r\n[ -p <password> ] Note: -p shows the password; Secret12 stays\r\n");
   WriteLogFile("-P \"two words\" list\r\n");
   EXPECT_EQ(log.Text(),
-            "addhost -r 10.1.1.1 -u root -p ********\r\n"
-            "-P ******** list\r\n");
+            "addhost -r 10.1.1.1 -u root -p ********\n"
+            "dev 1\n"
+            "Failed for ********.\r\n"
+            "[ -p <password> ] Note: -p shows the password; Secret12 stays\r\n"
+            "-P \"two words\" list\r\n");
+}
+
+// Typed lines one after another: the long option forms, a quoted secret a
+// line feed broke, and a secret option that a carriage return ended (its
+// secret is the next read), each masked whole; a line feed ends what a
+// secret option waits for, so the next line is a command of its own.
+TEST(CliConsole, TypedSecretsAreMaskedAcrossTheirLines) {
+  vtdm_test::ScopedTempDir dir;
+  ScopedLogFile log(dir.path() + "/typed.txt");
+  const struct {
+    const char* typed;
+    const char* logged;
+    bool secret;
+  } lines[] = {
+      {"dev --password lng1\n", "dev --password ********\n", true},
+      {"dev -PASSWORD lng2 x\n", "dev -PASSWORD ******** x\n", true},
+      {"dev -password=lng3\n", "dev -password=********\n", true},
+      {"dev -p \"qu\n", "dev -p ********\n", true},
+      {"oted4\" 7\n", "******** 7\n", true},
+      {"dev -p \"still\n", "dev -p ********\n", true},
+      {"open\n", "********\n", true},
+      {"more\" -p x5\n", "******** -p ********\n", true},
+      {"dev -p\r", "dev -p\r", true},
+      {"carried6\n", "********\n", true},
+      {"dev -p\n", "dev -p\n", true},
+      {"version\n", "version\n", false},
+      {"dev -pfile /root/pw\n", "dev -pfile /root/pw\n", false},
+  };
+  std::string expected;
+  for (const auto& l : lines) {
+    EXPECT_EQ(l.secret, WriteTypedLine(l.typed)) << l.typed;
+    expected += l.logged;
+  }
+  EXPECT_EQ(expected, log.Text());
 }
 
 TEST(CliConsole, PasswordMaskCases) {

@@ -135,9 +135,12 @@ TEST_F(ListCmd, RefusalsPrintTheirMessage) {
     EXPECT_EQ(c.output, Run(c.words, &status)) << c.words[0];
     EXPECT_EQ(c.status, status) << c.words[0];
   }
-  // A refusal before any view keeps the remembered words; one that ran a
-  // view (status 0) replaces them.
-  EXPECT_EQ(Words({"vnic"}), list_.GetLastArgs());
+  // A refusal before any view keeps the remembered words, and so does a
+  // view that found nothing to list (it kept the context of the one
+  // before); one that answered 0 otherwise replaces them.
+  EXPECT_EQ(Words({"luns", "stray", "-h"}), list_.GetLastArgs());
+  EXPECT_NE(kCliTargetVnic, CliMgmt::GetInstance()->GetTargetType());
+  EXPECT_NE(kCliTargetTeamview, CliMgmt::GetInstance()->GetTargetType());
 }
 
 // A host of two adapters with two ports each and no storage at all.

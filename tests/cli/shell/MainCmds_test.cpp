@@ -182,7 +182,7 @@ void CloseLog() {
 
 // log FILE in a shared folder: a file, link or FIFO that another user put
 // there first is never written through or truncated, and the command says
-// the file could not be made. A new file is this user's, write-only; this
+// the file could not be made. A new file is this user's alone (0600); this
 // user's own file is used again, emptied.
 TEST(MainCmds, LogNeverWritesThroughAPlantedName) {
   const std::string dir = vtdm_test::MakeTempDir("shared");
@@ -221,7 +221,7 @@ TEST(MainCmds, LogNeverWritesThroughAPlantedName) {
   CloseLog();
   struct stat st = {};
   ASSERT_EQ(0, stat(mine.c_str(), &st));
-  EXPECT_EQ(0200u, st.st_mode & 07777u);
+  EXPECT_EQ(0600u, st.st_mode & 07777u);
   EXPECT_EQ(geteuid(), st.st_uid);
   EXPECT_EQ("", RunLog(mine));
   ASSERT_NE(-1, g_hLogFile);

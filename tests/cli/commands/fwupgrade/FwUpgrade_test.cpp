@@ -209,7 +209,10 @@ TEST_F(FwUpgrade, AZr4PackageReachesTheFirmwareOnBothRoads) {
     const std::string before = AdapterFile(remote, kZr4If, "upgrade.bin");
     RunResult run = Run(remote, kZr4, "upgrade -mbi " + package);
     EXPECT_EQ(0, run.status) << run.out;
-    EXPECT_EQ(Golden(remote ? "upgrade_reboot.txt" : "upgrade_zr4_local.txt"), Printed(run));
+    // The local road names the package as it was given: "<package>".
+    RunResult named = run;
+    for (size_t at; (at = named.out.find(package)) != std::string::npos;) named.out.replace(at, package.size(), "<package>");
+    EXPECT_EQ(Golden(remote ? "upgrade_reboot.txt" : "upgrade_zr4_local.txt"), Printed(named));
     const std::string after = AdapterFile(remote, kZr4If, "upgrade.bin");
     ASSERT_GE(after.size(), before.size() + sent.size());
     EXPECT_EQ(before, after.substr(0, before.size()));

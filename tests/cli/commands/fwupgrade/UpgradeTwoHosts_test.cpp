@@ -146,9 +146,10 @@ TEST_F(UpgradeTwoHosts, APackageNamedAbsoluteOrRelativeUpgradesEachHost) {
 
 // Packages that cannot upgrade the Morvik, each with its own text and the
 // code as the exit status, the same on both hosts, and the NVRAM as it was:
-// bytes that are no package (126), the package of the host's Zr4 adapter
-// (no row of its PCI-id matrix names the Morvik: 16), a name that no file
-// has (63), and a file PelorCli may not read (13).
+// bytes that are no package (126, told as an image of no known format), the
+// package of the host's Zr4 adapter (no row of its PCI-id matrix names the
+// Morvik: 16, told as a package that does not support this device), a name
+// that no file has (63), and a file PelorCli may not read (13).
 TEST_F(UpgradeTwoHosts, AFailedUpgradeSaysWhyAndExitsWithItsCode) {
   for (const Host& host : {kHost0, kHost1}) {
     SCOPED_TRACE(host.name);
@@ -167,7 +168,7 @@ TEST_F(UpgradeTwoHosts, AFailedUpgradeSaysWhyAndExitsWithItsCode) {
       const char* golden;
       int status;
     } cases[] = {
-        {"random.bin", false, "upgrade_not_this_device.txt", 126},
+        {"random.bin", false, "upgrade_no_package.txt", 126},
         {work_.path() + "/zr4.bin", false, "upgrade_other_nic.txt", 16},
         {"missing.bin", false, "upgrade_missing.txt", 63},
         {work_.path() + "/missing.bin", false, "upgrade_missing.txt", 63},

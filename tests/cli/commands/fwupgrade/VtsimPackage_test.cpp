@@ -72,7 +72,10 @@ TEST_F(VtsimPackage, PackagesOfTheToolUpgradeMorvikAndZr4OneAfterTheOther) {
                 made.out);
       const RunResult run = RunOnAdapter(Root(), false, c.bdf, "upgrade -mbi " + path);
       EXPECT_EQ(0, run.status) << run.out;
-      EXPECT_EQ(Golden(c.golden), Printed(run));
+      // A local upgrade's own lines name the package as it was given: "<package>".
+      RunResult named = run;
+      for (size_t at; (at = named.out.find(path)) != std::string::npos;) named.out.replace(at, path.size(), "<package>");
+      EXPECT_EQ(Golden(c.golden), Printed(named));
       EXPECT_EQ(std::string("MBI Version                      ") + version, MbiVersionRow(c.bdf));
     }
   }

@@ -238,13 +238,13 @@ TEST_F(HostAdapterCmdsLocal, AdapterCommandsCheckTheirWordsAndAdapter) {
           {Adapter("05:00", {"cfg"}), 1049, cfg},
           {Adapter("05:00", {"cfg help"}), 1049, cfg},
           {Adapter("05:00", {"cfg Bogus"}), 2, "Unknown parameter Bogus\n" + cfg},
-          {Adapter("05:00", {"cfg vlan"}), 2, "Not supported for this family of adapters\n" + cfg},
+          {Adapter("05:00", {"cfg vlan"}), 16, "Not supported for this family of adapters\n"},
           // The demo's Zr4 adapter has subsystem id 0x1656: no adapter-level parameters.
           {Adapter("05:00", {"cfg Advanced"}), 0, "This command is not supported for this Adapter\r\n"},
           {Adapter("04:00", {"cfg Advanced"}), 0, "This command is not supported for this Adapter\r\n"},
           // The demo's Morvik adapter filters the VLAN of eth3 (its port 0,
-          // function 0): the table shows it; a file that cannot be read is
-          // refused with no message (1058, of which the exit status keeps 34).
+          // function 0): the table shows it; a file that is not there is
+          // refused, named (1058, of which the exit status keeps 34).
           {Adapter("04:00", {"cfg VLAN"}), 0,
            "\r\nVLAN Table Info                    \r\n------------------------------------\r\n"
            "Port 0    \r\nVLAN_MODE                          Filtering\r\n"
@@ -254,7 +254,7 @@ TEST_F(HostAdapterCmdsLocal, AdapterCommandsCheckTheirWordsAndAdapter) {
            "  Function                           1    \r\n  VLAN_ID                            0    \r\n"
            "  VLAN_PRIORITY                      0    \r\n  VLAN_ID_POOL                            \r\n"},
           {Adapter("04:00", {"cfg VLAN Mode"}), 2, unexpected + cfg},
-          {Adapter("04:00", {"cfg VLAN -c vlan.xml"}), 1058 & 0xFF, ""},
+          {Adapter("04:00", {"cfg VLAN -c vlan.xml"}), 1058 & 0xFF, "Configuration file vlan.xml is not existing\n"},
           // The demo's Zr4 adapter is partitioned: one enabled Ethernet
           // function per port with the whole bandwidth, functions 2 and 3 off.
           {Adapter("05:00", {"cfg Multi-Function"}), 0, Golden("cfg_multifunction_zr4.txt")},

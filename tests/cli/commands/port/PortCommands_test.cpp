@@ -142,7 +142,8 @@ TEST_F(PortCommands, InfoWordsSelectTheirDisplay) {
   ASSERT_NE(std::string::npos, hardwareAt);
   ExpectBothRoads(OnPort("04:00.00", "info DCBX"), morvik.substr(dcbxAt, hardwareAt - dcbxAt), 0);
   ExpectBothRoads(OnPort("04:00.00", "info hardware"), morvik.substr(hardwareAt), 0);
-  ExpectBothRoads(OnPort("04:00.00", "info eee"), "", 0);
+  // The Morvik's port has no EEE: said, with status 16.
+  ExpectBothRoads(OnPort("04:00.00", "info eee"), "Feature not supported for the NIC.\r\n", 16);
   // The agent does not carry the peer's application-priority table, so
   // through it the peer's FCoE priority and group rows are absent.
   auto full = RunLocal(OnPort("04:00.00", "info dcbx -a"), home_.path());

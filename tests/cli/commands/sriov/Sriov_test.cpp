@@ -259,8 +259,8 @@ TEST_F(SriovPartitioned, RefusedFilesWriteNothingAndSayWhy) {
 
 // A refused file ends the run with the refusal's status on both roads: an
 // adapter without SR-IOV (the demo's first two), a file refused element by
-// element, one without a port (nothing to apply) and one that cannot be
-// read (both say nothing).
+// element, one without a port (nothing to apply, said by nothing) and one
+// that is not there (named).
 TEST_F(SriovPartitioned, ARefusedFileEndsTheRunWithItsStatusOnBothRoads) {
   const std::string port0 =
       "<SriovConfigurations><Mode>MF Mode</Mode><PortCfg><Port>0</Port><FunctionCfg><Function>0</Function>"
@@ -268,7 +268,7 @@ TEST_F(SriovPartitioned, ARefusedFileEndsTheRunWithItsStatusOnBothRoads) {
   const struct {
     const char* bdf;
     std::string path;
-    const char* message;
+    std::string message;
     int status;
   } cases[] = {
       {"02:00", File("wexa.xml", port0),
@@ -280,7 +280,9 @@ TEST_F(SriovPartitioned, ARefusedFileEndsTheRunWithItsStatusOnBothRoads) {
                                    "</SriovConfigurations>"),
        "Number of VFs per PF of port 0 function 0 is invalid.\r\n", kRefused},
       {kZr4, File("noport.xml", "<SriovConfigurations><Mode>MF Mode</Mode></SriovConfigurations>"), "", kRefused},
-      {kMorvik, files_.path() + "/missing.xml", "", kRefused},
+      // A file that is not there is named, as bootcfg's restore names it.
+      {kMorvik, files_.path() + "/missing.xml", "Configuration file " + files_.path() + "/missing.xml is not existing\n",
+       kRefused},
   };
   const auto state = [](const std::string& root) { return std::make_pair(MorvikPartitions(root), Zr4Options(root)); };
   const auto before = std::make_pair(state(Hosts().local), state(Hosts().agent));

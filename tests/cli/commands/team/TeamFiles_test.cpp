@@ -6,6 +6,7 @@
 // names.
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <fstream>
@@ -14,6 +15,7 @@
 #include <vector>
 
 #include "CommandRun.h"
+#include "OtherUser.h"
 #include "PlantedFiles.h"
 #include "TestRoot.h"
 #include "WinAgentStandIn.h"
@@ -63,6 +65,44 @@ TEST_F(TeamFiles, PlantedFilesAreNamedAndNothingIsSent) {
     }
   }
   EXPECT_EQ(before, Saved("after.txt"));
+}
+
+}  // namespace
+
+namespace {
+
+// "save" to a name where another user put a link to a file of root's: the
+// link is replaced by the saved configuration, put in place whole, and the
+// file it named is left as it was; through another user's folder link the
+// save fails and writes nothing behind it.
+TEST_F(TeamFiles, SaveNeverWritesThroughAnotherUsersLink) {
+  ASSERT_EQ(0u, geteuid()) << "the other user's links are made by root";
+  const std::string expected = Saved("expected.txt");
+  ASSERT_NE("", expected);
+  const std::string victim = home_.path() + "/victim.txt";
+  vtdm_test::WriteText(victim, "root's own\n");
+  const std::string shared = shared_.path();
+  ASSERT_EQ(0, chmod(shared.c_str(), 01777));
+  const std::string planted = shared + "/teams.txt";
+  ASSERT_EQ(0, symlink(victim.c_str(), planted.c_str()));
+  ASSERT_EQ(0, lchown(planted.c_str(), vtdm_test::kOtherUser, vtdm_test::kOtherUser));
+  const std::string folderLink = shared + "/up";
+  ASSERT_EQ(0, symlink(home_.path().c_str(), folderLink.c_str()));
+  ASSERT_EQ(0, lchown(folderLink.c_str(), vtdm_test::kOtherUser, vtdm_test::kOtherUser));
+
+  const auto saved = RunRemote({"-t", "team", "save -f MAC " + planted}, home_.path());
+  EXPECT_EQ(0, saved.status) << saved.out;
+  EXPECT_EQ("Please wait while executing Teaming operation...\r\nSave Team succeeded.\n", Body(saved.out));
+  EXPECT_EQ("root's own\n", vtdm_test::ReadText(victim));
+  struct stat st = {};
+  ASSERT_EQ(0, lstat(planted.c_str(), &st));
+  EXPECT_TRUE(S_ISREG(st.st_mode));
+  EXPECT_EQ(expected, vtdm_test::ReadText(planted));
+
+  const auto refused = RunRemote({"-t", "team", "save -f MAC " + folderLink + "/through.txt"}, home_.path());
+  EXPECT_EQ(1058 & 0xFF, refused.status) << refused.out;
+  EXPECT_EQ("Please wait while executing Teaming operation...\r\nSave Team Failed.\n", Body(refused.out));
+  EXPECT_NE(0, access((home_.path() + "/through.txt").c_str(), F_OK));
 }
 
 }  // namespace

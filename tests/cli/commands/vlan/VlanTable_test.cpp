@@ -248,7 +248,7 @@ TEST_F(VlanTable, ARefusedFileEndsTheRunWithItsStatusOnBothRoads) {
       "<FunctionNumber>0</FunctionNumber><VLAN_IDPool>1-200</VLAN_IDPool></Function></Port>";
   const struct {
     std::string path;
-    const char* message;
+    std::string message;
   } cases[] = {
       {File("trunk.xml", "<VLAN_Configuration><Port><PortNumber>1</PortNumber><VLAN_MODE>Trunk</VLAN_MODE></Port>"
                          "</VLAN_Configuration>"),
@@ -257,7 +257,8 @@ TEST_F(VlanTable, ARefusedFileEndsTheRunWithItsStatusOnBothRoads) {
                                      "<FunctionNumber>1</FunctionNumber><VLAN_IDPool>1001-1100</VLAN_IDPool>"
                                      "</Function></Port></VLAN_Configuration>"),
        "Invalid VLANID pool Range. NOTE: Max 256 VLANIDs allowed per Adapter in Filtering mode!\r\n"},
-      {files_.path() + "/missing.xml", ""},
+      // A file that is not there is named, as bootcfg's restore names it.
+      {files_.path() + "/missing.xml", "Configuration file " + files_.path() + "/missing.xml is not existing\n"},
   };
   const auto before = std::make_pair(VlanImage(Hosts().local), VlanImage(Hosts().agent));
   ASSERT_FALSE(before.first.empty());

@@ -136,11 +136,11 @@ TEST(PelorCliShell, EndOfInputExits2) {
   EXPECT_EQ(2, shell->WaitExit());
 }
 
-// log FILE: the file is created write-only for its owner (0200) and
+// log FILE: the file is created for its owner alone (0600) and
 // receives every typed line and every printed text byte for byte, but a
 // password after -p only as asterisks; log with another name closes the
 // first; log alone closes the second.
-TEST(PelorCliShell, LogCopiesInputAndOutputToAWriteOnlyFile) {
+TEST(PelorCliShell, LogCopiesInputAndOutputToAFileOfItsOwnerAlone) {
   vtdm_test::ScopedTempDir home("home");
   const std::string first = home.path() + "/first.log";
   const std::string second = home.path() + "/second.log";
@@ -170,9 +170,9 @@ TEST(PelorCliShell, LogCopiesInputAndOutputToAWriteOnlyFile) {
 
   struct stat st = {};
   ASSERT_EQ(0, stat(first.c_str(), &st));
-  EXPECT_EQ(0200u, st.st_mode & 07777u);
+  EXPECT_EQ(0600u, st.st_mode & 07777u);
   ASSERT_EQ(0, stat(second.c_str(), &st));
-  EXPECT_EQ(0200u, st.st_mode & 07777u);
+  EXPECT_EQ(0600u, st.st_mode & 07777u);
   ASSERT_EQ(0, chmod(first.c_str(), 0600));
   ASSERT_EQ(0, chmod(second.c_str(), 0600));
   EXPECT_EQ("version\nPelor Command Line Interface Utility for Linux v40.0.79.0\r\nlog " + second + "\n",
