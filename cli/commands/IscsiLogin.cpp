@@ -2,6 +2,8 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <string>
+#include <vector>
 
 #include "CliConsole.h"
 #include "CliIds.h"
@@ -140,7 +142,25 @@ int LoginCall(iSCSI* hba, const TslyStringT<char>& target, const Options& option
   Wipe(request.ChapSecret);
   Wipe(request.InitiatorChapSecret);
   if (rc == kModelOk) return 0;
-  LogPrintf(kColourError, "Failed to login the Target.\n");
+  if (!options.iface.IsEmpty()) {
+    LogPrintf(kColourError, "Failed to login the Target.\n");
+    return kCliOperationFailed;
+  }
+  // Without an iface file the login goes through the device's DHCP iface
+  // alone: the administrator is told what to name.
+  std::vector<IscsiIfaceEntry> files;
+  hba->GetIfaceFiles(files);
+  std::string names;
+  for (const IscsiIfaceEntry& file : files) {
+    if (file.Name.IsEmpty()) continue;
+    names += (names.empty() ? "" : ", ") + std::string(file.Name.GetString());
+  }
+  if (names.empty()) {
+    LogPrintf(kColourError, "Failed to login the Target: no iface file was given (-if <iface file>).\n");
+  } else {
+    LogPrintf(kColourError, "Failed to login the Target: no iface file was given (-if <iface file>); the device's: %s.\n",
+              names.c_str());
+  }
   return kCliOperationFailed;
 }
 
