@@ -123,6 +123,8 @@ bool FindSession(iSCSI* hba, const TslyStringT<char>& id, IscsiSessionInfo& out)
   return false;
 }
 
+constexpr uint32_t kLoginRefusedByHost = 107;
+
 int LoginCall(iSCSI* hba, const TslyStringT<char>& target, const Options& options) {
   IscsiLoginRequest request;
   request.TargetName = target;
@@ -142,7 +144,8 @@ int LoginCall(iSCSI* hba, const TslyStringT<char>& target, const Options& option
   Wipe(request.ChapSecret);
   Wipe(request.InitiatorChapSecret);
   if (rc == kModelOk) return 0;
-  if (!options.iface.IsEmpty()) {
+  // 107: the host's login itself failed (not a refusal of the model's own).
+  if (!options.iface.IsEmpty() || rc != kLoginRefusedByHost) {
     LogPrintf(kColourError, "Failed to login the Target.\n");
     return kCliOperationFailed;
   }
