@@ -141,8 +141,7 @@ SimAdapterDesc AdapterDescOf(const HostLayout& h, const FunctionLayout& f) {
 // function mode; for each network function of the adapter (an unpartitioned
 // adapter's are its ports' base functions) an enabled Ethernet partition
 // with the whole bandwidth (0 to 100) and the function's addresses, as a
-// real adapter's NVRAM holds them in either mode; on Morvik with the iSCSI
-// and FCoE personalities of the offload children the function carries. Morvik keeps the partition
+// real adapter's NVRAM holds them in either mode. Morvik keeps the partition
 // image (big-endian words: revision, function records of 48 bytes at 52
 // with the bandwidth word and the MAC block, the mode at 436 and whether
 // SR-IOV is supported at 448) in each port's NVRAM; Zr4 keeps NVRAM
@@ -214,14 +213,7 @@ bool WritePartitioning(const std::string& stage, const HostLayout& h, const Func
     const FunctionLayout& f = h.functions[static_cast<size_t>(fi)];
     if (f.kind != FunctionKind::kNetwork || f.fn >= 8) continue;
     const size_t r = 52 + 48 * static_cast<size_t>(f.fn);
-    // A function whose offload children the host has carries their
-    // personalities too, as its own partition says.
-    uint32_t flags = bandwidth;
-    for (const ChildLayout& c : h.children) {
-      if (&h.functions[static_cast<size_t>(c.function)] != &f) continue;
-      flags |= c.kind == FunctionKind::kIscsi ? 0x04u : c.kind == FunctionKind::kFcoe ? 0x08u : 0u;
-    }
-    put(r, flags);
+    put(r, bandwidth);
     putMac(r + 4, macValue(f.mac));
     putMac(r + 12, macValue(f.iscsiMac));
     putMac(r + 20, macValue(f.fcoeMac));

@@ -52,15 +52,15 @@ const char kZr4Port0[] =
     "  Function                           0    \r\n"
     "  Ethernet/Ndis                      Enable\r\n";
 // Port 0 of a partitioned Morvik: its flow control, and function 0 with
-// Ethernet and the iSCSI and FCoE personalities of the offload children
-// that demo.host gives eth3 ("iscsi", "fcoe"), as "list devcon" shows them.
+// Ethernet and without the iSCSI and FCoE personalities (the demo host's
+// offload runs over the port's own function).
 const char kMorvikPort0[] =
     "Port 0    \r\n"
     "  Flow Control                       Auto      \r\n"
     "  Function                           0    \r\n"
     "  Ethernet/Ndis                      Enable\r\n"
-    "  iSCSI                              Enable\r\n"
-    "  FCoE                               Enable\r\n";
+    "  iSCSI                              Disable\r\n"
+    "  FCoE                               Disable\r\n";
 
 const AdapterCase kAdapterCases[] = {
     {0, "02:00", "Wexa VT5762 Gigabit Ethernet PCIe Adapter", "", "", nullptr, kNoPartitions, false, nullptr, ""},
