@@ -18,6 +18,7 @@
 // the management firmware keeps them apart from the image.
 #include "SimNvmLayout.h"
 #include "SimRequests.h"
+#include "VendorIds.h"
 
 #include <cerrno>
 #include <cstdio>
@@ -81,6 +82,29 @@ constexpr NvmOption kOptions[] = {
     {410, 4, 0, kNoPlace},  // partition PF allocation
     {411, 4, 0, kNoPlace},  // partition capabilities
 };
+
+// The port split a board of an edition that can split its ports starts in:
+// the split its PCI ids name (vendor and subsystem vendor both the Zr4's),
+// one of the splits the board offers. Other boards start at the option's
+// default.
+struct BoardSplit {
+  uint16_t device, subsystem;
+  uint32_t mode;
+};
+constexpr uint32_t kPortModeOption = 38;
+constexpr BoardSplit kBoardSplits[] = {
+    {0x1634, 0xE4F3, 0},  {0x1634, 0xE4F4, 11}, {0x1666, 0xE4F3, 3}, {0x1666, 0xE4F4, 3},
+    {0x1644, 0xE4F8, 2},  {0x1656, 0xE4F8, 14}, {0x1666, 0xE4F8, 3},
+};
+
+uint64_t StartValue(const SimPort& p, const NvmOption& o) {
+  const SimAdapterDesc& d = p.desc();
+  if (o.id != kPortModeOption || d.vendorId != kVendorPartnerA || d.subsysVendorId != kVendorPartnerA)
+    return o.dflt;
+  for (const BoardSplit& b : kBoardSplits)
+    if (b.device == d.deviceId && b.subsystem == d.subsysId) return b.mode;
+  return o.dflt;
+}
 
 const NvmOption* FindOption(uint64_t id) {
   for (const NvmOption& o : kOptions)
@@ -181,7 +205,7 @@ int SimNvmCfgCommand(SimPort& p, const std::vector<std::string>& w, std::string*
     if (w.size() != 3 || !Number(w[2], &entity) || entity > 0xFFFFFFFFull) return EINVAL;
     std::map<Key, uint64_t> values = Stored(p);
     auto it = values.find({o->id, static_cast<uint32_t>(entity)});
-    *answer = Hex(it == values.end() ? o->dflt : it->second) + "\n";
+    *answer = Hex(it == values.end() ? StartValue(p, *o) : it->second) + "\n";
     return 0;
   }
   if (w[0] != "nvm_cfg_set") return EINVAL;
@@ -229,7 +253,7 @@ void SimNvmCfgView(const SimPort& p, uint32_t offset, uint8_t* data, uint32_t le
     const uint32_t at = kSimZr4NvmCfgStart + word;
     if (at < offset || at + 4 > uint64_t{offset} + len) return;
     auto it = values.find({o.id, entity});
-    const uint64_t v = it == values.end() ? o.dflt : it->second;
+    const uint64_t v = it == values.end() ? StartValue(p, o) : it->second;
     uint8_t* w = data + (at - offset);
     PutLe(w, (GetLe(w) & ~FieldMask(o.place)) | (static_cast<uint32_t>(v << o.place.low) & FieldMask(o.place)));
   });
@@ -244,7 +268,7 @@ void SimNvmCfgTake(SimPort& p, uint32_t offset, const uint8_t* data, uint32_t le
     if (at < offset || at + 4 > uint64_t{offset} + len) return;
     const uint64_t v = (GetLe(data + (at - offset)) & FieldMask(o.place)) >> o.place.low;
     auto it = values.find({o.id, entity});
-    if ((it == values.end() ? o.dflt : it->second) != v) next[{o.id, entity}] = v;
+    if ((it == values.end() ? StartValue(p, o) : it->second) != v) next[{o.id, entity}] = v;
   });
   if (next != values) Store(p, next);
 }

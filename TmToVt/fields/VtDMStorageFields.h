@@ -87,7 +87,8 @@
   F(a, ENUM, eVtDM_SCSI_DEVICE_TYPE, DeviceType,      W,       iDeviceType)
 
 // VtDM_VOLUME_R_INFO (read only): the device numbers travel in the wire's
-// reserved words.
+// reserved words, which the agent fills and the client reads, so a volume
+// shows its numbers on both roads.
 #define VTDM_VOLUME_FIELDS(F, a) \
   F(a, U64,  _,   Version,          VERSION, _)                  \
   F(a, TEXT, 512, MountPaths,       W,       acMountPaths)       \
@@ -95,8 +96,8 @@
   F(a, TEXT, 256, VolumeName,       W,       acVolumeName)       \
   F(a, U32,  _,   PhysicalDrive,    W,       iPhysicalDrive)     \
   F(a, U32S, 30,  Reserved,         NO_W,    _)                  \
-  F(a, U32,  _,   MajorNumber,      AGENT,   iReserved)          \
-  F(a, U32,  _,   MinorNumber,      AGENT,   iReserved1)
+  F(a, U32,  _,   MajorNumber,      W,       iReserved)          \
+  F(a, U32,  _,   MinorNumber,      W,       iReserved1)
 
 // VtDM_LUN_SESSION_R_INFO (read only)
 #define VTDM_LUN_SESSION_FIELDS(F, a) \

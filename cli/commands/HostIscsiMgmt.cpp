@@ -303,15 +303,42 @@ int HostMgmt::ListDiscoveryPortal(const CmdArgs&) {
   return 0;
 }
 
+// The causes of a refused portal change that the host's model reports.
+constexpr uint32_t kPortalListed = 116, kPortalNotListed = 117, kPortalAddRefused = 78;
+
+const char* PortalText(const TslyStringT<char>& text) { return text.GetString() == nullptr ? "" : text.GetString(); }
+
+// A refused add names its cause where the model knows it: the portal is
+// listed already, or the discovery through the iface found no portal there
+// (without "-if", no iface of the device was named to discover through).
+void ReportPortalAddFailure(uint32_t status, const PortalCommand& c) {
+  const char* address = PortalText(c.options.address);
+  const unsigned port = c.port;
+  if (status == kPortalListed) {
+    LogPrintf(kColourError, "Failed to add target discovery portal: %s port %u is listed already.\n", address, port);
+  } else if (status == kPortalAddRefused && c.options.iface.IsEmpty()) {
+    LogPrintf(kColourError,
+              "Failed to add target discovery portal: no discovery at %s port %u answered; name the iface file "
+              "of the device to discover through with -if <iface file>.\n",
+              address, port);
+  } else if (status == kPortalAddRefused) {
+    LogPrintf(kColourError, "Failed to add target discovery portal: the discovery at %s port %u through %s failed.\n",
+              address, port, PortalText(c.options.iface));
+  } else {
+    LogPrintf(kColourError, "Failed to add target discovery portal.\n");
+  }
+}
+
 int HostMgmt::AddDiscoveryPortal(const CmdArgs& args) {
   Host* host = SelectedHost();
   PortalCommand c;
   const int status = ParsePortalOptions(host, args, c);
   if (status != 0) return ReportPortalRefusal(status, false);
   const Options& o = c.options;
-  if (host->AddDiscoveryPortal(c.hba, o.address, c.port, c.auth, o.chapName, o.chapSecret, o.initiatorChapName,
-                               o.initiatorChapSecret, o.iface, o.iser ? 1 : 0) != kModelOk) {
-    LogPrintf(kColourError, "Failed to add target discovery portal.\n");
+  const uint32_t added = host->AddDiscoveryPortal(c.hba, o.address, c.port, c.auth, o.chapName, o.chapSecret,
+                                                  o.initiatorChapName, o.initiatorChapSecret, o.iface, o.iser ? 1 : 0);
+  if (added != kModelOk) {
+    ReportPortalAddFailure(added, c);
     return kCliOperationFailed;
   }
   return 0;
@@ -322,7 +349,13 @@ int HostMgmt::RemoveDiscoveryPortal(const CmdArgs& args) {
   PortalCommand c;
   const int status = ParsePortalOptions(host, args, c);
   if (status != 0) return ReportPortalRefusal(status, true);
-  if (host->RemoveDiscoveryPortal(c.hba, c.options.address, c.port) != kModelOk) {
+  const uint32_t removed = host->RemoveDiscoveryPortal(c.hba, c.options.address, c.port);
+  if (removed == kPortalNotListed) {
+    LogPrintf(kColourError, "Failed to remove target discovery portal: no portal at %s is listed.\n",
+              PortalText(c.options.address));
+    return kCliOperationFailed;
+  }
+  if (removed != kModelOk) {
     LogPrintf(kColourError, "Failed to remove target discovery portal.\n");
     return kCliOperationFailed;
   }

@@ -2,6 +2,8 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <string>
+#include <vector>
 
 #include "CliConsole.h"
 #include "CliIds.h"
@@ -121,6 +123,8 @@ bool FindSession(iSCSI* hba, const TslyStringT<char>& id, IscsiSessionInfo& out)
   return false;
 }
 
+constexpr uint32_t kLoginRefusedByHost = 107;
+
 int LoginCall(iSCSI* hba, const TslyStringT<char>& target, const Options& options) {
   IscsiLoginRequest request;
   request.TargetName = target;
@@ -140,7 +144,26 @@ int LoginCall(iSCSI* hba, const TslyStringT<char>& target, const Options& option
   Wipe(request.ChapSecret);
   Wipe(request.InitiatorChapSecret);
   if (rc == kModelOk) return 0;
-  LogPrintf(kColourError, "Failed to login the Target.\n");
+  // 107: the host's login itself failed (not a refusal of the model's own).
+  if (!options.iface.IsEmpty() || rc != kLoginRefusedByHost) {
+    LogPrintf(kColourError, "Failed to login the Target.\n");
+    return kCliOperationFailed;
+  }
+  // Without an iface file the login goes through the device's DHCP iface
+  // alone: the administrator is told what to name.
+  std::vector<IscsiIfaceEntry> files;
+  hba->GetIfaceFiles(files);
+  std::string names;
+  for (const IscsiIfaceEntry& file : files) {
+    if (file.Name.IsEmpty()) continue;
+    names += (names.empty() ? "" : ", ") + std::string(file.Name.GetString());
+  }
+  if (names.empty()) {
+    LogPrintf(kColourError, "Failed to login the Target: no iface file was given (-if <iface file>).\n");
+  } else {
+    LogPrintf(kColourError, "Failed to login the Target: no iface file was given (-if <iface file>); the device's: %s.\n",
+              names.c_str());
+  }
   return kCliOperationFailed;
 }
 

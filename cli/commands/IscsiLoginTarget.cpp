@@ -92,6 +92,10 @@ int IscsiTargetMgmt::Login(const CmdArgs& args) {
   iSCSI* hba = HbaOfMac(host, options.mac);
   if (hba == nullptr) {
     LogPrintf(kColourError, "Can not find HBA specified in the host.\n");
+    // The target selected belongs to one host; the HBA may be another's.
+    if (host != nullptr)
+      LogPrintf(kColourError, "Host %s has no iSCSI HBA %s: select a target of the HBA's host, or name it with -h.\n",
+                options.host.GetString(), options.mac.GetString());
     return kCliInvalidParameters;
   }
   if (!ManagementSupported(hba)) return kCliNotApplicable;

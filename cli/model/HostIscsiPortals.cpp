@@ -147,16 +147,21 @@ uint32_t HostImp::AddDiscoveryPortal(const TslyString& hba, const TslyString& ad
                                      const TslyString& initiatorChapName, const TslyString& initiatorChapSecret,
                                      const TslyString& ifaceFile, uint8_t iser) {
   ScopedLock hold(&mCS);
-  for (DataObject* portal : m_discoveryPortals) {
-    DiscoveryPortalEntry entry;
-    if (!EntryOf(portal, entry)) continue;
-    if (IpAddrText(entry.Address).CompareNoCase(HostPortalsText(address)) == 0 && entry.Address.port == port &&
-        StartsWithNoCase(entry.Hba, hba))
-      return kPortalExists;
-  }
   TslyString mac;
   uint32_t device = 0;
   const uint32_t found = GetIscsiHBAByName(hba, mac, device);
+  // On Linux a portal names the iface file it was discovered through: a
+  // portal of one of the device's iface files is the device's too.
+  std::vector<TslyString> files;
+  if (found == kModelOk && m_osKind == kHostOSLinux) IfaceFileNames(device, files);
+  for (DataObject* portal : m_discoveryPortals) {
+    DiscoveryPortalEntry entry;
+    if (!EntryOf(portal, entry)) continue;
+    if (IpAddrText(entry.Address).CompareNoCase(HostPortalsText(address)) != 0 || entry.Address.port != port) continue;
+    bool ours = StartsWithNoCase(entry.Hba, hba);
+    for (const TslyString& file : files) ours = ours || entry.Hba.CompareNoCase(HostPortalsText(file)) == 0;
+    if (ours) return kPortalExists;
+  }
   if (found != kModelOk) return found;
   const GAM_STATUS rc =
       GAM_ISCSIAddDiscoveryPortal(device, HostPortalsText(address), port, authType, HostPortalsText(chapName), HostPortalsText(chapSecret),
@@ -168,26 +173,33 @@ uint32_t HostImp::AddDiscoveryPortal(const TslyString& hba, const TslyString& ad
   return RefreshAfterChange("HostImp::InitIscsiInitiator", true);
 }
 
-// The first portal of the address and port is removed, whatever its HBA:
-// another portal of the same address on another port is not this one.
+// The portal of the address is removed, whatever its HBA and its port: the
+// first of the address and port, else the first of the address, so that an
+// administrator who names the address alone (the port then 3260) removes the
+// portal listed at it.
 uint32_t HostImp::RemoveDiscoveryPortal(const TslyString& /*hba*/, const TslyString& address, uint16_t port) {
   ScopedLock hold(&mCS);
   IpAddrRecord wanted;
   if (!ParseIpAddr(HostPortalsText(address), port, wanted)) return kModelNoAnswer;
-  for (auto it = m_discoveryPortals.begin(); it != m_discoveryPortals.end(); ++it) {
-    DiscoveryPortalEntry entry;
-    if (!EntryOf(*it, entry) || !SameIpAddr(entry.Address, wanted, true)) continue;
-    const GAM_STATUS rc = GAM_ISCSIRemoveDiscoveryPortal((*it)->GetHandle());
-    if (rc != 0) {
-      HostPortalsLogFailure("GAM_ISCSIRemoveDiscoveryPortal", "HostImp::RemoveDiscoveryPortal", rc);
-      return kPortalRemoveFailed;
+  auto match = [&](bool withPort) {
+    for (auto it = m_discoveryPortals.begin(); it != m_discoveryPortals.end(); ++it) {
+      DiscoveryPortalEntry entry;
+      if (EntryOf(*it, entry) && SameIpAddr(entry.Address, wanted, withPort)) return it;
     }
-    DataObject* portal = *it;
-    m_discoveryPortals.erase(it);
-    DeleteDiscoveryPortal(portal);
-    return RefreshAfterChange("HostImp::InitIscsiInitiator", true);
+    return m_discoveryPortals.end();
+  };
+  auto found = match(true);
+  if (found == m_discoveryPortals.end()) found = match(false);
+  if (found == m_discoveryPortals.end()) return kNoSuchPortal;
+  const GAM_STATUS rc = GAM_ISCSIRemoveDiscoveryPortal((*found)->GetHandle());
+  if (rc != 0) {
+    HostPortalsLogFailure("GAM_ISCSIRemoveDiscoveryPortal", "HostImp::RemoveDiscoveryPortal", rc);
+    return kPortalRemoveFailed;
   }
-  return kNoSuchPortal;
+  DataObject* portal = *found;
+  m_discoveryPortals.erase(found);
+  DeleteDiscoveryPortal(portal);
+  return RefreshAfterChange("HostImp::InitIscsiInitiator", true);
 }
 
 // Its targets forget the portal first.

@@ -6,6 +6,7 @@
 #include "CliDebugLog.h"
 #include "Host.h"
 #include "HostImp.h"
+#include "Ndis.h"
 #include "Team.h"
 #include "TeamMgrDataInfo.h"
 #include "VirNic.h"
@@ -40,6 +41,10 @@ uint32_t GAMAPI_GetTeamHandles(uint32_t hostHandle, std::vector<uint32_t>& out) 
 
 uint32_t HostImp::BuildTeams() {
   ClearChildren(kReInitTeams);
+  // The NIC devices first: after a team change their team name and member
+  // state are the host's new ones before the teams are built over them.
+  for (DataObject* object : GetNdisList())
+    if (Ndis* ndis = dynamic_cast<Ndis*>(object)) ndis->ReInit(0xFFFFFFFFu, false);
   std::vector<uint32_t> handles;
   const uint32_t rc = GAMAPI_GetTeamHandles(GetHandle(), handles);
   if (rc != 0)

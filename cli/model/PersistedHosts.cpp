@@ -213,11 +213,21 @@ uint32_t SavePersitHost(const TslyStringT<char>& filter) {
     status = 125;
   }
   if (status == 0 && !filter.IsEmpty()) MergePersistedHosts(hosts, filter, w);
+  size_t remembered = 0;
   for (size_t i = 0; status == 0 && i < hosts.size(); ++i) {
     CmdSettingsObj* profile = nullptr;
     if (!hosts[i] || hosts[i]->GetCmdSettingsObj(profile, false) != 0 || !profile) continue;
     if (!profile->GetPersist()) continue;
     status = WriteHostSettings(profile, w);
+    ++remembered;
+  }
+  // No file and no host to remember: nothing changed, so nothing is written
+  // (neither the file nor the key it would be sealed with). A file that
+  // exists is rewritten even when it now holds no host.
+  if (status == 0 && remembered == 0 && !gUtil.FileExists(path.GetString())) {
+    xmlFreeTextWriter(w);
+    xmlBufferFree(buf);
+    return 0;
   }
   if (status == 0 && (xmlTextWriterEndElement(w) < 0 || xmlTextWriterEndDocument(w) < 0)) status = 125;
   xmlFreeTextWriter(w);

@@ -314,6 +314,9 @@ uint32_t Utility::SavePersistedSettings() const {
   Text path;
   GetPersistFilePath(path, kPersistSettingsFileName, false);
   if (path.IsEmpty()) return kModelNoAnswer;
+  // Without a file the settings are their defaults: a run that left them so
+  // changed nothing and writes nothing.
+  if (!mbEnableDCBXConfig && !FileExists(path.GetString())) return 0;
   xmlBuffer* buf = xmlBufferCreate();
   xmlTextWriter* w = buf ? xmlNewTextWriterMemory(buf, 0) : nullptr;
   if (!w || xmlTextWriterSetIndent(w, 1) < 0 ||

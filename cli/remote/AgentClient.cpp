@@ -20,13 +20,24 @@ RpcAgent* g_pAgentListTail = nullptr;
 
 namespace {
 
-// The lowest ID from the requested one (or 1) up that no entry holds; 0 when
-// every ID is taken.
-int32_t FreeId(int32_t requested) {
-  int32_t first = requested > 0 && requested <= RPC_AGENT_MAX_ID ? requested : 1;
-  for (int32_t pass = 0; pass < 2; ++pass, first = 1)
-    for (int32_t id = first; id <= RPC_AGENT_MAX_ID; ++id)
-      if (RpcAgent_Find(id) == nullptr) return id;
+// The last agent ID handed out in this process, to an entry or to a failed
+// attempt.
+int32_t gAgentClientLastId = 0;
+
+// A new entry's ID: the one after the last handed out (and after the tail's),
+// so that an ID does not come back for another agent while the range lasts:
+// a host record or a kept reply that still names a removed agent reaches no
+// other one. The first entry takes the requested ID when that one is still
+// unused. Past the bound (the host API's table of agents has no more
+// places) the lowest ID no entry holds is taken, so a long session still
+// connects; 0 when every ID is held.
+int32_t NextAgentId(int32_t requested) {
+  int32_t id = gAgentClientLastId + 1;
+  if (g_pAgentList == nullptr && requested > gAgentClientLastId && requested <= RPC_AGENT_MAX_ID) id = requested;
+  if (g_pAgentListTail != nullptr && g_pAgentListTail->iAgentId >= id) id = g_pAgentListTail->iAgentId + 1;
+  if (id <= RPC_AGENT_MAX_ID) return id;
+  for (id = 1; id <= RPC_AGENT_MAX_ID; ++id)
+    if (RpcAgent_Find(id) == nullptr) return id;
   return 0;
 }
 
@@ -305,11 +316,12 @@ int32_t RpcAgent_Count() {
 }
 
 int32_t RpcAgent_Connect(const char* address, int32_t* agentId) {
-  const int32_t id = FreeId(agentId != nullptr ? *agentId : 0);
+  const int32_t id = NextAgentId(agentId != nullptr ? *agentId : 0);
   if (id == 0) return 1;
   auto* entry = static_cast<RpcAgent*>(calloc(1, sizeof(RpcAgent)));
   if (entry == nullptr) return 1;
   entry->iAgentId = id;
+  gAgentClientLastId = id;
   // The host's portmapper names the agent's port; a host or an agent that
   // does not answer within the connect time-out gives no connection.
   const in_addr_t host = address != nullptr ? inet_addr(address) : INADDR_NONE;

@@ -67,8 +67,9 @@ struct RpcStatusBlock {
   Status status;
 };
 
-// Agent IDs run from 1 to this bound; a new entry takes the lowest free one,
-// so the IDs of closed connections are used again.
+// Agent IDs run from 1 to this bound (the host API's table of agents); a
+// new entry takes the one after the last handed out, and only past the
+// bound the lowest one no entry holds.
 #define RPC_AGENT_MAX_ID 29
 
 extern RpcAgent* g_pAgentList;
@@ -76,7 +77,7 @@ extern RpcAgent* g_pAgentListTail;
 
 // Connects to a dotted IPv4 address: 0 and the new entry's ID, 1 out of
 // memory or of IDs, -22 (ID -1) when no client could be made; a failed
-// attempt leaves no entry behind.
+// attempt leaves no entry behind (its ID is not handed out again).
 int32_t RpcAgent_Connect(const char* address, int32_t* agentId);
 void RpcAgent_Remove(int32_t agentId);
 void RpcAgent_ReleaseCaches(int32_t agentId);

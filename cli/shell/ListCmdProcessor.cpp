@@ -10,6 +10,13 @@
 #include <cstring>
 
 namespace {
+// Set by a view that printed "No devices to list." during the listing that
+// Execute runs.
+bool gListNothingListed = false;
+const char kListNoDevices[] = "No devices to list.\r\n";
+}  // namespace
+
+namespace {
 
 constexpr const char* kUsage[] = {
     "Usage: list [-f MAC|BDF][-b][-r][-h <host | IP address>][<view>]\r\n",
@@ -115,6 +122,7 @@ int ListCmdProcessor::ShowUsage(CmdArgs&, unsigned int) {
 int ListCmdProcessor::Execute(CmdArgs& args) {
   const CmdArgs typed = args;
   int status = 2;
+  if (!mInSilentRerun) gListNothingListed = false;
   if (args.empty()) {
     status = ShowCurrentView(-1);
     SetTextColor(kColourDefault);
@@ -155,7 +163,9 @@ int ListCmdProcessor::Execute(CmdArgs& args) {
     }
   }
   // The silent re-run says nothing: the listing that failed says it once.
-  if (status == 3 && mPrintOutput) LogPrintf(kColourWarning, "No devices to list.\r\n");
+  if (status == 3 && mPrintOutput) LogPrintf(kColourWarning, "%s", kListNoDevices);
+  // A view that found nothing and said so itself answers as the others do.
+  if (status == 0 && gListNothingListed && !mInSilentRerun) status = 3;
   return status;
 }
 
@@ -295,9 +305,12 @@ int ListCmdProcessor::RunView(CmdArgs& args, int index, const listview::View& vi
   return 0;
 }
 
+void listview::NoteNothingListed() { gListNothingListed = true; }
+
 int listview::Empty(EmptyAnswer answer, const char* notice) {
   if (answer == kEmptyStatus3) return 3;
   LogPrintf(kColourWarning, "%s", notice);
+  if (strcmp(notice, kListNoDevices) == 0) NoteNothingListed();
   return 0;
 }
 

@@ -31,7 +31,9 @@ IfaceOf DiscoveringIface(const HostLayout& h, const std::string& ifname) {
 }  // namespace
 
 void WriteIscsiDiscovery(const HostLayout& h, TreeWriter& w, const std::string& dbDir) {
-  std::map<std::string, std::string> offers;  // server address: its "portal target" lines
+  // Each server by the address and port it answers at: its "portal target"
+  // lines.
+  std::map<std::string, std::string> offers;
   for (const SendTargetsDesc& s : h.desc->sendTargets) {
     const std::string portal = s.address + "," + std::to_string(s.port);
     const std::string record = dbDir + "/send_targets/" + portal;
@@ -52,7 +54,7 @@ void WriteIscsiDiscovery(const HostLayout& h, TreeWriter& w, const std::string& 
                "node.conn[0].iscsi.DataDigest = None\n# END RECORD\n",
            0600);
     w.Link(record + "/" + s.target + "," + s.targetIp + ",3260,1," + i.name, node);
-    offers[s.address] += s.targetIp + ":3260,1 " + s.target + "\n";
+    offers[portal] += s.targetIp + ":3260,1 " + s.target + "\n";
   }
   for (const auto& o : offers) w.File("sim/iscsi/st-server/" + o.first, o.second);
 }

@@ -289,7 +289,9 @@ node_mode() {
 # SendTargets discovery records: send_targets/<address>,<port>/ with the
 # record's settings (st_config) and one relative link per discovered node
 # portal ("<target>,<address>,<port>,<tpgt>,<iface>"). The targets a portal offers
-# are taken from sim/iscsi/st-server/<address> ("portal target" lines).
+# are taken from sim/iscsi/st-server/<address>,<port> ("portal target" lines;
+# a server file named by its address alone answers on port 3260), so a
+# discovery at a port where no server listens is refused.
 sendtargets_mode() {
   case "$portal" in
     *,*) if [ -z "$dtype" ]; then paddr=${portal%,*} pport=${portal##*,}; paddr=${paddr#[}; paddr=${paddr%]}
@@ -319,7 +321,8 @@ sendtargets_mode() {
   [ -n "$iface" ] || iface=default
   bad_name "$iface" && { echo "iscsiadm: Invalid iface name $iface" >&2; exit 7; }
   [ "$iface" = default ] || [ -f "$dir/$iface" ] || { echo "iscsiadm: Could not read iface info for $iface." >&2; exit 3; }
-  offer="$root/sim/iscsi/st-server/$paddr"
+  offer="$root/sim/iscsi/st-server/$paddr,$pport"
+  [ -f "$offer" ] || [ "$pport" != 3260 ] || offer="$root/sim/iscsi/st-server/$paddr"
   [ -f "$offer" ] || { echo "iscsiadm: cannot make connection to $paddr: Connection refused" >&2; exit 4; }
   if ! chap_ok "$root/sim/iscsi/st-chap/$paddr" "$rec/st_config" discovery.sendtargets.auth; then
     echo "iscsiadm: Login failed to authenticate with target" >&2

@@ -195,8 +195,9 @@ TEST_F(FirmwareDumpApi, AFailingUpgradeRestoresTheSaveFile) {
   const std::string restored = AdapterFile(kSecondGen, "nvram.bin");
   ASSERT_EQ(upgraded.size(), restored.size());
   EXPECT_EQ(0x07050100u, version(restored));
-  EXPECT_EQ(static_cast<uint32_t>(upgraded.size()) & 0x00FFF000, BeWord(restored, 0x128) & 0x00FFF000);
-  EXPECT_TRUE(vtdm_test::RestoredAsSaved(upgraded, restored));
+  // The saved bytes come back as they were: nothing of the adapter's own
+  // (size bits, check words) is written over them.
+  EXPECT_TRUE(upgraded == restored) << "the restore rewrote bytes of the saved NVRAM";
   EXPECT_FALSE(Exists(save));
 }
 

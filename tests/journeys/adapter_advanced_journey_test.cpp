@@ -74,9 +74,9 @@ JOURNEY_VIEWS(AdapterAdvancedJourney);
 // Host 1's Zr4 board and its port split, NVRAM configuration option 38 of
 // the adapter. The board offers, in this order, 2 "1x100" (the default, the
 // first), 3 "4x10" and 14 "4x25"; its NVRAM takes 3 and 2 only, so a change
-// to "4x25" is refused by the write. The simulated adapter starts with the
-// option at 0, none of the offered values: the list shows the default's
-// text then, the parameter's own display "Unknown".
+// to "4x25" is refused by the write. The simulated board starts in the
+// split its PCI ids name (demo-agent.host: device 0x1656, subsystem 0xE4F8),
+// 14 "4x25", as the hardware view shows it: the two views agree.
 const char kZr4Bdf[] = "09:00";
 
 // The hardware view opens with the board's port split, fixed by its PCI ids.
@@ -122,10 +122,10 @@ struct PortModeStep {
 
 const std::vector<PortModeStep>& PortModeSteps() {
   static const std::vector<PortModeStep> steps = {
-      {"cfg Advanced", 0, Listed("1x100 (Default)"), "", ""},
+      {"cfg Advanced", 0, Listed("4x25"), "", ""},
       // A parameter is named by its display name, not by its driver key.
       {"cfg Advanced PortMode", 14, "Invalid Advanced parameter: portmode\n", "", ""},
-      {"cfg Advanced \"Port Mode\"", 0, Shown("Unknown"), "", ""},
+      {"cfg Advanced \"Port Mode\"", 0, Shown("4x25"), "", ""},
       {"cfg Advanced \"Port Mode=4x10\"", 0, kRestart, "0x3", ""},
       {"cfg Advanced \"Port Mode\"", 0, Shown("4x10"), "0x3", ""},
       {"cfg Advanced", 0, Listed("4x10"), "0x3", ""},

@@ -52,6 +52,10 @@ struct NicStatsCase {
   // sent and received summed, and through the agent the large-send count it
   // carries as 0. Null: a Zr4 port of host 0, whose local road shows its
   // link statistics instead, each counter of the driver a row of its own.
+  // Host 1's Zr4 ports (eth2, eth3) show the general view through the
+  // agent: their goldens were written by hand from demo-agent.host's stat
+  // lines (the driver's "pkts" frame counters and their sums, the CRC,
+  // alignment, collision and deferral counters), checked against that file.
   const char* golden;
 };
 

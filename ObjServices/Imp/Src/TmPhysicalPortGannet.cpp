@@ -58,10 +58,12 @@ ErrorStatus TmPhysicalPortImp::GetLinkSettingsParamsForArdentGannet(
   ErrorStatus st = ReadOptions(muHdls[0], m_info.PortNumber, rows, kGannetRowCount, kGannetGetWho);
   if (st != eOk) return st;
 
+  // The options were read through the device-access API (ReadOptions): the
+  // trace names that call.
   for (int r : {kGannetRowNvm, kGannetRowNvm2})
     GN_LOG.Print(kLogProgress,
                  "TmPhysicalPortImp::GetLinkSettingsParamsForArdentGannet() "
-                 "GetNvmCfgOptionsByNumberEx %d nReturnValue = %d.\r\n",
+                 "VtmapiGetNvmCFGOptions %d nReturnValue = %d.\r\n",
                  static_cast<int>(rows[r].param_index), static_cast<int>(GannetCurrent(rows[r])));
   // A speed set is in force when both copies agree and the NVM link speed is
   // left to auto-negotiation.
@@ -90,7 +92,7 @@ ErrorStatus TmPhysicalPortImp::GetLinkSettingsParamsForArdentGannet(
 
   U32 fecOverride = GannetCurrent(rows[kGannetRowFecOverride]);
   GN_LOG.Print(kLogProgress,
-               "TmPhysicalPortImp::GetLinkSettingsParamsForArdentGannet() GetNvmByOptionNumber %d "
+               "TmPhysicalPortImp::GetLinkSettingsParamsForArdentGannet() VtmapiGetNvmCFGOptions %d "
                "nReturnValue = %d.\r\n",
                272, static_cast<int>(fecOverride));
   GN_LOG.Print(kLogProgress,
@@ -107,7 +109,7 @@ ErrorStatus TmPhysicalPortImp::GetLinkSettingsParamsForArdentGannet(
 
   U32 roce = GannetCurrent(rows[kGannetRowRoCE]);
   GN_LOG.Print(kLogProgress,
-               "TmPhysicalPortImp::GetLinkSettingsParamsForArdentGannet() GetNvmByOptionNumber %d "
+               "TmPhysicalPortImp::GetLinkSettingsParamsForArdentGannet() VtmapiGetNvmCFGOptions %d "
                "nReturnValue = %d.\r\n",
                20, static_cast<int>(roce));
   GN_LOG.Print(kLogProgress,

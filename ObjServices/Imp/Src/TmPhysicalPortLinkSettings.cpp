@@ -164,7 +164,7 @@ ErrorStatus TmPhysicalPortImp::GetLinkSettingsParams(
   if (st != eOk) return st;
   for (int r = 0; r < kLinkSettingsRowCount; ++r)
     LS_LOG.Print(kLogProgress,
-                 "TmPhysicalPortImp::GetLinkSettingsParams() GetNvmByOptionNumber %d nReturnValue = "
+                 "TmPhysicalPortImp::GetLinkSettingsParams() VtmapiGetNvmCFGOptions %d nReturnValue = "
                  "%d.\r\n",
                  static_cast<int>(rows[r].param_index), static_cast<int>(LinkSettingsCurrent(rows[r])));
 
@@ -187,7 +187,7 @@ ErrorStatus TmPhysicalPortImp::GetLinkSettingsParams(
   if (jw) {
     fecAn = (fecAn & kJwFecAnDisabled) ? 0 : 1;
     LS_LOG.Print(kLogProgress,
-                 "TmPhysicalPortImp::GetLinkSettingsParams() GetNvmByOptionNumber %d Value = %d.\r\n",
+                 "TmPhysicalPortImp::GetLinkSettingsParams() VtmapiGetNvmCFGOptions %d Value = %d.\r\n",
                  static_cast<int>(kJwFecAnOption), static_cast<int>(fecAn));
   }
   AppendEnumParam(params, VtEnumParams, "FECAnMode", "FEC An Mode", mFECAnModeEnumPossibleValues,

@@ -114,6 +114,7 @@ int EthtoolGetNicStatistics64(const _ADAPTER_INFO* adapter, Vt_GENERAL_STATISTIC
   void (*table)(Vt_GENERAL_STATISTICS64*, Vt_ETHERNET_STATISTICS64*, const char*, uint64_t) =
       type == VT_NIC_K377 ? GetWx3EthStats64
       : (type == VT_NIC_K373 || type == VT_NIC_K8V47) ? GetZv2EthStats64
+      : type == VT_NIC_K8YXX                          ? GetOzdeEthStats64
                                                       : nullptr;
   bool ok = StatsDialogue(
       adapter, "EthtoolGetNicStatistics64", [] {},
@@ -141,6 +142,7 @@ int EthtoolGetNicStatisticsV3(const _ADAPTER_INFO* adapter, Vt_GENERAL_STATISTIC
   void (*table)(Vt_GENERAL_STATISTICS_EX*, Vt_ETHERNET_STATISTICS_EX*, const char*, uint64_t) =
       type == VT_NIC_K377 ? GetWx3EthStatsV3
       : (type == VT_NIC_K373 || type == VT_NIC_K8V47) ? GetZv2EthStatsV3
+      : type == VT_NIC_K8YXX                          ? GetOzdeEthStatsV3
                                                       : nullptr;
   bool ok = StatsDialogue(
       adapter, "EthtoolGetNicStatisticsV3",

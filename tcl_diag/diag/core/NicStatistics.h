@@ -332,6 +332,8 @@ void GetWx3EthStats64(Vt_GENERAL_STATISTICS64* gen, Vt_ETHERNET_STATISTICS64* et
                       uint64_t value);
 void GetZv2EthStats64(Vt_GENERAL_STATISTICS64* gen, Vt_ETHERNET_STATISTICS64* eth, const char* name,
                       uint64_t value);
+void GetOzdeEthStats64(Vt_GENERAL_STATISTICS64* gen, Vt_ETHERNET_STATISTICS64* eth, const char* name,
+                       uint64_t value);
 
 // Version-3 pair tables: a matching name overwrites the field and sets its
 // bit in SupportedStatistics. Either record may be null.
@@ -339,6 +341,8 @@ void GetWx3EthStatsV3(Vt_GENERAL_STATISTICS_EX* gen, Vt_ETHERNET_STATISTICS_EX* 
                       const char* name, uint64_t value);
 void GetZv2EthStatsV3(Vt_GENERAL_STATISTICS_EX* gen, Vt_ETHERNET_STATISTICS_EX* eth,
                       const char* name, uint64_t value);
+void GetOzdeEthStatsV3(Vt_GENERAL_STATISTICS_EX* gen, Vt_ETHERNET_STATISTICS_EX* eth,
+                       const char* name, uint64_t value);
 
 // Maker record tables, by driver: "wx3", "kzx2", "kzx2x", "ozde", "rivulet".
 void GetWx3EthStats(Vt_TSLY_STATISTICS* stats, const char* name, uint64_t value);

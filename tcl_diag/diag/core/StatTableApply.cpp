@@ -91,6 +91,11 @@ void GetZv2EthStats64(Vt_GENERAL_STATISTICS64* gen, Vt_ETHERNET_STATISTICS64* et
   ApplyPair64(kZv2PairTables, gen, eth, name, value);
 }
 
+void GetOzdeEthStats64(Vt_GENERAL_STATISTICS64* gen, Vt_ETHERNET_STATISTICS64* eth, const char* name,
+                       uint64_t value) {
+  ApplyPair64(kOzdePairTables, gen, eth, name, value);
+}
+
 void GetWx3EthStatsV3(Vt_GENERAL_STATISTICS_EX* gen, Vt_ETHERNET_STATISTICS_EX* eth,
                       const char* name, uint64_t value) {
   ApplyPairV3(kWexaPairTables, gen, eth, name, value);
@@ -99,6 +104,11 @@ void GetWx3EthStatsV3(Vt_GENERAL_STATISTICS_EX* gen, Vt_ETHERNET_STATISTICS_EX* 
 void GetZv2EthStatsV3(Vt_GENERAL_STATISTICS_EX* gen, Vt_ETHERNET_STATISTICS_EX* eth,
                       const char* name, uint64_t value) {
   ApplyPairV3(kZv2PairTables, gen, eth, name, value);
+}
+
+void GetOzdeEthStatsV3(Vt_GENERAL_STATISTICS_EX* gen, Vt_ETHERNET_STATISTICS_EX* eth,
+                       const char* name, uint64_t value) {
+  ApplyPairV3(kOzdePairTables, gen, eth, name, value);
 }
 
 void GetWx3EthStats(Vt_TSLY_STATISTICS* s, const char* n, uint64_t v) { ApplyMaker(kWx3MakerTable, s, n, v); }

@@ -1,5 +1,6 @@
-// Statistic names of the 64-bit and version-3 pairs: Wexa and the second
-// generation (also Morvik).
+// Statistic names of the 64-bit and version-3 pairs: Wexa, the second
+// generation (also Morvik) and Zr4, whose driver names its frame counters
+// "pkts".
 #include "StatTables.h"
 
 namespace vtdm {
@@ -56,12 +57,40 @@ constexpr PairRow kZv2Ethernet[] = {
     {"tx_late_collisions", kEthXmitLateCollisions},
 };
 
+// The Zr4 driver's counters reach the general and IEEE records under its
+// own names: without them a Zr4 port showed 0 for every frame it counted.
+constexpr PairRow kOzdeGeneral64[] = {
+    {"tx_ucast_pkts", kGenDirectedFramesXmit}, {"tx_mcast_pkts", kGenMulticastFramesXmit},
+    {"tx_bcast_pkts", kGenBroadcastFramesXmit}, {"rx_ucast_pkts", kGenDirectedFramesRcv},
+    {"rx_mcast_pkts", kGenMulticastFramesRcv}, {"rx_bcast_pkts", kGenBroadcastFramesRcv},
+    {"rx_crc_errors", kGenRcvCrcError},
+};
+
+constexpr PairRow kOzdeGeneralV3[] = {
+    {"tx_ucast_pkts", kGenDirectedFramesXmit}, {"tx_mcast_pkts", kGenMulticastFramesXmit},
+    {"tx_bcast_pkts", kGenBroadcastFramesXmit}, {"rx_ucast_pkts", kGenDirectedFramesRcv},
+    {"rx_mcast_pkts", kGenMulticastFramesRcv}, {"rx_bcast_pkts", kGenBroadcastFramesRcv},
+    {"rx_discards", kGenRcvDiscards},          {"rx_crc_errors", kGenRcvCrcError},
+};
+
+constexpr PairRow kOzdeEthernet[] = {
+    {"rx_align_errors", kEthRcvErrorAlignment},
+    {"tx_single_collisions", kEthXmitOneCollision},
+    {"tx_multi_collisions", kEthXmitMoreCollisions},
+    {"tx_deferred", kEthXmitDeferred},
+    {"tx_excess_collisions", kEthXmitMaxCollisions},
+    {"tx_carrier_errors", kEthXmitTimesCrsLost},
+    {"tx_late_collisions", kEthXmitLateCollisions},
+};
+
 }  // namespace
 
 const PairTables kWexaPairTables = {MakeTable(kWexaGeneral64), MakeTable(kWexaGeneralV3),
                                     MakeTable(kWexaEthernet)};
 const PairTables kZv2PairTables = {MakeTable(kZv2General64), MakeTable(kZv2GeneralV3),
                                    MakeTable(kZv2Ethernet)};
+const PairTables kOzdePairTables = {MakeTable(kOzdeGeneral64), MakeTable(kOzdeGeneralV3),
+                                    MakeTable(kOzdeEthernet)};
 
 }  // namespace stats
 }  // namespace vtdm

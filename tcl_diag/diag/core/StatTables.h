@@ -45,6 +45,7 @@ struct PairTables {
 };
 extern const PairTables kWexaPairTables;  // Wexa (nic_type 2)
 extern const PairTables kZv2PairTables;   // second generation and Morvik (4, 5)
+extern const PairTables kOzdePairTables;  // Zr4 (6)
 
 // Maker record tables by driver.
 extern const Table<MakerRow> kWx3MakerTable;

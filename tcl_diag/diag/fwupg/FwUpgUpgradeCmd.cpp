@@ -229,16 +229,18 @@ int DoRestoreWithDumpFile(Tcl_Interp* interp, const char* szSaveFile) {
     return TCL_ERROR;
   }
   Tcl_ResetResult(interp);
-  // A Morvik NVRAM goes back as saved: programmed raw (nothing of the
-  // adapter's present NVRAM kept over it, no partition image rewritten) and
+  // A second-generation or Morvik NVRAM goes back as saved: programmed raw
+  // (nothing of the adapter's present NVRAM kept over it: no addresses,
+  // size bits or check words of its own, no partition image rewritten) and
   // read back; one that does not read back as saved is no restore.
-  const bool morvik = FwUpgUpgradeCmdSelType() == kFwUpgUpgradeCmdNicMorvik;
+  const uint32_t type = FwUpgUpgradeCmdSelType();
+  const bool raw = type == kFwUpgUpgradeCmdNicMorvik || type == kFwUpgUpgradeCmdNicZv2;
   std::string saved;
-  if (morvik && !vtdm::ReadRegularFile(vtdm::RootPath(szSaveFile), saved)) saved.clear();
+  if (raw && !vtdm::ReadRegularFile(vtdm::RootPath(szSaveFile), saved)) saved.clear();
   std::vector<std::string> words = {"_prg", "0", vtdm::RootPath(szSaveFile)};
-  if (morvik) words.insert(words.begin() + 1, "-raw");
+  if (raw) words.insert(words.begin() + 1, "-raw");
   int rc = EvalTraced(interp, words);
-  if (rc == TCL_OK && morvik && !NvramHolds(saved)) {
+  if (rc == TCL_OK && raw && !NvramHolds(saved)) {
     Kzx2Helper::DebugPrint("%s(): the NVRAM does not read back as saved\n", "DoRestoreWithDumpFile");
     rc = TCL_ERROR;
   }

@@ -189,12 +189,13 @@ TEST(PersistedHosts, ExitWritesTheRememberedHostsInListOrder) {
   EXPECT_EQ(0600u, st.st_mode & 07777);
 }
 
-TEST(PersistedHosts, NoFileAtStartAndAnEmptyOneAtExit) {
+// Without a file and without a host to remember, the exit writes nothing.
+TEST(PersistedHosts, NoFileAtStartAndNoneAtExit) {
   HostsRoot root;
   EXPECT_EQ(140u, Dunmar::ReadPersitHost(""));
   EXPECT_TRUE(g_calls.empty());
   ASSERT_EQ(0u, SavePersitHost(""));
-  EXPECT_EQ(kHead + "<PersistedHost Version=\"1.0\"/>\n", root.ReadDocument());
+  EXPECT_FALSE(vtdm_test::Exists(root.File()));
 }
 
 TEST(PersistedHosts, StartUpConnectsEveryEntryWithItsDefaults) {
@@ -410,8 +411,9 @@ TEST(PersistedHosts, DamagedFileIsKeptAsideWithAMessage) {
                   ".damaged.1.\r\n",
               out)
         << c.name;
+    // Nothing to remember: no new file takes the damaged one's place.
     ASSERT_EQ(0u, SavePersitHost(""));
-    EXPECT_EQ(kHead + "<PersistedHost Version=\"1.0\"/>\n", root.ReadDocument()) << c.name;
+    EXPECT_FALSE(vtdm_test::Exists(root.File())) << c.name;
   }
 }
 

@@ -92,8 +92,12 @@ TEST(PersistedSettings, SettingsFolderIsPrivate) {
 TEST(PersistedSettings, SettingsFileWrittenAtExitAlwaysSaysNo) {
   UserRoot root;
   Utility::mbEnableDCBXConfig = false;
-  ASSERT_EQ(0u, gUtil.SavePersistedSettings());
   const std::string file = root.Folder() + "PelorSettings.xml";
+  // No file and the settings as a missing file gives them: nothing to write.
+  ASSERT_EQ(0u, gUtil.SavePersistedSettings());
+  EXPECT_FALSE(vtdm_test::Exists(file));
+  WriteText(file, "<Pelor_Settings/>");
+  ASSERT_EQ(0u, gUtil.SavePersistedSettings());
   EXPECT_EQ(
       "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
       "<Pelor_Settings Version=\"1.0\">\n"
@@ -115,6 +119,7 @@ TEST(PersistedSettings, UnchangedSettingsFileIsNotRewritten) {
   UserRoot root;
   Utility::mbEnableDCBXConfig = false;
   const std::string file = root.Folder() + "PelorSettings.xml";
+  WriteText(file, "<Pelor_Settings/>");
   ASSERT_EQ(0u, gUtil.SavePersistedSettings());
   struct stat before, after;
   ASSERT_EQ(0, stat(file.c_str(), &before));

@@ -106,3 +106,27 @@ TEST_F(ClientFrames, AnEmptyListOfLinkStatesIsKeptAndAnswersNotFound) {
 }
 
 }  // namespace
+
+// A new entry takes the ID after the last one handed out: an ID of a
+// removed agent does not come back for another (the fixture's own entry
+// holds the first ID here).
+TEST_F(ClientFrames, AnAgentIdIsNotHandedOutAgain) {
+  int32_t second = 0, third = 0, fourth = 0;
+  ASSERT_EQ(0, RpcAgent_Connect("127.0.0.1", &second));
+  EXPECT_EQ(id_ + 1, second);
+  RpcAgent_Remove(second);
+  ASSERT_EQ(0, RpcAgent_Connect("127.0.0.1", &third));
+  EXPECT_EQ(second + 1, third) << "the removed agent's ID came back";
+  // A requested ID is taken only for the first entry of an empty list.
+  fourth = 2;
+  ASSERT_EQ(0, RpcAgent_Connect("127.0.0.1", &fourth));
+  EXPECT_EQ(third + 1, fourth);
+  // A failed attempt's ID is not handed out either.
+  int32_t failed = 0;
+  EXPECT_EQ(-22, RpcAgent_Connect("not an address", &failed));
+  EXPECT_EQ(-1, failed);
+  int32_t fifth = 0;
+  ASSERT_EQ(0, RpcAgent_Connect("127.0.0.1", &fifth));
+  EXPECT_EQ(fourth + 2, fifth);
+  for (int32_t id : {third, fourth, fifth}) RpcAgent_Remove(id);
+}

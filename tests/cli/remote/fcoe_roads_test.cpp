@@ -340,12 +340,8 @@ TEST_F(FCoERoads, TargetsLunsAndVolumesOfTheVnPortsAreTheSameOnBothRoads) {
           EXPECT_TRUE(Same(lt.lunInfos[k], lt.lunByHandle[k])) << lat;
           for (size_t v = 0; v < lt.volumes[k].size(); ++v) {
             ++volumes;
-            // The device numbers travel in the wire's reserved words, which
-            // the client does not read back: 0 through the agent.
-            EXPECT_EQ(0u, V(rt.volumes[k][v].MajorNumber)) << lat;
-            EXPECT_EQ(0u, V(rt.volumes[k][v].MinorNumber)) << lat;
-            rt.volumes[k][v].MajorNumber = lt.volumes[k][v].MajorNumber;
-            rt.volumes[k][v].MinorNumber = lt.volumes[k][v].MinorNumber;
+            // The device numbers travel in the wire's reserved words: the
+            // same through the agent as locally.
             EXPECT_TRUE(Same(lt.volumes[k][v], rt.volumes[k][v])) << lat << " volume " << v;
           }
         }

@@ -210,12 +210,10 @@ void CompareTarget(TargetView& l, TargetView& r, const std::string& at, size_t* 
     ASSERT_EQ(lv.volumes.records.size(), rv.volumes.records.size()) << at << " LUN " << i;
     for (size_t k = 0; k < lv.volumes.records.size(); ++k) {
       ++*volumes;
-      // A volume's device numbers are the agent's own: the client's record
-      // leaves them 0; the library gives the SCSI disk's major number, 8.
+      // A volume's device numbers come through the wire's reserved words:
+      // the library gives the SCSI disk's major number, 8, on both roads.
       EXPECT_EQ(8u, V(lv.volumes.records[k].MajorNumber)) << at;
-      EXPECT_EQ(0u, V(rv.volumes.records[k].MajorNumber)) << at;
-      EXPECT_EQ(0u, V(rv.volumes.records[k].MinorNumber)) << at;
-      lv.volumes.records[k].MajorNumber = lv.volumes.records[k].MinorNumber = 0;
+      EXPECT_EQ(8u, V(rv.volumes.records[k].MajorNumber)) << at;
       EXPECT_TRUE(Same(lv.volumes.records[k], rv.volumes.records[k]))
           << at << " LUN " << i << " volume " << k << Diff(lv.volumes.records[k], rv.volumes.records[k]);
     }

@@ -128,8 +128,8 @@ TEST(StorageTransforms, AVolumeKeepsItsTextsAndLeavesTheDeviceNumbers) {
     EXPECT_EQ(std::string("/mnt/a"), volume.VolumeMountPoint);
     EXPECT_EQ(std::string("/dev/sdc1"), volume.VolumeName);
     EXPECT_EQ(2u, +volume.PhysicalDrive);
-    EXPECT_EQ(0u, +volume.MajorNumber) << "the client's volume has no device numbers";
-    EXPECT_EQ(0u, +volume.MinorNumber);
+    EXPECT_EQ(8u, +volume.MajorNumber) << "the device numbers come in the reserved words";
+    EXPECT_EQ(33u, +volume.MinorNumber);
   }
 }
 

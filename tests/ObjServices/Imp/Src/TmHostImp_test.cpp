@@ -454,7 +454,7 @@ TEST_F(HostTest, Zr4PortModeReadAndWrittenInNvram) {
   EXPECT_EQ(kEnumParam, params[0].Type);
   EXPECT_EQ((std::vector<U32>{2, 3, 14}), params[0].EnumPossibleValues);
   EXPECT_EQ(2u, params[0].EnumDefaultValue);
-  EXPECT_EQ(0u, params[0].EnumCurrentValue);  // the simulated NVRAM's default
+  EXPECT_EQ(14u, params[0].EnumCurrentValue);  // the board starts in the split its ids name, 4x25
   EXPECT_STREQ("PortMode", enums[0].Name);
   EXPECT_EQ(3u, enums[0].TotalPossibleParamValues);
   ASSERT_EQ(3u, enums[0].EnumValueDescriptions.size());

@@ -3,6 +3,7 @@
 // options, the options each write sends, the refusals, and the Gannet
 // edition's own set; all through the simulated adapters' options.
 #include "PortTestHost.h"
+#include "TraceCapture.h"
 
 #include "FwUpgNvmCfg.h"
 #include "SimAdapter.h"
@@ -380,4 +381,32 @@ TEST_F(LinkSettings, OneSettingByNameThroughTheFrontEnd) {
   char zero[] = "0";
   EXPECT_TRUE(SetNvmByOptionNumber(fecAn, zero, jw));
   EXPECT_EQ("34:0:0x13", Stored("eth2"));
+}
+
+// The reads of both editions go through the device-access API, and the
+// trace names that call with each option it read and the value: no other
+// accessor is named.
+TEST_F(LinkSettings, TheTraceNamesTheCallThatReadTheOptions) {
+  Options("eth0", "29:0:0x7,31:0:0x7");
+  Options("eth3", "29:0:0x4,31:0:0x4,272:0:0x1,20:0:0x2");
+  const struct {
+    const char* ifname;
+    std::vector<std::string> lines;
+  } cases[] = {
+      {"eth0",
+       {"GetLinkSettingsParams() VtmapiGetNvmCFGOptions 29 nReturnValue = 7.",
+        "GetLinkSettingsParams() VtmapiGetNvmCFGOptions 31 nReturnValue = 7."}},
+      {"eth3",
+       {"GetLinkSettingsParamsForArdentGannet() VtmapiGetNvmCFGOptions 29 nReturnValue = 4.",
+        "GetLinkSettingsParamsForArdentGannet() VtmapiGetNvmCFGOptions 31 nReturnValue = 4.",
+        "GetLinkSettingsParamsForArdentGannet() VtmapiGetNvmCFGOptions 272 nReturnValue = 1.",
+        "GetLinkSettingsParamsForArdentGannet() VtmapiGetNvmCFGOptions 20 nReturnValue = 2."}},
+  };
+  for (const auto& c : cases) {
+    LonePort port({c.ifname}, 0);
+    const std::string trace = vtdm_test::CaptureTrace(1, [&] { Read(port); });
+    for (const std::string& line : c.lines) EXPECT_NE(std::string::npos, trace.find(line)) << c.ifname << ": " << line;
+    EXPECT_EQ(std::string::npos, trace.find("GetNvmCfgOptionsByNumberEx")) << c.ifname;
+    EXPECT_EQ(std::string::npos, trace.find("GetNvmByOptionNumber")) << c.ifname;
+  }
 }

@@ -75,9 +75,9 @@ TEST_F(FcoeCommands, InfoAndStatsOfEachKindOnBothRoads) {
       {"fcoe", "zr4", "stats", "stats_fcoe1.txt"},
       {"fcport", "0", "info", "info_fcport0.txt"},
       {"fcoetargets", "0", "info", "info_fcoetarget0.txt"},
-      // The first LUN: the iSCSI boot target's disk, two volumes. The agent
-      // sends no device numbers of a volume: they read 0 through it.
-      {"luns", "0", "info", "info_lun0.txt", "info_lun0_remote.txt"},
+      // The first LUN: the iSCSI boot target's disk, two volumes, with their
+      // device numbers on both roads.
+      {"luns", "0", "info", "info_lun0.txt"},
   };
   vtlx_test::AgentProcess agent(vtlx_test::AgentDemoRoot());
   ASSERT_TRUE(agent.WaitRegistered()) << agent.Err();

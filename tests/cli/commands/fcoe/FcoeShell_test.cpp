@@ -126,8 +126,9 @@ TEST_F(FcoeShell, FcPortsAndFcLunsOfBothHosts) {
   const Case cases[] = {
       {"fcport", "FCPort", "026B00050006 FCPort  -Port 20:01:02:6B:00:05:00:06", "info_fcport1.txt", "info_fcport1.txt"},
       {"fcport", "FCPort", "026B00040002 FCPort  -Port 20:01:02:6B:00:04:00:02", "info_fcport0.txt", "info_fcport0.txt"},
-      {"luns", "lun", "LUN0 - VELTRIN - VtStore FC Disk", "info_lun_fc0.txt", "info_lun_fc0_remote.txt"},
-      {"luns", "lun", "LUN1 - VELTRIN - VtStore FC Disk", "info_lun_fc1.txt", "info_lun_fc1_remote.txt"},
+      // A volume's device numbers come through the agent as well.
+      {"luns", "lun", "LUN0 - VELTRIN - VtStore FC Disk", "info_lun_fc0.txt", "info_lun_fc0.txt"},
+      {"luns", "lun", "LUN1 - VELTRIN - VtStore FC Disk", "info_lun_fc1.txt", "info_lun_fc1.txt"},
   };
   for (const Case& c : cases)
     for (const char* host : {kLocalHost, kAgentHost}) {

@@ -81,7 +81,9 @@ TEST_F(DefaultIface, WithoutAnIfaceFileTheDevicesDhcpIfaceIsUsed) {
     size_t logAt = IscsiadmLog(road).size();
     RunResult run = On(road, portal);
     EXPECT_EQ(1058 & 0xFF, run.status) << run.out;
-    EXPECT_EQ("Failed to add target discovery portal.\n", Printed(run));
+    EXPECT_EQ("Failed to add target discovery portal: no discovery at 10.0.0.9 port 3260 answered; name the iface "
+              "file of the device to discover through with -if <iface file>.\n",
+              Printed(run));
     EXPECT_EQ(std::string::npos, IscsiadmLog(road).find("-t st", logAt)) << IscsiadmLog(road).substr(logAt);
 
     run = On(road, std::string("cfg iSCSIMgmt -a ") + kDhcpIface + " -dhcp4", true);

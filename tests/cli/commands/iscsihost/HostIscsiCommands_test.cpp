@@ -297,7 +297,12 @@ TEST_F(HostIscsiCommands, TheTargetContextLogsInThroughTheTargetsPortal) {
     EXPECT_FALSE(Exists(RootOf(road) + "/sim/iscsi/session2"));
     run = onTarget("login -m 02-00");
     EXPECT_EQ(Exit(1042), run.status);
-    EXPECT_EQ("Can not find HBA specified in the host.\n" + Golden("usage_target_login.txt"), Printed(run));
+    // The host searched is named: the selected target's (both roads serve
+    // the demo host).
+    EXPECT_EQ("Can not find HBA specified in the host.\n"
+              "Host demo-host has no iSCSI HBA 02-00: select a target of the HBA's host, or name it with -h.\n" +
+                  Golden("usage_target_login.txt"),
+              Printed(run));
     ASSERT_EQ(0, Run(road, kPortalRemove).status);
   }
 }

@@ -33,6 +33,12 @@ class HostIscsiTwoHosts : public ::testing::Test {
     for (const std::string& root : {topology_->localRoot(), topology_->agentRoot()}) {
       vtdm_test::WriteText(root + "/sim/iscsi/st-server/10.0.0.9", "10.0.0.7:3260,1 iqn.2024-01.com.example:sendtargets\n");
       vtdm_test::WriteText(root + "/sim/iscsi/st-server/10.0.0.10", "10.0.0.8:3260,1 iqn.2024-01.com.example:ports\n");
+      // The server of 10.0.0.9 answers at the bounds of the port range too
+      // (a server answers only at the ports it listens on).
+      for (const char* port : {"1", "65535"})
+        vtdm_test::WriteText(root + "/sim/iscsi/st-server/10.0.0.9," + port,
+                             "10.0.0.7:3260,1 iqn.2024-01.com.example:sendtargets\n");
+      vtdm_test::WriteText(root + "/sim/iscsi/st-server/10.0.0.10,65535", "10.0.0.8:3260,1 iqn.2024-01.com.example:ports\n");
     }
   }
   static void TearDownTestSuite() { topology_.reset(); }

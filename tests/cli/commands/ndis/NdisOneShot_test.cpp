@@ -58,6 +58,10 @@ TEST(NdisOneShot, InfoOfEveryDeviceOnBothRoads) {
   }
 }
 
+// The Zr4 devices' (eth5, eth6) general and IEEE rows in their goldens
+// were written by hand from demo.host's stat lines: the driver's "pkts"
+// frame counters and their sums, the CRC, alignment, collision and deferral
+// counters.
 TEST(NdisOneShot, StatsOfEveryDeviceOnBothRoads) {
   ASSERT_TRUE(vtlx_test::HoldPortmapperLock());
   vtlx_test::AgentProcess agent(vtlx_test::AgentDemoRoot());

@@ -48,20 +48,18 @@ TEST(PelorCliOneShot, QuickExitWordsPrintOnlyTheBanner) {
   }
 }
 
-// Any other run writes the settings file and the remembered hosts into the
-// user's settings folder at exit.
-TEST(PelorCliOneShot, SettingsAndRememberedHostsAreWrittenAtExit) {
+// A run that changes nothing writes neither the settings file nor the
+// remembered hosts: a fresh user's folder stays without them; once the
+// settings file exists, the exit keeps it as it reads.
+TEST(PelorCliOneShot, ARunThatChangesNothingWritesNoFile) {
   const std::string root = pelorcli_test::DemoRootWithUser();
   vtdm_test::ScopedTempDir home("home");
   auto run = RunPelorCli({"help"}, home.path(), root);
   EXPECT_EQ(0, run.status);
   const std::string folder = root + "/home/admin/Pelor";
-  ASSERT_TRUE(vtdm_test::Exists(folder + "/PelorSettings.xml"));
-  EXPECT_TRUE(vtdm_test::Exists(folder + "/PelorPersist.dat"));
-  const std::string settings = vtdm_test::ReadText(folder + "/PelorSettings.xml");
-  EXPECT_NE(std::string::npos, settings.find("<Pelor_Settings Version=\"1.0\">")) << settings;
-  EXPECT_NE(std::string::npos, settings.find("<Pelor_OPTIONS>")) << settings;
-  EXPECT_NE(std::string::npos, settings.find("<DCBX_CONFIG ENABLED=\"")) << settings;
+  EXPECT_FALSE(vtdm_test::Exists(folder + "/PelorSettings.xml"));
+  EXPECT_FALSE(vtdm_test::Exists(folder + "/PelorPersist.dat"));
+  EXPECT_FALSE(vtdm_test::Exists(folder + "/PelorPersist.key"));
 }
 
 // An unknown command exits with 1046, which the platform reports as 22.

@@ -73,22 +73,29 @@ TEST(EthtoolStatsDialogue, FailedReadMarksEveryEmptyCounter) {
   ASSERT_TRUE(vtdm::SetSimFault(vtdm::SysRoot(), "", "socket", 0, &err)) << err;
 }
 
-TEST(EthtoolStatsDialogue, FamilyWithoutTablesStillSucceeds) {
-  // A Zr4 port has no pair tables: only the computed sums and the markings.
+TEST(EthtoolStatsDialogue, Zr4FramesComeUnderItsDriversNames) {
+  // A Zr4 port's driver names its frame counters "pkts": the pair is filled
+  // from them, the sums computed, the counters no driver delivers marked.
   ADAPTER_INFO nic = StatNic("eth9", SimFamily::kZr4);
+  const std::vector<std::string> names = DriverStatNames("eth9");
+  auto v = [&](const char* name) { return LastValueOf(names, name, false); };
+  ASSERT_NE(0u, v("tx_ucast_pkts"));
   Vt_GENERAL_STATISTICS64 gen = {};
   Vt_ETHERNET_STATISTICS64 eth = {};
   EXPECT_EQ(1, EthtoolGetNicStatistics64(&nic, &gen, &eth));
-  EXPECT_EQ(0u, gen.xmit_ok);
-  EXPECT_EQ(0u, gen.directed_frames_rcv);
-  EXPECT_EQ(0u, eth.xmit_deferred);
+  EXPECT_EQ(v("tx_ucast_pkts") + v("tx_mcast_pkts") + v("tx_bcast_pkts"), gen.xmit_ok);
+  EXPECT_EQ(v("rx_ucast_pkts"), gen.directed_frames_rcv);
+  EXPECT_EQ(v("rx_crc_errors"), gen.rcv_crc_error);
+  EXPECT_EQ(v("tx_deferred"), eth.xmit_deferred);
+  EXPECT_EQ(v("rx_align_errors"), eth.rcv_error_alignment);
   EXPECT_EQ(kStatNotSupported, gen.multicast_bytes_xmit);
   EXPECT_EQ(kStatNotSupported, eth.xmit_underrun);
 
   Vt_GENERAL_STATISTICS_EX v3 = {};
   v3.SupportedStatistics = 0xF0;
   EXPECT_EQ(1, EthtoolGetNicStatisticsV3(&nic, &v3, nullptr));
-  EXPECT_EQ(3u, v3.SupportedStatistics);
+  EXPECT_EQ(v("rx_mcast_pkts"), v3.multicast_frames_rcv);
+  EXPECT_EQ(v("rx_ucast_pkts") + v("rx_mcast_pkts") + v("rx_bcast_pkts"), v3.rcv_ok);
 }
 
 TEST(EthtoolStatsDialogue, MakerTotalsFromProcNetDev) {

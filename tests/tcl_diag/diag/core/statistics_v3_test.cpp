@@ -18,8 +18,9 @@ TEST(NicStatisticsV3Entry, SupportedBitsPerFamily) {
       // Second generation and Morvik: byte counts instead of errors.
       {"eth1", 0x3 | 0x40 | 0x100 | 0x400 | 0x1000 | 0x4000 | 0x10000 | 0x20000 | 0x80000 | 0x100000 | 0x200000, 0x31F},
       {"eth3", 0x3 | 0x40 | 0x100 | 0x400 | 0x1000 | 0x4000 | 0x10000 | 0x20000 | 0x80000 | 0x100000 | 0x200000, 0x31F},
-      // No tables for Zr4: the two computed counts only.
-      {"eth5", 0x3, 0x0},
+      // Zr4: the frames by kind under its driver's "pkts" names, CRC and
+      // receive discards; no errors, no byte counts.
+      {"eth5", 0x3 | 0x40 | 0x100 | 0x400 | 0x1000 | 0x4000 | 0x10000 | 0x20000 | 0x80000, 0x31F},
   };
   for (const Case& c : cases) {
     Vt_GENERAL_STATISTICS_EX gen = {};

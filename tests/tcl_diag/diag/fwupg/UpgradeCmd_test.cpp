@@ -252,14 +252,13 @@ TEST_F(UpgradeCmd, ASecondGenerationUpgradeSavesAndRestores) {
   EXPECT_FALSE(Exists(save));
 
   EXPECT_EQ(138u, Line(vtdm_test::kSecondGen, {"upgrade", "-bc", v752, save}));
-  // The saved NVRAM came back whole; programming a whole image also records
-  // the NVRAM's size in bits 12 to 23 of the word at 0x128 and makes the
-  // hardware and feature blocks' check words (0x1FC, 0x2FC) good.
+  // The saved NVRAM came back byte for byte: the restore keeps nothing of
+  // the adapter's own (no size bits at 0x128, no check words of its own at
+  // 0x1FC and 0x2FC).
   const std::string restored = AdapterFile(eth2.c_str(), nvram);
   ASSERT_EQ(upgraded.size(), restored.size());
   EXPECT_EQ(0x07050100u, version(restored));
-  EXPECT_EQ(static_cast<uint32_t>(upgraded.size()) & 0x00FFF000, BeWord(restored, 0x128) & 0x00FFF000);
-  EXPECT_TRUE(vtdm_test::RestoredAsSaved(upgraded, restored));
+  EXPECT_TRUE(upgraded == restored) << "the restore rewrote bytes of the saved NVRAM";
   EXPECT_FALSE(Exists(save));
 }
 
