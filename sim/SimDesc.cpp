@@ -4,6 +4,7 @@
 #include "VendorIds.h"
 
 #include <cstdio>
+#include <string_view>
 
 namespace vtdm {
 namespace sim {
@@ -91,9 +92,10 @@ KeyValues DescToKeyValues(const SimAdapterDesc& d) {
 }
 
 SimAdapterDesc DescFromKeyValues(const KeyValues& kv) {
-  auto get = [&](const char* k) {
-    auto it = kv.find(k);
-    return it == kv.end() ? std::string() : it->second;
+  static const std::string kNone;
+  auto get = [&](const char* k) -> const std::string& {
+    auto it = kv.find(std::string_view(k));
+    return it == kv.end() ? kNone : it->second;
   };
   auto u = [&](const char* k) { return ParseU64(get(k)); };
   SimAdapterDesc d;

@@ -117,5 +117,29 @@ TEST(SimStore, NumbersReadAsStrtoullReadsThem) {
   }
 }
 
+// The parse of a state or description file, read once per process and kept:
+// every line's key and value as written, whatever order the lines come in.
+TEST(SimStore, KeyValueLinesParseAsWritten) {
+  const struct {
+    const char* text;
+    vtdm::sim::KeyValues expected;
+  } cases[] = {
+      {"", {}},
+      {"a=1\nb=2\nc=3\n", {{"a", "1"}, {"b", "2"}, {"c", "3"}}},
+      {"c=3\na=1\nb=2", {{"a", "1"}, {"b", "2"}, {"c", "3"}}},
+      {"k=first\nk=second\n", {{"k", "second"}}},
+      {"b=2\na=1\nb=last\n", {{"a", "1"}, {"b", "last"}}},
+      {"#x=9\n\nnoequals\nv=a=b\n=empty key\nempty=\n",
+       {{"v", "a=b"}, {"", "empty key"}, {"empty", ""}}},
+      {"long_key_of_more_than_fifteen=value of more than fifteen bytes\nz=1",
+       {{"long_key_of_more_than_fifteen", "value of more than fifteen bytes"}, {"z", "1"}}},
+  };
+  for (const auto& c : cases) {
+    vtdm::sim::KeyValues kv = {{"stale", "left over"}};
+    vtdm::sim::ParseKeyValues(c.text, &kv);
+    EXPECT_EQ(c.expected, kv) << "text: " << c.text;
+  }
+}
+
 }  // namespace
 }  // namespace vtdm_test
