@@ -1,6 +1,7 @@
 // Two pieces of work timed in turn inside one process, A B A B ...: the
 // first call of each beside the repeats, each pair's ratio A/B, and the
-// spread of the ratios (lowest, quartiles, highest), wall and CPU time.
+// spread of the ratios (lowest, quartiles, highest), wall and CPU time (the
+// process's own and its reaped children's).
 #ifndef VTDM_BENCH_IN_PROCESS_PAIRS_H
 #define VTDM_BENCH_IN_PROCESS_PAIRS_H
 
@@ -15,7 +16,8 @@ struct Timed {
   bool ok = false;
 };
 
-// Runs work once, timed on the steady clock and the process's CPU clock.
+// Runs work once, timed on the steady clock and on the CPU time of the
+// process with the programs it ran meanwhile.
 Timed TimeOnce(const std::function<bool()>& work);
 
 // Lowest, lower quartile, median, upper quartile, highest.
