@@ -368,8 +368,8 @@ uint64_t ParseU64(const char* begin, const char* end, uint64_t dflt) {
       errno = 0;  // as strtoull leaves it
       return v;
     }
-  } else if (n >= 1 && begin[0] == '0' && (n == 1 || !(begin[1] >= '0' && begin[1] <= '9') && begin[1] != 'x' &&
-                                             begin[1] != 'X')) {
+  } else if (n >= 1 && begin[0] == '0' && (n == 1 || (!(begin[1] >= '0' && begin[1] <= '9') && begin[1] != 'x' &&
+                                              begin[1] != 'X'))) {
     errno = 0;
     return 0;
   } else if (n >= 1 && begin[0] >= '1' && begin[0] <= '9') {
