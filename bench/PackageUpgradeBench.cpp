@@ -115,7 +115,11 @@ bool Measure(const Case& c, const std::string& folder, const std::string& root, 
   std::ofstream(package, std::ios::binary) << bytes;
   const std::string adapter = root + "/sim/" + c.ifname, kept = folder + "/" + c.ifname + ".kept";
   if (!Run({"cp", "-a", "--", adapter, kept})) return false;
-  auto restore = [&] { return Run({"rm", "-rf", "--", adapter}) && Run({"cp", "-a", "--", kept, adapter}); };
+  auto restore = [&] {
+    const bool put = Run({"rm", "-rf", "--", adapter}) && Run({"cp", "-a", "--", kept, adapter});
+    if (!put) fprintf(stderr, "%s: putting the adapter's files back failed\n", c.label);
+    return put;
+  };
   const VtDM_UINT32 function = bench::FunctionOnBus(static_cast<VtDM_UINT32>(strtoul(c.bus, nullptr, 0)));
   const std::string saved = root + "/tmp/saved.bin", written = folder + "/written.bin";
   auto upgrade = [&] {
@@ -124,7 +128,11 @@ bool Measure(const Case& c, const std::string& folder, const std::string& root, 
     if (code != 95) fprintf(stderr, "%s: the upgrade ended with %u\n", c.label, code);
     return code == 95;
   };
-  auto write = [&] { return WriteBytes(written, bytes); };
+  auto write = [&] {
+    const bool wrote = WriteBytes(written, bytes);
+    if (!wrote) fprintf(stderr, "%s: writing the package's bytes failed\n", c.label);
+    return wrote;
+  };
   const bench::InProcessFigures f = bench::AlternateInProcess(pairs, upgrade, write, restore);
   char label[64];
   snprintf(label, sizeof label, "%s (%zu bytes)", c.label, bytes.size());
