@@ -1,42 +1,77 @@
 // The whole-NVRAM dump of the demo's second-generation adapter (1 MiB)
-// against reading the same bytes from a file, beyond the library's start-up:
-// each round runs the library's start-up alone, the dump (start-up, dump,
-// stop) and dd reading the adapter's NVRAM image, in turn, as whole
-// processes; the figure is the median over the rounds of
-// (dump - start-up) / read, for wall and CPU time.
-//   nvram_bench [rounds]        (default 10)
+// against reading the adapter's NVRAM image and writing the same bytes to a
+// file, both in this one process with the library started: the first dump
+// and the first copy, then pairs of a dump and a copy in turn, with the
+// spread of the pairs' ratios, wall and CPU time.
+//   nvram_bench [pairs]        (default 15)
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <fcntl.h>
 #include <string>
+#include <sys/stat.h>
+#include <unistd.h>
 #include <vector>
 
 #include "BenchFolder.h"
+#include "FunctionOnBus.h"
 #include "HostBuilder.h"
-#include "ProcessPairs.h"
+#include "InProcessPairs.h"
+#include "SysRoot.h"
+#include "VtDMAPI.h"
+
+namespace {
+
+// Reads the file whole and writes its bytes to another, as plainly as a
+// program can; false when either fails.
+bool CopyBytes(const std::string& from, const std::string& to) {
+  const int in = open(from.c_str(), O_RDONLY | O_CLOEXEC);
+  if (in < 0) return false;
+  struct stat st;
+  std::vector<char> bytes(fstat(in, &st) == 0 ? static_cast<size_t>(st.st_size) : 0);
+  size_t got = 0;
+  while (got < bytes.size()) {
+    const ssize_t n = read(in, bytes.data() + got, bytes.size() - got);
+    if (n <= 0) break;
+    got += static_cast<size_t>(n);
+  }
+  close(in);
+  if (got != bytes.size() || bytes.empty()) return false;
+  const int out = open(to.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+  if (out < 0) return false;
+  size_t done = 0;
+  while (done < bytes.size()) {
+    const ssize_t w = write(out, bytes.data() + done, bytes.size() - done);
+    if (w <= 0) break;
+    done += static_cast<size_t>(w);
+  }
+  return close(out) == 0 && done == bytes.size();
+}
+
+}  // namespace
 
 int main(int argc, char** argv) {
-  const int rounds = argc > 1 ? std::max(1, atoi(argv[1])) : 10;
+  const int pairs = argc > 1 ? std::max(1, atoi(argv[1])) : 15;
   const bench::Folder kept("nvram-bench");
   if (kept.path().empty()) return 1;
   const std::string root = kept.path() + "/root";
   if (!bench::BuildHost(vtdm::simhost::BundledHostText("demo"), "demo", root)) return 1;
-  const std::vector<std::pair<std::string, std::string>> env = {{"VTDM_SYSROOT", root}, {"HOME", kept.path()}};
-  const bench::Command start{{LIBRARY_START}, env, ""};
-  const bench::Command dump{{NVRAM_DUMP_PROBE, "3", "/tmp/nvram-dump.bin"}, env, ""};
-  const bench::Command read{{"/usr/bin/dd", "if=" + root + "/sim/eth1/nvram.bin", "of=/dev/null", "bs=64k"}, {}, ""};
-  bool ok = bench::RunOnce(dump).status == 0 && bench::RunOnce(start).status == 0;
-  std::vector<double> wall, cpu, dumpMs, startMs, readMs;
-  for (int i = 0; i < rounds; ++i) {
-    const bench::Run s = bench::RunOnce(start), d = bench::RunOnce(dump), r = bench::RunOnce(read);
-    ok = ok && s.status == 0 && d.status == 0 && r.status == 0;
-    startMs.push_back(s.wallMs), dumpMs.push_back(d.wallMs), readMs.push_back(r.wallMs);
-    if (r.wallMs > 0) wall.push_back((d.wallMs - s.wallMs) / r.wallMs);
-    if (r.cpuMs > 0) cpu.push_back((d.cpuMs - s.cpuMs) / r.cpuMs);
-  }
-  printf("library start-up %8.2f ms, dump %8.2f ms, dd read of the same 1 MiB %8.2f ms\n", bench::Median(startMs),
-         bench::Median(dumpMs), bench::Median(readMs));
-  printf("(dump - start-up) / read: wall %6.2f cpu %6.2f (aim: within 5)%s\n", bench::Median(wall), bench::Median(cpu),
-         ok ? "" : "  [a run failed]");
-  return ok ? 0 : 1;
+  setenv("VTDM_SYSROOT", root.c_str(), 1);
+  setenv("HOME", kept.path().c_str(), 1);
+  vtdm::ReloadSysRoot();
+  const double loadBefore = bench::LoadAverage();
+  if (VtDM_Initialize(0, 1) != 0) return 1;
+  const VtDM_UINT32 function = bench::FunctionOnBus(3);
+  // The dump's file lies under the root, where the library writes it.
+  const std::string image = root + "/sim/eth1/nvram.bin", copied = kept.path() + "/copied.bin";
+  auto dump = [&] {
+    VtDM_UINT32 code = 1;
+    return VtDM_GetFirmwareDump(function, VtDM_NVM_DUMP_COMPLETE, "/tmp/nvram-dump.bin", &code) == 0 && code == 0;
+  };
+  auto copy = [&] { return CopyBytes(image, copied); };
+  const bench::InProcessFigures f = bench::AlternateInProcess(pairs, dump, copy);
+  VtDM_UnInitialize();
+  bench::PrintInProcess("nvram", "dump of 1 MiB", "read+write of 1 MiB", f, 5);
+  printf("nvram: load average %.1f before, %.1f after\n", loadBefore, bench::LoadAverage());
+  return f.ok && function != 0 ? 0 : 1;
 }

@@ -1,26 +1,32 @@
-// The package upgrades ("upgrade -mbi") of the demo's Morvik adapter (bus 4)
-// and Zr4 adapter (bus 5), each with a package of about 64 KiB, against
-// writing the package's bytes to a file, beyond the library's start-up: each
-// round runs the library's start-up alone, the upgrade (start-up, upgrade,
-// stop) and dd writing the package, in turn, as whole processes; the
+// The package upgrades ("upgrade -mbi", no reset, forced, as PelorCli asks
+// for them) of the demo's Morvik adapter (bus 4) and Zr4 adapter (bus 5),
+// each with a package of about 64 KiB, against writing the package's bytes
+// to a file, both in this one process with the library started: the first
+// upgrade and the first write, then pairs of an upgrade and a write in
+// turn, with the spread of the pairs' ratios, wall and CPU time. The
 // adapter's simulated files are put back as they were before each upgrade,
-// outside the time. The figure is the median over the rounds of
-// (upgrade - start-up) / write, for wall and CPU time.
-//   package_upgrade_bench [rounds]        (default 10)
+// outside the time. An upgrade counts only when its return code is 95 (the
+// images are in; the adapter takes them at its next reboot).
+//   package_upgrade_bench [pairs]        (default 15)
 #include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <fcntl.h>
 #include <fstream>
 #include <iterator>
 #include <string>
 #include <vector>
 
 #include "BenchFolder.h"
+#include "FunctionOnBus.h"
 #include "HostBuilder.h"
+#include "InProcessPairs.h"
 #include "PackageBuilder.h"
-#include "ProcessPairs.h"
 #include "ProgramRunner.h"
+#include "SysRoot.h"
+#include "VtDMAPI.h"
+#include <unistd.h>
 
 namespace {
 
@@ -90,47 +96,67 @@ struct Case {
   std::string (*image)();
 };
 
+bool WriteBytes(const std::string& path, const std::string& bytes) {
+  const int out = open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+  if (out < 0) return false;
+  size_t done = 0;
+  while (done < bytes.size()) {
+    const ssize_t w = write(out, bytes.data() + done, bytes.size() - done);
+    if (w <= 0) break;
+    done += static_cast<size_t>(w);
+  }
+  return close(out) == 0 && done == bytes.size();
+}
+
 // One adapter's figures; false when a run failed.
-bool Measure(const Case& c, const std::string& folder, const std::string& root, int rounds) {
-  const std::vector<std::pair<std::string, std::string>> env = {{"VTDM_SYSROOT", root}, {"HOME", folder}};
+bool Measure(const Case& c, const std::string& folder, const std::string& root, int pairs) {
   const std::string package = root + "/tmp/" + c.ifname + "-package.bin";
   const std::string bytes = Package(root, c.ifname, c.image());
   std::ofstream(package, std::ios::binary) << bytes;
   const std::string adapter = root + "/sim/" + c.ifname, kept = folder + "/" + c.ifname + ".kept";
-  bool ok = Run({"cp", "-a", "--", adapter, kept});
-  auto restore = [&] { return Run({"rm", "-rf", "--", adapter}) && Run({"cp", "-a", "--", kept, adapter}); };
-  const bench::Command start{{LIBRARY_START}, env, ""};
-  const bench::Command upgrade{{PACKAGE_UPGRADE_PROBE, c.bus, package, root + "/tmp/saved.bin"}, env, ""};
-  const bench::Command write{
-      {"/usr/bin/dd", "if=" + package, "of=" + folder + "/written.bin", "bs=64k", "conv=notrunc"}, {}, ""};
-  const int first = bench::RunOnce(upgrade).status;
-  if (first != 0) fprintf(stderr, "%s: the upgrade exited with %d\n", c.label, first);
-  ok = ok && bench::RunOnce(start).status == 0 && first == 0 && restore();
-  std::vector<double> wall, cpu, upgradeMs, startMs, writeMs;
-  for (int i = 0; i < rounds; ++i) {
-    const bench::Run s = bench::RunOnce(start), u = bench::RunOnce(upgrade), w = bench::RunOnce(write);
-    ok = ok && restore() && s.status == 0 && u.status == 0 && w.status == 0;
-    startMs.push_back(s.wallMs), upgradeMs.push_back(u.wallMs), writeMs.push_back(w.wallMs);
-    if (w.wallMs > 0) wall.push_back((u.wallMs - s.wallMs) / w.wallMs);
-    if (w.cpuMs > 0) cpu.push_back((u.cpuMs - s.cpuMs) / w.cpuMs);
-  }
-  printf("%s package of %zu bytes: library start-up %8.2f ms, upgrade %8.2f ms, dd write of the package %8.2f ms\n",
-         c.label, bytes.size(), bench::Median(startMs), bench::Median(upgradeMs), bench::Median(writeMs));
-  printf("%s (upgrade - start-up) / write: wall %6.2f cpu %6.2f (aim: within 10)%s\n", c.label, bench::Median(wall),
-         bench::Median(cpu), ok ? "" : "  [a run failed]");
-  return ok;
+  if (!Run({"cp", "-a", "--", adapter, kept})) return false;
+  auto restore = [&] {
+    const bool put = Run({"rm", "-rf", "--", adapter}) && Run({"cp", "-a", "--", kept, adapter});
+    if (!put) fprintf(stderr, "%s: putting the adapter's files back failed\n", c.label);
+    return put;
+  };
+  const VtDM_UINT32 function = bench::FunctionOnBus(static_cast<VtDM_UINT32>(strtoul(c.bus, nullptr, 0)));
+  const std::string saved = root + "/tmp/saved.bin", written = folder + "/written.bin";
+  auto upgrade = [&] {
+    VtDM_UINT32 code = 1;
+    if (function != 0) VtDM_FwUpg(function, 1, 1, "-mbi", package.c_str(), saved.c_str(), &code);
+    if (code != 95) fprintf(stderr, "%s: the upgrade ended with %u\n", c.label, code);
+    return code == 95;
+  };
+  auto write = [&] {
+    const bool wrote = WriteBytes(written, bytes);
+    if (!wrote) fprintf(stderr, "%s: writing the package's bytes failed\n", c.label);
+    return wrote;
+  };
+  const bench::InProcessFigures f = bench::AlternateInProcess(pairs, upgrade, write, restore);
+  char label[64];
+  snprintf(label, sizeof label, "%s (%zu bytes)", c.label, bytes.size());
+  bench::PrintInProcess(label, "upgrade", "write of the package", f, 10);
+  return f.ok && restore();
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
-  const int rounds = argc > 1 ? std::max(1, atoi(argv[1])) : 10;
+  const int pairs = argc > 1 ? std::max(1, atoi(argv[1])) : 15;
   const bench::Folder kept("package-upgrade-bench");
   if (kept.path().empty()) return 1;
   const std::string root = kept.path() + "/root";
   if (!bench::BuildHost(vtdm::simhost::BundledHostText("demo"), "demo", root)) return 1;
   bool ok = Run({"mkdir", "-p", "--", root + "/tmp"});
+  setenv("VTDM_SYSROOT", root.c_str(), 1);
+  setenv("HOME", kept.path().c_str(), 1);
+  vtdm::ReloadSysRoot();
+  const double loadBefore = bench::LoadAverage();
+  if (!ok || VtDM_Initialize(0, 1) != 0) return 1;
   for (const Case& c : {Case{"Morvik", "4", "eth3", MorvikImage}, Case{"Zr4", "5", "eth5", Zr4Image}})
-    ok = Measure(c, kept.path(), root, rounds) && ok;
+    ok = Measure(c, kept.path(), root, pairs) && ok;
+  VtDM_UnInitialize();
+  printf("load average %.1f before, %.1f after\n", loadBefore, bench::LoadAverage());
   return ok ? 0 : 1;
 }

@@ -1,22 +1,27 @@
-// Start-up alone and refresh alone of the device-access library, each
-// against a plain walk of exactly the platform files the library touched in
-// that phase, with the simulated driver's share of each phase; and a
-// scaling run over generated hosts that prints the cost per adapter.
+// The device-access library's first start-up in a fresh process, and its
+// warm start-ups and refreshes after it in the same process, against a
+// plain walk of exactly the platform files the first start-up opened (as
+// many bytes of each as it read, each folder it listed), itself in a fresh
+// process; then, in this process, start-up and refresh with the simulated
+// driver's share of each; and a scaling run over generated hosts that prints
+// the cost per adapter.
 //
-//   vtmapi_start_bench [root|-] [rounds]
+//   vtmapi_start_bench [root|-] [pairs]
 //   vtmapi_start_bench --scaling [rounds]
 //
 // A root given must hold a simulated host (its sim folder); any other is
-// refused with status 2. Without a root (or with "-") the bundled "large" host is built into a
-// temporary folder (and removed afterwards). Each figure is the median over
-// the rounds (5 by default), the library and the walk in turn in each round,
-// wall time and the process's CPU time beside it. The simulated driver's
-// share is timed in a start-up and refresh of each round's own, so that
-// timing its requests does not weigh on the library's figures. The scaling run builds hosts of 1, 4, 16, 64 and
-// 128 adapters, taken in turn from the adapters of "large", each with its
-// own interface names and addresses.
+// refused with status 2. Without a root (or with "-") the bundled "large"
+// host is built into a temporary folder (and removed afterwards). The files
+// a start-up opens are recorded once with strace (every read of a
+// descriptor under the root, the simulated adapters' own files aside: they
+// stand in for the drivers). Pairs (15 by default) of a fresh library
+// process and a fresh walk process run in turn; figures are medians with
+// their spread, wall time and CPU time. The scaling run builds hosts of 1,
+// 4, 16, 64 and 128 adapters, taken in turn from the adapters of "large",
+// each with its own interface names and addresses.
 #include "AdapterInfo.h"
 #include "HostBuilder.h"
+#include "InProcessPairs.h"
 #include "PlainWalk.h"
 #include "ScaledHost.h"
 #include "ProgramRunner.h"
@@ -29,13 +34,19 @@
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
+#include <fcntl.h>
+#include <fstream>
 #include <functional>
 #include <map>
 #include <sstream>
 #include <string>
+#include <spawn.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 #include <vector>
+
+extern char** environ;
 
 namespace {
 
@@ -192,6 +203,147 @@ void PrintPhase(const char* name, const PhaseFigures& p) {
            static_cast<unsigned long long>(kinds[i].second.requests), kinds[i].second.ms);
 }
 
+
+// Runs a program (an absolute path, no shell) and gives its standard output;
+// false when it could not start or did not exit 0.
+bool RunCapture(const std::vector<std::string>& args, std::string* out) {
+  int pipefd[2];
+  if (pipe2(pipefd, O_CLOEXEC) != 0) return false;
+  posix_spawn_file_actions_t fa;
+  posix_spawn_file_actions_init(&fa);
+  posix_spawn_file_actions_adddup2(&fa, pipefd[1], 1);
+  posix_spawn_file_actions_addopen(&fa, 2, "/dev/null", O_WRONLY, 0);
+  std::vector<char*> argv;
+  for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+  argv.push_back(nullptr);
+  pid_t pid = -1;
+  const int rc = posix_spawn(&pid, argv[0], &fa, nullptr, argv.data(), environ);
+  posix_spawn_file_actions_destroy(&fa);
+  close(pipefd[1]);
+  out->clear();
+  char buf[4096];
+  ssize_t n;
+  while (rc == 0 && (n = read(pipefd[0], buf, sizeof buf)) > 0) out->append(buf, static_cast<size_t>(n));
+  close(pipefd[0]);
+  int status = 0;
+  if (rc != 0 || waitpid(pid, &status, 0) != pid) return false;
+  return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
+// The descriptor's path strace -y prints after a call's first argument,
+// "read(5</path>, ...": empty when there is none.
+std::string TracedPath(const std::string& line) {
+  const size_t open = line.find('<'), close = line.find(">, ");
+  if (open == std::string::npos || close == std::string::npos || close < open) return std::string();
+  return line.substr(open + 1, close - open - 1);
+}
+
+// Records, with strace, what the library's first start-up in a fresh
+// process read under the root: each file with the bytes read of it, each
+// folder listed. Writes the walk's list; false when strace failed.
+bool RecordOpened(const std::string& root, const std::string& list, WalkStats* recorded) {
+  const std::string trace = list + ".trace";
+  std::string out;
+  if (!RunCapture({"/usr/bin/strace", "-f", "-qq", "-y", "-e", "trace=openat,openat2,read,pread64,getdents64", "-o", trace,
+                   VTMAPI_START_PROBE, "library", "0"},
+                  &out)) {
+    fprintf(stderr, "recording the files of a start-up with /usr/bin/strace failed\n");
+    return false;
+  }
+  std::map<std::string, size_t> files;
+  std::set<std::string> dirs;
+  std::ifstream in(trace);
+  for (std::string line; std::getline(in, line);) {
+    const size_t call = line.find_first_not_of("0123456789 ");
+    if (call == std::string::npos) continue;
+    // An open names its file in what it answers, "= 5</path>"; a file
+    // opened and not read is opened by the walk as well.
+    const size_t opened = line.find(" = ");
+    const bool isOpen = line.compare(call, 7, "openat(") == 0 || line.compare(call, 8, "openat2(") == 0;
+    const std::string path =
+        isOpen ? (opened != std::string::npos && line.compare(line.size() - 1, 1, ">") == 0 &&
+                          line.find('<', opened) != std::string::npos
+                      ? line.substr(line.find('<', opened) + 1, line.size() - line.find('<', opened) - 2)
+                      : std::string())
+               : TracedPath(line);
+    if (path.compare(0, root.size() + 1, root + "/") != 0 || path.compare(0, root.size() + 5, root + "/sim/") == 0)
+      continue;
+    const size_t eq = line.rfind(" = ");
+    const long got = eq == std::string::npos ? -1 : strtol(line.c_str() + eq + 3, nullptr, 10);
+    if (got < 0) continue;
+    if (isOpen) {
+      struct stat st;
+      if (stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode)) files[path] += 0;
+    } else if (line.compare(call, 11, "getdents64(") == 0) {
+      dirs.insert(path);
+    } else {
+      files[path] += static_cast<size_t>(got);
+    }
+  }
+  unlink(trace.c_str());
+  std::ofstream o(list);
+  for (const auto& f : files) o << "F " << f.second << " " << f.first << "\n";
+  for (const std::string& d : dirs) o << "D " << d << "\n";
+  recorded->files = files.size();
+  recorded->dirs = dirs.size();
+  for (const auto& f : files) recorded->bytes += f.second;
+  return static_cast<bool>(o);
+}
+
+// Pairs of a fresh library process (its first start-up, then warm ones) and
+// a fresh walk process, in turn.
+bool FreshProcesses(const std::string& root, int pairs, const std::string& list) {
+  std::vector<double> first, firstCpu, warm, warmCpu, refresh, refreshCpu, walk, walkCpu;
+  std::vector<double> firstRatio, firstCpuRatio, warmRatio, warmCpuRatio, refreshRatio, refreshCpuRatio;
+  size_t walkedFiles = 0, walkedBytes = 0, walkedDirs = 0;
+  const double loadBefore = bench::LoadAverage();
+  for (int i = 0; i < pairs; ++i) {
+    std::string lib, walked;
+    if (!RunCapture({VTMAPI_START_PROBE, "library", "3"}, &lib) ||
+        !RunCapture({VTMAPI_START_PROBE, "walk", list}, &walked)) {
+      fprintf(stderr, "a probe on %s failed\n", root.c_str());
+      return false;
+    }
+    double f = 0, fc = 0, w = 0, wc = 0;
+    std::vector<double> ws, wcs, rs, rcs;
+    std::istringstream l(lib);
+    for (std::string line; std::getline(l, line);) {
+      double a = 0, b = 0, c = 0, d = 0;
+      if (sscanf(line.c_str(), "first %lf %lf", &a, &b) == 2) f = a, fc = b;
+      if (sscanf(line.c_str(), "warm %lf %lf refresh %lf %lf", &a, &b, &c, &d) == 4)
+        ws.push_back(a), wcs.push_back(b), rs.push_back(c), rcs.push_back(d);
+    }
+    if (sscanf(walked.c_str(), "walk %lf %lf %zu %zu %zu", &w, &wc, &walkedFiles, &walkedBytes, &walkedDirs) != 5 ||
+        w <= 0 || wc <= 0 || ws.empty())
+      return false;
+    const double wm = Median(ws), wcm = Median(wcs), rm = Median(rs), rcm = Median(rcs);
+    first.push_back(f), firstCpu.push_back(fc), warm.push_back(wm), warmCpu.push_back(wcm);
+    refresh.push_back(rm), refreshCpu.push_back(rcm), walk.push_back(w), walkCpu.push_back(wc);
+    firstRatio.push_back(f / w), firstCpuRatio.push_back(fc / wc);
+    warmRatio.push_back(wm / w), warmCpuRatio.push_back(wcm / wc);
+    refreshRatio.push_back(rm / w), refreshCpuRatio.push_back(rcm / wc);
+  }
+  using bench::SpreadOf;
+  using bench::SpreadText;
+  printf("fresh processes: %d pairs; ms and ratios as median (lowest quartile | quartile highest)\n", pairs);
+  printf("  walk of %zu files (%zu bytes) and %zu folders: wall %s cpu %s\n", walkedFiles, walkedBytes, walkedDirs,
+         SpreadText(SpreadOf(walk)).c_str(), SpreadText(SpreadOf(walkCpu)).c_str());
+  const struct {
+    const char* name;
+    const std::vector<double>&ms, &cpu, &ratio, &cpuRatio;
+    const char* aim;
+  } rows[] = {{"first start-up", first, firstCpu, firstRatio, firstCpuRatio, "2"},
+              {"warm start-up", warm, warmCpu, warmRatio, warmCpuRatio, "1.5"},
+              {"refresh", refresh, refreshCpu, refreshRatio, refreshCpuRatio, "1.5"}};
+  for (const auto& r : rows) {
+    printf("  %-15s wall %s cpu %s\n", r.name, SpreadText(SpreadOf(r.ms)).c_str(), SpreadText(SpreadOf(r.cpu)).c_str());
+    printf("  %-15s against the walk: wall %s cpu %s (aim: within %s)\n", r.name,
+           SpreadText(SpreadOf(r.ratio)).c_str(), SpreadText(SpreadOf(r.cpuRatio)).c_str(), r.aim);
+  }
+  printf("  load average %.1f before, %.1f after\n", loadBefore, bench::LoadAverage());
+  return true;
+}
+
 std::string TempRoot(std::string* temp) {
   char tmpl[] = "/tmp/vtmapi-bench-XXXXXX";
   if (mkdtemp(tmpl) == nullptr) {
@@ -249,7 +401,7 @@ int main(int argc, char** argv) {
   SimTimer timer;
   if (scaling) return Scaling(args.size() > 0 ? atoi(args[0].c_str()) : 3, &timer);
   std::string root = args.size() > 0 && args[0] != "-" ? args[0] : "";
-  const int rounds = std::max(1, args.size() > 1 ? atoi(args[1].c_str()) : 5);
+  const int pairs = std::max(1, args.size() > 1 ? atoi(args[1].c_str()) : 15);
   std::string temp;
   if (root.empty()) {
     root = TempRoot(&temp);
@@ -271,7 +423,19 @@ int main(int argc, char** argv) {
     return 2;
   }
   UseRoot(root);
-  Figures f = Measure(root, rounds, &timer);
+  char listTmpl[] = "/tmp/vtmapi-bench-list-XXXXXX";
+  const int listFd = mkstemp(listTmpl);
+  if (listFd < 0) return 1;
+  close(listFd);
+  WalkStats recorded;
+  const bool fresh = RecordOpened(root, listTmpl, &recorded) && FreshProcesses(root, pairs, listTmpl);
+  unlink(listTmpl);
+  if (!fresh) {
+    if (!temp.empty()) RemoveTree(temp);
+    return 1;
+  }
+  // In this process: start-up and refresh with the simulated driver's share.
+  Figures f = Measure(root, 5, &timer);
   if (!temp.empty()) RemoveTree(temp);
   if (!f.ok) {
     fprintf(stderr, "the library failed to start\n");
@@ -281,8 +445,8 @@ int main(int argc, char** argv) {
     fprintf(stderr, "the library found no adapter on %s\n", root.c_str());
     return 1;
   }
-  printf("%zu network/storage functions, %zu iSCSI, %zu FCoE children; medians of %d rounds\n", f.phy, f.iscsi,
-         f.fcoe, rounds);
+  printf("in one process: %zu network/storage functions, %zu iSCSI, %zu FCoE children; medians of 5 rounds\n",
+         f.phy, f.iscsi, f.fcoe);
   PrintPhase("start-up", f.start);
   PrintPhase("refresh", f.refresh);
   return 0;

@@ -3,7 +3,13 @@
 
 #include "VendorIds.h"
 
+#include <algorithm>
 #include <cstdio>
+#include <cstring>
+#include <iterator>
+#include <string_view>
+#include <utility>
+#include <vector>
 
 namespace vtdm {
 namespace sim {
@@ -90,29 +96,34 @@ KeyValues DescToKeyValues(const SimAdapterDesc& d) {
   return kv;
 }
 
-SimAdapterDesc DescFromKeyValues(const KeyValues& kv) {
-  auto get = [&](const char* k) {
-    auto it = kv.find(k);
-    return it == kv.end() ? std::string() : it->second;
+namespace {
+
+// The fields of a description from whatever holds its lines: get(key) gives
+// the key's value, empty when the key is absent.
+template <class Get>
+SimAdapterDesc DescFrom(const Get& get) {
+  auto text = [&](const char* k) { return std::string(get(k)); };
+  auto u = [&](const char* k, uint64_t dflt = 0) {
+    const std::string_view v = get(k);
+    return ParseU64(v.data(), v.data() + v.size(), dflt);
   };
-  auto u = [&](const char* k) { return ParseU64(get(k)); };
   SimAdapterDesc d;
-  d.ifname = get("ifname");
-  ParseSimFamily(get("family"), &d.family);
-  d.driver = get("driver");
-  d.driverVersion = get("driver_version");
-  d.firmwareVersion = get("firmware_version");
-  d.busInfo = get("bus_info");
+  d.ifname = text("ifname");
+  ParseSimFamily(text("family"), &d.family);
+  d.driver = text("driver");
+  d.driverVersion = text("driver_version");
+  d.firmwareVersion = text("firmware_version");
+  d.busInfo = text("bus_info");
   d.vendorId = static_cast<uint16_t>(u("vendor"));
   d.deviceId = static_cast<uint16_t>(u("device"));
   d.subsysVendorId = static_cast<uint16_t>(u("subsys_vendor"));
   d.subsysId = static_cast<uint16_t>(u("subsys"));
   d.revision = static_cast<uint8_t>(u("revision"));
   d.chipRevId = static_cast<uint32_t>(u("chip_rev_id"));
-  d.permMac = get("perm_mac");
-  d.currentMac = get("current_mac");
+  d.permMac = text("perm_mac");
+  d.currentMac = text("current_mac");
   d.mtu = static_cast<uint32_t>(u("mtu"));
-  for (uint64_t s : ParseList(get("speeds"))) d.speedsMbps.push_back(static_cast<uint32_t>(s));
+  for (uint64_t s : ParseList(text("speeds"))) d.speedsMbps.push_back(static_cast<uint32_t>(s));
   d.speedMbps = static_cast<uint32_t>(u("speed"));
   d.fibre = static_cast<int>(u("fibre"));
   d.portNumber = static_cast<uint32_t>(u("port"));
@@ -121,21 +132,63 @@ SimAdapterDesc DescFromKeyValues(const KeyValues& kv) {
   d.bar0 = u("bar0");
   d.bar1 = u("bar1");
   d.nvramSize = static_cast<uint32_t>(u("nvram_size"));
-  d.module = ParseModule(get("module"));
-  d.moduleFixture = get("module_fixture");
+  d.module = ParseModule(text("module"));
+  d.moduleFixture = text("module_fixture");
   d.phyAddr = static_cast<uint32_t>(u("phy_addr"));
   d.multiFunction = u("multi_function") != 0;
   d.ape = u("ape") != 0;
   d.mgmtFirmware = u("mgmt_fw") != 0;
-  d.nvramStrap = static_cast<uint32_t>(ParseU64(get("nvram_strap"), 0x1));
+  d.nvramStrap = static_cast<uint32_t>(u("nvram_strap", 0x1));
   d.debugfs = u("debugfs") != 0;
   d.ethtoolRegAccess = u("ethtool_reg_access") != 0;
-  d.ipv4Addr = get("ipv4_addr");
-  d.ipv4Netmask = get("ipv4_netmask");
-  d.ipv4Broadcast = get("ipv4_broadcast");
-  d.iscsiMac = get("iscsi_mac");
-  d.fcoeMac = get("fcoe_mac");
+  d.ipv4Addr = text("ipv4_addr");
+  d.ipv4Netmask = text("ipv4_netmask");
+  d.ipv4Broadcast = text("ipv4_broadcast");
+  d.iscsiMac = text("iscsi_mac");
+  d.fcoeMac = text("fcoe_mac");
   return d;
+}
+
+}  // namespace
+
+SimAdapterDesc DescFromKeyValues(const KeyValues& kv) {
+  return DescFrom([&](const char* k) -> std::string_view {
+    auto it = kv.find(std::string_view(k));
+    return it == kv.end() ? std::string_view("") : std::string_view(it->second);
+  });
+}
+
+SimAdapterDesc DescFromText(const std::string& text, uint64_t* ifindex) {
+  // The lines as ParseKeyValues takes them (a key seen again keeps its last
+  // value), looked up in place: a description is read once per adapter and
+  // process, and a map of copies of its lines cost more than the rest.
+  std::vector<std::pair<std::string_view, std::string_view>> lines;
+  const char* p = text.data();
+  const char* const end = p + text.size();
+  while (p < end) {
+    const char* eol = static_cast<const char*>(memchr(p, '\n', static_cast<size_t>(end - p)));
+    if (eol == nullptr) eol = end;
+    const char* eq = *p == '#' ? nullptr : static_cast<const char*>(memchr(p, '=', static_cast<size_t>(eol - p)));
+    if (eq != nullptr)
+      lines.emplace_back(std::string_view(p, static_cast<size_t>(eq - p)),
+                         std::string_view(eq + 1, static_cast<size_t>(eol - eq - 1)));
+    p = eol + 1;
+  }
+  auto byKey = [](const auto& a, const auto& b) { return a.first < b.first; };
+  // The files are written in key order; another order is sorted, equal keys
+  // kept in the order they came.
+  if (!std::is_sorted(lines.begin(), lines.end(), byKey)) std::stable_sort(lines.begin(), lines.end(), byKey);
+  auto get = [&](const char* k) -> std::string_view {
+    const std::pair<std::string_view, std::string_view> probe(k, std::string_view());
+    auto it = std::upper_bound(lines.begin(), lines.end(), probe, byKey);
+    if (it == lines.begin() || std::prev(it)->first != probe.first) return std::string_view("");
+    return std::prev(it)->second;
+  };
+  if (ifindex != nullptr) {
+    const std::string_view v = get("ifindex");
+    *ifindex = ParseU64(v.data(), v.data() + v.size(), 0);
+  }
+  return DescFrom(get);
 }
 
 }  // namespace sim

@@ -65,10 +65,9 @@ struct ParsedDesc : SimAdapterDesc {
 };
 
 void ParseDesc(const std::string& text, ParsedDesc* out) {
-  KeyValues kv;
-  ParseKeyValues(text, &kv);
-  static_cast<SimAdapterDesc&>(*out) = DescFromKeyValues(kv);
-  out->ifindex = static_cast<unsigned>(ParseU64(kv["ifindex"], 0));
+  uint64_t ifindex = 0;
+  static_cast<SimAdapterDesc&>(*out) = DescFromText(text, &ifindex);
+  out->ifindex = static_cast<unsigned>(ifindex);
 }
 
 std::shared_ptr<const ParsedDesc> LoadDesc(const std::string& path, const FileStamp& stamp) {

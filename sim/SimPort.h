@@ -19,6 +19,8 @@ namespace sim {
 // Description <-> desc file.
 KeyValues DescToKeyValues(const SimAdapterDesc& d);
 SimAdapterDesc DescFromKeyValues(const KeyValues& kv);
+// The same from a desc file's text, with its interface index (0 when none).
+SimAdapterDesc DescFromText(const std::string& text, uint64_t* ifindex);
 // The state a freshly created adapter starts with.
 KeyValues InitialState(const SimAdapterDesc& d);
 // Bytes of a default transceiver EEPROM (512 bytes; empty for no module).

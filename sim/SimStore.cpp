@@ -11,6 +11,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <iterator>
 #include <fcntl.h>
 #include <sstream>
 #include <sys/file.h>
@@ -22,16 +23,25 @@ namespace sim {
 
 void ParseKeyValues(const std::string& text, KeyValues* out) {
   out->clear();
-  size_t pos = 0;
-  while (pos < text.size()) {
-    size_t end = text.find('\n', pos);
-    if (end == std::string::npos) end = text.size();
-    std::string line = text.substr(pos, end - pos);
-    pos = end + 1;
-    if (line.empty() || line[0] == '#') continue;
-    size_t eq = line.find('=');
-    if (eq == std::string::npos) continue;
-    (*out)[line.substr(0, eq)] = line.substr(eq + 1);
+  const char* p = text.data();
+  const char* const end = p + text.size();
+  while (p < end) {
+    const char* eol = static_cast<const char*>(memchr(p, '\n', static_cast<size_t>(end - p)));
+    if (eol == nullptr) eol = end;
+    const char* eq = *p == '#' ? nullptr : static_cast<const char*>(memchr(p, '=', static_cast<size_t>(eol - p)));
+    if (eq != nullptr) {
+      // The files are written in key order: each key mostly goes last, and
+      // the hint makes that insertion constant time. A key seen again keeps
+      // its last value.
+      std::string key(p, eq);
+      auto it = out->end();
+      if (!out->empty() && !(std::prev(it)->first < key)) it = out->lower_bound(key);
+      if (it != out->end() && it->first == key)
+        it->second.assign(eq + 1, eol);
+      else
+        out->emplace_hint(it, std::move(key), std::string(eq + 1, eol));
+    }
+    p = eol + 1;
   }
 }
 
@@ -358,8 +368,8 @@ uint64_t ParseU64(const char* begin, const char* end, uint64_t dflt) {
       errno = 0;  // as strtoull leaves it
       return v;
     }
-  } else if (n >= 1 && begin[0] == '0' && (n == 1 || !(begin[1] >= '0' && begin[1] <= '9') && begin[1] != 'x' &&
-                                             begin[1] != 'X')) {
+  } else if (n >= 1 && begin[0] == '0' && (n == 1 || (!(begin[1] >= '0' && begin[1] <= '9') && begin[1] != 'x' &&
+                                              begin[1] != 'X'))) {
     errno = 0;
     return 0;
   } else if (n >= 1 && begin[0] >= '1' && begin[0] <= '9') {

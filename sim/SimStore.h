@@ -7,13 +7,15 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <functional>
 #include <unordered_map>
 #include <vector>
 
 namespace vtdm {
 namespace sim {
 
-using KeyValues = std::map<std::string, std::string>;
+// Looked up by a literal key without making a string of it.
+using KeyValues = std::map<std::string, std::string, std::less<>>;
 
 // "key=value" lines; blank lines and lines starting with '#' are skipped.
 void ParseKeyValues(const std::string& text, KeyValues* out);

@@ -1,5 +1,6 @@
 // The files of a simulated host: replaced whole, never synced to the disk.
 #include "SimHost.h"
+#include "SimPort.h"
 #include "SimStore.h"
 #include "SimTestUtil.h"
 #include "TestRoot.h"
@@ -114,6 +115,66 @@ TEST(SimStore, NumbersReadAsStrtoullReadsThem) {
     const std::string longer = text + "9z";
     EXPECT_EQ(c.want, vtdm::sim::ParseU64(longer.data(), longer.data() + text.size(), kDflt))
         << "\"" << c.text << "\" in \"" << longer << "\"";
+  }
+}
+
+// The parse of a state or description file, read once per process and kept:
+// every line's key and value as written, whatever order the lines come in.
+TEST(SimStore, KeyValueLinesParseAsWritten) {
+  const struct {
+    const char* text;
+    vtdm::sim::KeyValues expected;
+  } cases[] = {
+      {"", {}},
+      {"a=1\nb=2\nc=3\n", {{"a", "1"}, {"b", "2"}, {"c", "3"}}},
+      {"c=3\na=1\nb=2", {{"a", "1"}, {"b", "2"}, {"c", "3"}}},
+      {"k=first\nk=second\n", {{"k", "second"}}},
+      {"b=2\na=1\nb=last\n", {{"a", "1"}, {"b", "last"}}},
+      {"#x=9\n\nnoequals\nv=a=b\n=empty key\nempty=\n",
+       {{"v", "a=b"}, {"", "empty key"}, {"empty", ""}}},
+      {"long_key_of_more_than_fifteen=value of more than fifteen bytes\nz=1",
+       {{"long_key_of_more_than_fifteen", "value of more than fifteen bytes"}, {"z", "1"}}},
+  };
+  for (const auto& c : cases) {
+    vtdm::sim::KeyValues kv = {{"stale", "left over"}};
+    vtdm::sim::ParseKeyValues(c.text, &kv);
+    EXPECT_EQ(c.expected, kv) << "text: " << c.text;
+  }
+}
+
+// A desc file as its adapter's first request reads it: the lines in any
+// order, a key written twice keeping its last value, an absent key its
+// default, comments and lines without "=" passed over.
+TEST(SimStore, DescriptionTextReadsEachLineAsWritten) {
+  const struct {
+    const char* text;
+    const char* ifname;
+    vtdm::SimFamily family;
+    uint16_t vendor;
+    uint32_t mtu, strap;
+    std::vector<uint32_t> speeds;
+    const char* bus;
+    uint64_t ifindex;
+  } cases[] = {
+      {"bus_info=0000:41:00.2\nfamily=zr4\nifindex=17\nifname=eth9\nmtu=9000\nnvram_strap=0x5\n"
+       "speeds=25000,50000\nvendor=0x1e6d\n",
+       "eth9", vtdm::SimFamily::kZr4, 0x1E6D, 9000, 5, {25000, 50000}, "0000:41:00.2", 17},
+      {"vendor=0x1e6c\nifname=eth3\n# mtu=1\nfamily=morvik\nnoequals\nmtu=1600\nifindex=4\nmtu=1700",
+       "eth3", vtdm::SimFamily::kMorvik, 0x1E6C, 1700, 1, {}, "", 4},
+      {"ifname=p2\nifname=eth12\n", "eth12", vtdm::SimFamily::kWexa, 0, 0, 1, {}, "", 0},
+      {"", "", vtdm::SimFamily::kWexa, 0, 0, 1, {}, "", 0},
+  };
+  for (const auto& c : cases) {
+    uint64_t ifindex = 99;
+    const vtdm::SimAdapterDesc d = vtdm::sim::DescFromText(c.text, &ifindex);
+    EXPECT_EQ(c.ifname, d.ifname) << c.text;
+    EXPECT_EQ(c.family, d.family) << c.text;
+    EXPECT_EQ(c.vendor, d.vendorId) << c.text;
+    EXPECT_EQ(c.mtu, d.mtu) << c.text;
+    EXPECT_EQ(c.strap, d.nvramStrap) << c.text;
+    EXPECT_EQ(c.speeds, d.speedsMbps) << c.text;
+    EXPECT_EQ(c.bus, d.busInfo) << c.text;
+    EXPECT_EQ(c.ifindex, ifindex) << c.text;
   }
 }
 
