@@ -48,7 +48,7 @@ TEST(UploadUnderLoad, APackageOf63MiBArrivesWholeWhileAnotherPeerLoopsLists) {
   const size_t during = loopers.Answers() - before;
   loopers.Stop();
   EXPECT_EQ(126, run.status) << run.out;
-  EXPECT_EQ(clicmd_test::Golden("upgrade_not_this_device.txt"), clicmd_test::Body(run.out));
+  EXPECT_EQ(clicmd_test::Golden("upgrade_no_package.txt"), clicmd_test::Body(run.out));
   EXPECT_GT(during, 0u) << "the loopers were served while the package came";
   EXPECT_EQ(loopers.Cut(), 0u);
 }
