@@ -1,9 +1,11 @@
 // Every procedure of the agent that changes something, in one table, served
 // in process on the demo host: a wrong and an empty configuration password
 // answer -3 and change nothing (no request reaches an adapter's driver, no
-// file of the host's root changes), and the right password gets past the
-// check to the work (the request reaches a driver or a file of the root, or
-// the work answers its own status).
+// file of the host's root changes, the library announces no change), and the
+// right password gets past the check to the work (the request reaches a
+// driver or a file of the root or is announced, or the work answers its own
+// status). A new configuration password (SETPASSWORD) is asked by the host's
+// root account, which the test gives the host.
 #include <gtest/gtest.h>
 
 #include <dirent.h>
@@ -117,9 +119,9 @@ std::string ChangingDiff(const std::map<std::string, std::string>& a, const std:
   return out;
 }
 
-// A right password's answer: kChangingReaches (the work reached a driver or a file
-// of the root, or the library announced a change) or a status the work itself
-// answers.
+// A right password's answer: kChangingReaches (the work reached a driver or a
+// file of the root, or the library announced a change) or a status the work
+// itself answers.
 constexpr int kChangingReaches = 0x7EA5;
 
 struct ChangingCase {
@@ -162,13 +164,12 @@ class ChangingProcedures : public ::testing::Test {
     ASSERT_FALSE(nics_.empty());
     ASSERT_FALSE(iscsi_.empty());
     ASSERT_FALSE(fcoe_.empty());
-    // A port whose DCBX settings the library reads, a NIC whose
-    // frame size is 1500, a function that takes SR-IOV settings.
+    // A port whose DCBX settings the library reads, a NIC whose frame size
+    // is 1500, a function that takes SR-IOV settings.
     for (VtDM_UINT32 p : ports_) {
       auto dcbx = ChangingZeroed<VtDM_PHYSICAL_PORT_DCBX_CFG_PARAMS>();
       dcbx.Version = 1;
       if (dcbxPort_ == 0 && VtDM_GetPhyPortDCBXConfig(p, &dcbx) == VtDM_eOk) dcbxPort_ = p;
-
     }
     for (VtDM_UINT32 n : nics_)
       if (jumboNic_ == 0 && Jumbo(n) == 1500) jumboNic_ = n;
@@ -580,7 +581,6 @@ class ChangingProcedures : public ::testing::Test {
         {60, "FALLBACKTOPRIMARY", [this](const char* pw) { return Generic(fallbacktoprimary_1_svc, pw, host_); },
          static_cast<int>(VtDM_FallbackToPrimary(host_))},
         {64, "COMMITTEAMCONFIG", [this](const char* pw) { return Team(committeamconfig_1_svc, pw); }, 2},
-        {73, "GETSERVICEENDPOINT", [this](const char* pw) { return Endpoint(pw); }, -45},
         {75, "SETISCSIIFACEFILEINFO", [this](const char* pw) { return Ifaces(pw); }, kChangingReaches},
         // An upload that is no archive (1), and an update without a verified
         // upload (-1).
@@ -593,6 +593,31 @@ class ChangingProcedures : public ::testing::Test {
     };
   }
 
+  // Each case with a wrong and an empty password, then the right one.
+  void RunTable(const std::vector<ChangingCase>& cases) {
+    for (const ChangingCase& c : cases) {
+      SCOPED_TRACE(std::to_string(c.number) + " " + c.name);
+      ChangingTrace before;
+      ChangingFiles(root_, "/", &before.files);
+      for (const char* refused : {kChangingWrong, ""}) {
+        int status = 0;
+        const ChangingTrace after = Serve(c.call, refused, &status);
+        EXPECT_EQ(-3, status) << "password \"" << refused << "\"";
+        EXPECT_EQ(0, after.driverRequests) << "password \"" << refused << "\"";
+        EXPECT_EQ(0u, after.events) << "password \"" << refused << "\"";
+        EXPECT_EQ("", ChangingDiff(before.files, after.files)) << "password \"" << refused << "\"";
+      }
+      int status = 0;
+      const ChangingTrace after = Serve(c.call, kChangingRight, &status);
+      EXPECT_NE(-3, status);
+      if (c.right == kChangingReaches)
+        EXPECT_TRUE(after.driverRequests > 0 || after.events > 0 || !ChangingDiff(before.files, after.files).empty())
+            << "status " << status << ": the request reached neither a driver nor the root, nor was it announced";
+      else
+        EXPECT_EQ(c.right, status);
+    }
+  }
+
   vtdm_test::ApiOnHost api_;
   std::string root_;
   VtDM_UINT32 host_ = 0;
@@ -603,27 +628,15 @@ class ChangingProcedures : public ::testing::Test {
 };
 
 TEST_F(ChangingProcedures, AWrongOrEmptyPasswordAnswersMinusThreeAndTheRightOneReachesTheWork) {
-  for (const ChangingCase& c : Cases()) {
-    SCOPED_TRACE(std::to_string(c.number) + " " + c.name);
-    ChangingTrace before;
-    ChangingFiles(root_, "/", &before.files);
-    for (const char* refused : {kChangingWrong, ""}) {
-      int status = 0;
-      const ChangingTrace after = Serve(c.call, refused, &status);
-      EXPECT_EQ(-3, status) << "password \"" << refused << "\"";
-      EXPECT_EQ(0, after.driverRequests) << "password \"" << refused << "\"";
-      EXPECT_EQ(0u, after.events) << "password \"" << refused << "\"";
-      EXPECT_EQ("", ChangingDiff(before.files, after.files)) << "password \"" << refused << "\"";
-    }
-    int status = 0;
-    const ChangingTrace after = Serve(c.call, kChangingRight, &status);
-    EXPECT_NE(-3, status);
-    if (c.right == kChangingReaches)
-      EXPECT_TRUE(after.driverRequests > 0 || after.events > 0 || !ChangingDiff(before.files, after.files).empty())
-          << "status " << status << ": the request reached neither a driver nor the root, nor was it announced";
-    else
-      EXPECT_EQ(c.right, status);
-  }
+  RunTable(Cases());
+}
+
+// The service endpoint lookup makes the agent authenticate with the
+// identity service it is given: a changing request as well. The identity
+// service's password in the request does not stand for the configuration
+// password, which the request's Security record carries.
+TEST_F(ChangingProcedures, TheServiceEndpointLookupTakesThePasswordToo) {
+  RunTable({{73, "GETSERVICEENDPOINT", [this](const char* pw) { return Endpoint(pw); }, -45}});
 }
 
 }  // namespace
