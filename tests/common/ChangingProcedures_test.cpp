@@ -18,6 +18,7 @@
 #include <fstream>
 #include <functional>
 #include <map>
+#include <set>
 #include <string>
 #include <type_traits>
 #include <vector>
@@ -123,6 +124,10 @@ std::string ChangingDiff(const std::map<std::string, std::string>& a, const std:
 // file of the root, or the library announced a change) or a status the work
 // itself answers.
 constexpr int kChangingReaches = 0x7EA5;
+
+// The parts of the table: adapters, ports, functions and NIC devices; the
+// iSCSI side; the FCoE side; the host's teams and the agent's own settings.
+enum { kChangingPorts, kChangingIscsi, kChangingFcoe, kChangingHost };
 
 struct ChangingCase {
   int number;
@@ -526,6 +531,27 @@ class ChangingProcedures : public ::testing::Test {
     return 0;
   }
 
+  // The part of the table a procedure belongs to.
+  static int PartOf(int number) {
+    switch (number) {
+      case 15: case 16: case 27: case 28:
+        return kChangingFcoe;
+      case 20: case 26: case 30: case 33: case 34: case 38: case 39: case 40: case 41: case 42: case 53: case 56:
+      case 57: case 75:
+        return kChangingIscsi;
+      case 60: case 64: case 80: case 160: case 161:
+        return kChangingHost;
+      default:
+        return kChangingPorts;
+    }
+  }
+  std::vector<ChangingCase> CasesOf(int part) {
+    std::vector<ChangingCase> out;
+    for (ChangingCase& c : Cases())
+      if (PartOf(c.number) == part) out.push_back(c);
+    return out;
+  }
+
   std::vector<ChangingCase> Cases() {
     return {
         {4, "SETPHYPORTBOOTCONFIG", [this](const char* pw) { return Boot(pw); }, kChangingReaches},
@@ -627,8 +653,32 @@ class ChangingProcedures : public ::testing::Test {
   std::string iface_;
 };
 
-TEST_F(ChangingProcedures, AWrongOrEmptyPasswordAnswersMinusThreeAndTheRightOneReachesTheWork) {
-  RunTable(Cases());
+// The table in four parts, each a test of its own.
+TEST_F(ChangingProcedures, AWrongOrEmptyPasswordChangesNothingOfPortsAndFunctions) {
+  RunTable(CasesOf(kChangingPorts));
+}
+
+TEST_F(ChangingProcedures, AWrongOrEmptyPasswordChangesNothingOfIscsi) {
+  RunTable(CasesOf(kChangingIscsi));
+}
+
+TEST_F(ChangingProcedures, AWrongOrEmptyPasswordChangesNothingOfFcoe) {
+  RunTable(CasesOf(kChangingFcoe));
+}
+
+TEST_F(ChangingProcedures, AWrongOrEmptyPasswordChangesNothingOfTheHostAndTheAgent) {
+  RunTable(CasesOf(kChangingHost));
+}
+
+// The table holds every procedure that changes something: the procedures
+// whose password column says yes (the iSNS servers' refresh aside), the
+// disruptive diagnostics and the new configuration password.
+TEST_F(ChangingProcedures, TheTableHoldsEveryChangingProcedure) {
+  const std::set<int> changing = {4,  6,  15, 16, 17, 20, 24, 25, 26, 27, 28, 30, 33,  34,  38,  39,  40,
+                                  41, 42, 48, 51, 53, 56, 57, 60, 64, 75, 80, 160, 161, 181, 187};
+  std::set<int> held;
+  for (const ChangingCase& c : Cases()) held.insert(c.number);
+  EXPECT_EQ(changing, held);
 }
 
 // The service endpoint lookup makes the agent authenticate with the
