@@ -1,9 +1,9 @@
 // What the library reads once and keeps for an operation (a start or a
 // refresh) is read afresh in the next one: one operation reads a value,
 // another process changes it on the host, the same operation still answers
-// what it kept, and after a refresh of the host the new value is read. One
-// row per kept value: the host's name, a LUN's inquiry, capacity and
-// volumes (an iSCSI and an FCoE one), a function's link status.
+// what it kept, and after a refresh (of the object, then of the host) the new
+// value is read. One row per kept value: the host's name, a LUN's inquiry,
+// capacity and volumes (an iSCSI and an FCoE one), a function's link status.
 #include "ApiTestUtil.h"
 
 #include "SimAdapter.h"
@@ -153,63 +153,95 @@ TEST(KeptReadsAgain, EachKeptValueIsReadAfreshInTheNextOperationAfterAnotherProc
   // The demo host's description: the iSCSI target's LUN 0 ("VtStore Disk",
   // 10240, mounted on /data, SCSI 2:0:0:0) and the FCoE target's LUN 0
   // ("VtStore FC Disk", 20480, SCSI 5:0:0:0).
-  const VtDM_UINT32 iscsiLun = AgainLunReading(AgainIscsiLuns(), AgainIscsiRead, "VtStore Disk ");
-  const VtDM_UINT32 fcoeLun = AgainLunReading(AgainFcoeLuns(), AgainFcoeRead, "VtStore FC Disk ");
+  const VtDM_UINT32 iscsiFirst = AgainLunReading(AgainIscsiLuns(), AgainIscsiRead, "VtStore Disk ");
+  const VtDM_UINT32 fcoeFirst = AgainLunReading(AgainFcoeLuns(), AgainFcoeRead, "VtStore FC Disk ");
   const VtDM_UINT32 eth3 = AgainEth3();
-  ASSERT_NE(0u, iscsiLun);
-  ASSERT_NE(0u, fcoeLun);
+  ASSERT_NE(0u, iscsiFirst);
+  ASSERT_NE(0u, fcoeFirst);
   ASSERT_NE(0u, eth3);
-  // Each read finds its LUN anew by its device name.
-  const std::string iscsiNode = AgainDeviceName(iscsiLun, AgainIscsiInfo);
-  const std::string fcoeNode = AgainDeviceName(fcoeLun, VtDM_GetFCoELunInfosByHandle);
+  // Each read finds its LUN anew by its device name (a refresh of the host
+  // makes the LUNs anew, with handles of their own).
+  const std::string iscsiNode = AgainDeviceName(iscsiFirst, AgainIscsiInfo);
+  const std::string fcoeNode = AgainDeviceName(fcoeFirst, VtDM_GetFCoELunInfosByHandle);
   ASSERT_FALSE(iscsiNode.empty());
   ASSERT_FALSE(fcoeNode.empty());
-  auto iscsiRead = [&] {
+  auto iscsiLun = [&]() -> VtDM_UINT32 {
     for (VtDM_UINT32 l : AgainIscsiLuns())
-      if (AgainDeviceName(l, AgainIscsiInfo) == iscsiNode) return AgainIscsiRead(l);
-    return std::string("(no LUN)");
+      if (AgainDeviceName(l, AgainIscsiInfo) == iscsiNode) return l;
+    return 0;
   };
-  auto fcoeRead = [&] {
+  auto fcoeLun = [&]() -> VtDM_UINT32 {
     for (VtDM_UINT32 l : AgainFcoeLuns())
-      if (AgainDeviceName(l, VtDM_GetFCoELunInfosByHandle) == fcoeNode) return AgainFcoeRead(l);
-    return std::string("(no LUN)");
+      if (AgainDeviceName(l, VtDM_GetFCoELunInfosByHandle) == fcoeNode) return l;
+    return 0;
   };
+  // An iSCSI LUN is read again when its target is refreshed.
+  auto iscsiTarget = [&]() -> VtDM_UINT32 {
+    const VtDM_UINT32 lun = iscsiLun();
+    for (VtDM_UINT32 t : Children(VtDM_GetHostiSCSITargetHandles, AgainHost()))
+      for (VtDM_UINT32 l : Children(VtDM_GetiSCSILunHandles, t))
+        if (l == lun) return t;
+    return 0;
+  };
+  // An FCoE LUN's record and volumes are kept for the operation under way:
+  // the refresh of any object begins the next one (here eth3's function,
+  // which holds no FCoE LUN).
+  auto otherObject = [&] { return eth3; };
+  auto iscsiRead = [&] { return AgainIscsiRead(iscsiLun()); };
+  auto fcoeRead = [&] { return AgainFcoeRead(fcoeLun()); };
 
+  // Each row: what it reads, the object whose own refresh is the next
+  // operation, the other process's change to its first and its second
+  // value, and the values: as the host holds it, after the refresh of the
+  // object, after the refresh of the host.
   struct Row {
     const char* what;
     std::function<std::string()> read;
-    std::function<bool()> change;  // run by the other process
-    std::string before, after;
+    std::function<VtDM_UINT32()> object;
+    std::function<bool(int)> change;  // run by the other process
+    std::string before, first, second;
   };
   const std::string scsi = root + "/sim/scsi/";
+  auto writes = [](const std::string& path, const std::string& one, const std::string& two) {
+    return [=](int step) { return AgainWrite(path, step == 1 ? one : two); };
+  };
   const Row rows[] = {
-      {"the host's name", AgainHostName,
-       [&] { return AgainWrite(root + "/proc/sys/kernel/hostname", "demo-renamed\n"); }, "demo-host",
-       "demo-renamed"},
-      {"an iSCSI LUN's capacity", [&] { return iscsiRead().substr(0, 18); },
-       [&] { return AgainWrite(scsi + "2:0:0:0/size", "30720\n"); }, "VtStore Disk 10240", "VtStore Disk 30720"},
-      {"an iSCSI LUN's product", [&] { return iscsiRead().substr(0, 12); },
-       [&] { return AgainWrite(scsi + "2:0:0:0/product", "VtStore Disc\n"); }, "VtStore Disk", "VtStore Disc"},
-      {"an iSCSI LUN's volumes", [&] { return iscsiRead(); },
-       [&] { return AgainWrite(scsi + "2:0:0:0/lsblk", "sdb 8:16 \nsdb1 8:17 /data2\n"); },
-       "VtStore Disc 30720 /data", "VtStore Disc 30720 /data2"},
-      {"an FCoE LUN's capacity", [&] { return fcoeRead().substr(0, 21); },
-       [&] { return AgainWrite(scsi + "5:0:0:0/size", "40960\n"); }, "VtStore FC Disk 20480",
-       "VtStore FC Disk 40960"},
-      {"a function's MTU", [&] { return std::to_string(AgainMtu(eth3)); },
-       [&] {
+      {"the host's name", AgainHostName, AgainHost,
+       writes(root + "/proc/sys/kernel/hostname", "demo-renamed\n", "demo-again\n"), "demo-host", "demo-renamed",
+       "demo-again"},
+      {"an iSCSI LUN's capacity", [&] { return iscsiRead().substr(0, 18); }, iscsiTarget,
+       writes(scsi + "2:0:0:0/size", "30720\n", "51200\n"), "VtStore Disk 10240", "VtStore Disk 30720",
+       "VtStore Disk 51200"},
+      {"an iSCSI LUN's product", [&] { return iscsiRead().substr(0, 12); }, iscsiTarget,
+       writes(scsi + "2:0:0:0/product", "VtStore Disc\n", "VtStore Dusk\n"), "VtStore Disk", "VtStore Disc",
+       "VtStore Dusk"},
+      {"an iSCSI LUN's volumes", [&] { return iscsiRead().substr(19); }, iscsiTarget,
+       writes(scsi + "2:0:0:0/lsblk", "sdb 8:16 \nsdb1 8:17 /data2\n", "sdb 8:16 \nsdb1 8:17 /data3\n"), "/data",
+       "/data2", "/data3"},
+      {"an FCoE LUN's capacity", [&] { return fcoeRead().substr(0, 21); }, otherObject,
+       writes(scsi + "5:0:0:0/size", "40960\n", "61440\n"), "VtStore FC Disk 20480", "VtStore FC Disk 40960",
+       "VtStore FC Disk 61440"},
+      {"an FCoE LUN's product", [&] { return fcoeRead().substr(0, 15); }, otherObject,
+       writes(scsi + "5:0:0:0/product", "VtStore FC Disc\n", "VtStore FC Dusk\n"), "VtStore FC Disk",
+       "VtStore FC Disc", "VtStore FC Dusk"},
+      {"a function's MTU", [&] { return std::to_string(AgainMtu(eth3)); }, [&] { return eth3; },
+       [&](int step) {
          std::string err;
-         return vtdm::SetSimState(root, "eth3", "mtu", "3000", &err);
+         return vtdm::SetSimState(root, "eth3", "mtu", step == 1 ? "3000" : "3500", &err);
        },
-       "9000", "3000"},
+       "9000", "3000", "3500"},
   };
   for (const Row& r : rows) {
     SCOPED_TRACE(r.what);
     ASSERT_EQ(r.before, r.read()) << "the first operation reads the host's value";
-    ASSERT_NO_FATAL_FAILURE(InAnotherProcess(r.change));
+    ASSERT_NO_FATAL_FAILURE(InAnotherProcess([&] { return r.change(1); }));
     EXPECT_EQ(r.before, r.read()) << "kept within the operation";
+    ASSERT_EQ(VtDM_eOk, VtDM_Refresh(r.object(), 0xFFFFFFFF)) << "object " << r.object();
+    EXPECT_EQ(r.first, r.read()) << "read afresh after a refresh of the object";
+    ASSERT_NO_FATAL_FAILURE(InAnotherProcess([&] { return r.change(2); }));
+    EXPECT_EQ(r.first, r.read()) << "kept within the operation";
     ASSERT_EQ(VtDM_eOk, VtDM_Refresh(AgainHost(), 0xFFFFFFFF));
-    EXPECT_EQ(r.after, r.read()) << "read afresh in the next operation";
+    EXPECT_EQ(r.second, r.read()) << "read afresh after a refresh of the host";
   }
 }
 

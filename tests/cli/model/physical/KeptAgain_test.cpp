@@ -2,8 +2,8 @@
 // configuration, an FCoE device's general configuration) is read afresh when
 // the host is read again after another process changed it: one read, the
 // change by another process, the same model still answering what it kept,
-// then the model's re-read of the host with a refresh of it (as the host's
-// refresh command does) and the new value.
+// then the host's refresh as the model's container makes it (the host's data
+// refreshed through the host API, the host read again) and the new value.
 #include "PhysicalTreeView.h"
 
 #include "Storage.h"
@@ -127,7 +127,9 @@ TEST_F(KeptAgain, AKeptConfigurationIsReadAfreshWhenTheHostIsReadAgain) {
     ASSERT_EQ(r.before, r.read());
     ASSERT_NO_FATAL_FAILURE(KeptAgainInAnotherProcess(r.change));
     EXPECT_EQ(r.before, r.read()) << "kept until the host is read again";
-    ASSERT_EQ(0u, m.host->ReInit(0xFFFFFFFF, false));
+    // The host's refresh as the container makes it.
+    ASSERT_EQ(0u, m.host->RefreshHostData());
+    ASSERT_EQ(0u, m.host->ReInit(0xFFFFFFFF, true));
     EXPECT_EQ(r.after, r.read()) << "read afresh";
   }
 }
