@@ -249,4 +249,44 @@ TEST_F(NumericChecks, IscsiConfigurationCountsLengthsAndIndexesOnBothRoads) {
   }
 }
 
+// HostApiParams.def: the number of advanced parameters a change sends. The
+// agent takes a list of 1,024 at most, so the client refuses a longer one
+// before it sends anything; the library takes any number. Every entry is
+// the NIC's first parameter as it reads, so nothing changes. (A list of
+// about a thousand records is past the agent's request size as well, which
+// drops it unanswered: such a list is sent, and gets no reply.)
+TEST_F(NumericChecks, AParameterChangeSendsAtMostTheAgentsListLength) {
+  for (bool remote : {false, true}) {
+    SCOPED_TRACE(NumericRoad(remote));
+    ASSERT_NO_FATAL_FAILURE(Connect(remote));
+    const std::vector<uint32_t> nics = Below(GAM_GetNdisHandles);
+    ASSERT_FALSE(nics.empty());
+    uint32_t n = 0;
+    ASSERT_EQ(0, GAM_GetAdvancedParams(nics[0], &n, nullptr));
+    ASSERT_GT(n, 0u);
+    std::vector<GAM_ADVANCED_PARAM_INFO> read(n);
+    memset(static_cast<void*>(read.data()), 0, read.size() * sizeof read[0]);
+    std::vector<GAM_ADVANCED_PARAM_INFO*> readPointers;
+    for (GAM_ADVANCED_PARAM_INFO& p : read) readPointers.push_back(&p);
+    ASSERT_EQ(0, GAM_GetAdvancedParams(nics[0], &n, readPointers.data()));
+    std::vector<GAM_ADVANCED_PARAM_INFO> params(1025, read[0]);
+    std::vector<GAM_ADVANCED_PARAM_INFO*> pointers;
+    for (GAM_ADVANCED_PARAM_INFO& p : params) pointers.push_back(&p);
+    const struct {
+      uint32_t count;
+      bool refused;  // through the agent
+    } counts[] = {{1, false}, {2, false}, {1023, false}, {1024, false}, {1025, true}};
+    for (const auto& c : counts) {
+      SCOPED_TRACE(std::to_string(c.count) + " parameters");
+      const GAM_STATUS status = GAM_SetAdvancedParams(nics[0], c.count, pointers.data(), 0, 0);
+      if (remote && c.refused)
+        EXPECT_EQ(kNumericRefused, status) << std::hex << status;
+      else if (remote && c.count > 2)
+        EXPECT_NE(kNumericRefused, status) << std::hex << status;
+      else
+        EXPECT_EQ(0, status) << std::hex << status;
+    }
+  }
+}
+
 }  // namespace
