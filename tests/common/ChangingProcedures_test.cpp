@@ -73,13 +73,15 @@ int ChangingAnswer(PStatus* slot) {
 }
 
 // Every file and folder under a folder with what a change of it changes:
-// its size, time of change, inode and mode; links by their targets.
+// its size, time of change, inode and mode; links by their targets. The
+// library's lock of its shared segment is taken by its own threads at any
+// time and is left out.
 void ChangingFiles(const std::string& dir, const std::string& rel, std::map<std::string, std::string>* out) {
   DIR* d = opendir(dir.c_str());
   if (d == nullptr) return;
   while (dirent* e = readdir(d)) {
     const std::string name = e->d_name;
-    if (name == "." || name == "..") continue;
+    if (name == "." || name == ".." || (rel == "/tmp/" && name == "VtDM_SM_MUTEX")) continue;
     const std::string path = dir + "/" + name;
     struct stat st;
     if (lstat(path.c_str(), &st) != 0) continue;
@@ -126,8 +128,9 @@ std::string ChangingDiff(const std::map<std::string, std::string>& a, const std:
 constexpr int kChangingReaches = 0x7EA5;
 
 // The parts of the table: adapters, ports, functions and NIC devices; the
-// iSCSI side; the FCoE side; the host's teams and the agent's own settings.
-enum { kChangingPorts, kChangingIscsi, kChangingFcoe, kChangingHost };
+// iSCSI settings of the host and its devices; iSCSI discovery, logins and
+// targets; the FCoE side; the host's teams and the agent's own settings.
+enum { kChangingPorts, kChangingIscsiHost, kChangingIscsiTargets, kChangingFcoe, kChangingHost };
 
 struct ChangingCase {
   int number;
@@ -138,10 +141,19 @@ struct ChangingCase {
 
 class ChangingProcedures : public ::testing::Test {
  protected:
-  static void SetUpTestSuite() { vtlx_test::StartRequestFrame(); }
+  // One library start on one demo host for the suite: each case compares
+  // the host with itself just before it.
+  static void SetUpTestSuite() {
+    vtlx_test::StartRequestFrame();
+    api_ = new vtdm_test::ApiOnHost();
+  }
+  static void TearDownTestSuite() {
+    delete api_;
+    api_ = nullptr;
+  }
   void SetUp() override {
-    ASSERT_EQ(VtDM_eOk, api_.status);
-    root_ = api_.root();
+    ASSERT_EQ(VtDM_eOk, api_->status);
+    root_ = api_->root();
     getAgentConfigFilePath();
     std::ofstream(CoreGetConfigFileName()) << "host.vtlxagent.log.level=100\n";
     ASSERT_EQ(0, CoreUpdateConfigurationPassword(kChangingRight));
@@ -536,9 +548,10 @@ class ChangingProcedures : public ::testing::Test {
     switch (number) {
       case 15: case 16: case 27: case 28:
         return kChangingFcoe;
-      case 20: case 26: case 30: case 33: case 34: case 38: case 39: case 40: case 41: case 42: case 53: case 56:
-      case 57: case 75:
-        return kChangingIscsi;
+      case 20: case 26: case 30: case 53: case 56: case 75:
+        return kChangingIscsiHost;
+      case 33: case 34: case 38: case 39: case 40: case 41: case 42: case 57:
+        return kChangingIscsiTargets;
       case 60: case 64: case 80: case 160: case 161:
         return kChangingHost;
       default:
@@ -644,7 +657,7 @@ class ChangingProcedures : public ::testing::Test {
     }
   }
 
-  vtdm_test::ApiOnHost api_;
+  static inline vtdm_test::ApiOnHost* api_ = nullptr;
   std::string root_;
   VtDM_UINT32 host_ = 0;
   std::vector<VtDM_UINT32> ports_, functions_, nics_, iscsi_, fcoe_;
@@ -653,13 +666,17 @@ class ChangingProcedures : public ::testing::Test {
   std::string iface_;
 };
 
-// The table in four parts, each a test of its own.
+// The table in five parts, each a test of its own.
 TEST_F(ChangingProcedures, AWrongOrEmptyPasswordChangesNothingOfPortsAndFunctions) {
   RunTable(CasesOf(kChangingPorts));
 }
 
-TEST_F(ChangingProcedures, AWrongOrEmptyPasswordChangesNothingOfIscsi) {
-  RunTable(CasesOf(kChangingIscsi));
+TEST_F(ChangingProcedures, AWrongOrEmptyPasswordChangesNothingOfIscsiSettings) {
+  RunTable(CasesOf(kChangingIscsiHost));
+}
+
+TEST_F(ChangingProcedures, AWrongOrEmptyPasswordChangesNothingOfIscsiTargets) {
+  RunTable(CasesOf(kChangingIscsiTargets));
 }
 
 TEST_F(ChangingProcedures, AWrongOrEmptyPasswordChangesNothingOfFcoe) {
