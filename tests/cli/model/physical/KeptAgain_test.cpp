@@ -109,8 +109,8 @@ TEST_F(KeptAgain, AKeptConfigurationIsReadAfreshWhenTheHostIsReadAgain) {
          const size_t vlan = text.find("iface.vlan_id = 23\n");
          const size_t address = text.find("iface.ipaddress = 192.168.20.11\n");
          if (vlan == std::string::npos || address == std::string::npos) return false;
-         text.replace(vlan, 19, "iface.vlan_id = 31\n");
-         text.replace(text.find("iface.ipaddress = 192.168.20.11\n"), 32, "iface.ipaddress = 192.168.20.31\n");
+         text.replace(vlan, 19, "iface.vlan_id = 31\n");  // as long as the line it replaces
+         text.replace(address, 32, "iface.ipaddress = 192.168.20.31\n");
          return KeptAgainWrite(iface, text);
        },
        "192.168.20.11 vlan 23", "192.168.20.31 vlan 31"},
