@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "SimHost.h"
 #include "TestRoot.h"
 #include "ZipBuild.h"
 

@@ -6,10 +6,12 @@
 // that is not http or https comes back with the agent's refusal. The same
 // agent answers which disks stand behind a logical volume from its host's
 // LVM stand-ins.
+// The host API first: its records name a configuration kind REFRESH, which
+// the wire header also defines as a procedure number.
+#include "HostApi.h"
 #include "AgentClient.h"
 #include "AgentProcess.h"
 #include "Blowfish.h"
-#include "HostApi.h"
 #include "HostApiRoads.h"
 #include "HttpStandIn.h"
 #include "RemoteDispatch.h"

@@ -27,6 +27,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <map>
 #include <string>
 #include <unistd.h>
 
@@ -300,44 +301,100 @@ const rfx::IscsiPeer* IscsiPeerOf(int32_t id) {
   return nullptr;
 }
 
-// A device's general configuration: its MTU, VLAN and flags, an IPv4 entry
-// and an IPv6 entry.
+// A device's general configuration as the host holds it: its MTU, VLAN and
+// flags, an IPv4 entry and an IPv6 entry; the fixture's at start, the last
+// one written (SETISCSIGENERALCONFIG) after.
+struct HeldGeneral {
+  int32_t mtu, vlan;
+  bool ipv4Dhcp, ipv6Dhcp, routerAdvertisements;
+  std::string ipv4, mask, gateway, ipv6, gateway6;
+  int32_t prefix6;
+};
+std::map<int32_t, HeldGeneral> g_heldGeneral;
+
+HeldGeneral* HeldGeneralOf(int32_t id) {
+  const rfx::IscsiPeer* peer = IscsiPeerOf(id);
+  if (peer == nullptr) return nullptr;
+  auto it = g_heldGeneral.find(id);
+  if (it == g_heldGeneral.end()) {
+    const rfx::IscsiPeer& p = *peer;
+    it = g_heldGeneral
+             .emplace(id, HeldGeneral{p.mtu, p.vlan, p.ipv4Dhcp, p.ipv6Dhcp, p.routerAdvertisements, p.ipv4, p.mask,
+                                      p.gateway, p.ipv6, p.gateway6, p.prefix6})
+             .first;
+  }
+  return &it->second;
+}
+
+template <size_t N>
+std::string HeldText(const char (&field)[N]) {
+  return std::string(field, strnlen(field, N));
+}
+
 PGetIscsiGeneralConfigResponse* IscsiGeneralConfigHandler(GenericRequest* request, svc_req*) {
   PGetIscsiGeneralConfigResponse* r = Fresh<GetIscsiGeneralConfigResponse>();
-  const rfx::IscsiPeer* peer = IscsiPeerOf(request->hash);
-  if (peer == nullptr) {
+  const HeldGeneral* held = HeldGeneralOf(request->hash);
+  if (held == nullptr) {
     (*r)->status.iStatus = 114;
     return r;
   }
   IscsiGeneralConfig& c = (*r)->cfg;
-  c.iMTU = peer->mtu;
-  c.iVLANID = peer->vlan;
-  c.bIPv4EnableDHCP = peer->ipv4Dhcp;
-  c.bIPv6EnableDHCP = peer->ipv6Dhcp;
-  c.bProcessRouterAdvertisements = peer->routerAdvertisements;
+  c.iMTU = held->mtu;
+  c.iVLANID = held->vlan;
+  c.bIPv4EnableDHCP = held->ipv4Dhcp;
+  c.bIPv6EnableDHCP = held->ipv6Dhcp;
+  c.bProcessRouterAdvertisements = held->routerAdvertisements;
   c.iCfgEntryCount = 2;
   GeneralConfigEntry* e = Node<GeneralConfigEntry>();
   e->iEntryType = 0;
-  Put(e->IPv4Cfg.acIPv4Str, peer->ipv4);
-  Put(e->IPv4Cfg.acSubnetMask, peer->mask);
-  Put(e->IPv4Cfg.acDefaultGateway, peer->gateway);
-  e->IPv4Cfg.iEnableDHCP = peer->ipv4Dhcp;
+  Put(e->IPv4Cfg.acIPv4Str, held->ipv4.c_str());
+  Put(e->IPv4Cfg.acSubnetMask, held->mask.c_str());
+  Put(e->IPv4Cfg.acDefaultGateway, held->gateway.c_str());
+  e->IPv4Cfg.iEnableDHCP = held->ipv4Dhcp;
   GeneralConfigEntry* v6 = Node<GeneralConfigEntry>();
   v6->iEntryType = 1;
-  Put(v6->IPv6Cfg.acAddress, peer->ipv6);
-  Put(v6->IPv6Cfg.acDefaultGateway, peer->gateway6);
-  v6->IPv6Cfg.iPrefixLength = peer->prefix6;
+  Put(v6->IPv6Cfg.acAddress, held->ipv6.c_str());
+  Put(v6->IPv6Cfg.acDefaultGateway, held->gateway6.c_str());
+  v6->IPv6Cfg.iPrefixLength = held->prefix6;
   e->next = v6;
   c.CfgEntry = e;
   return r;
 }
 
+// A Windows host applies the general record itself: its MTU, VLAN, flags
+// and the first IPv4 and IPv6 entries of the request are what later reads
+// answer (the host's iface files, a Linux notion, are not kept).
 PStatus* SetIscsiGeneralConfigHandler(SetIscsiGeneralConfigRequest* request, svc_req*) {
   PStatus* r = Fresh<Status>();
-  if (IscsiPeerOf(request->iISCSIHash) == nullptr)
+  HeldGeneral* held = HeldGeneralOf(request->iISCSIHash);
+  if (held == nullptr) {
     (*r)->iStatus = 114;
-  else if (!PasswordPasses(request->security))
+    return r;
+  }
+  if (!PasswordPasses(request->security)) {
     (*r)->iStatus = -3;
+    return r;
+  }
+  const IscsiGeneralConfig& c = request->cfg;
+  held->mtu = c.iMTU;
+  held->vlan = c.iVLANID;
+  held->ipv4Dhcp = c.bIPv4EnableDHCP != 0;
+  held->ipv6Dhcp = c.bIPv6EnableDHCP != 0;
+  held->routerAdvertisements = c.bProcessRouterAdvertisements != 0;
+  bool v4 = false, v6 = false;
+  for (const GeneralConfigEntry* e = c.CfgEntry; e != nullptr; e = e->next) {
+    if (e->iEntryType == 0 && !v4) {
+      v4 = true;
+      held->ipv4 = HeldText(e->IPv4Cfg.acIPv4Str);
+      held->mask = HeldText(e->IPv4Cfg.acSubnetMask);
+      held->gateway = HeldText(e->IPv4Cfg.acDefaultGateway);
+    } else if (e->iEntryType == 1 && !v6) {
+      v6 = true;
+      held->ipv6 = HeldText(e->IPv6Cfg.acAddress);
+      held->gateway6 = HeldText(e->IPv6Cfg.acDefaultGateway);
+      held->prefix6 = e->IPv6Cfg.iPrefixLength;
+    }
+  }
   return r;
 }
 

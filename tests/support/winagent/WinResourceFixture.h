@@ -64,8 +64,10 @@ constexpr int32_t kTcpOffloadConnections = 23;
 // address from DHCP and reports the address it was given, the Gorse's holds
 // a static one; each has an MTU, a VLAN, its IPv6 DHCP and router
 // advertisement settings (each set on one device only) and one IPv4 and one
-// IPv6 entry, in that order. SETISCSIGENERALCONFIG of either answers success
-// and keeps nothing.
+// IPv6 entry, in that order. SETISCSIGENERALCONFIG of either (with the
+// password, where the stand-in asks one) answers success and keeps the
+// request's MTU, VLAN, flags and its first IPv4 and first IPv6 entry, which
+// later reads answer in place of these.
 struct IscsiPeer {
   int32_t id;
   const char* title;

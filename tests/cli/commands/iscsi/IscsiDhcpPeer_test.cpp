@@ -43,13 +43,14 @@ TEST(IscsiAddressInUse, AnAddressHeldThroughDhcpIsFreeAStaticOneIsNot) {
   ASSERT_TRUE(dhcp.ipv4Dhcp);
   ASSERT_FALSE(fixed.ipv4Dhcp);
 
-  const auto taken = SetAddress(fixed, dhcp.ipv4, home.path());
-  EXPECT_EQ("", clicmd_test::Printed(taken));
-  EXPECT_EQ(0, taken.status);
-
+  // The refusal first: the host keeps an address it is given.
   const auto refused = SetAddress(dhcp, fixed.ipv4, home.path());
   EXPECT_EQ("IPv4 - Duplicate IP Address\n", clicmd_test::Printed(refused));
   EXPECT_EQ(36, refused.status);
+
+  const auto taken = SetAddress(fixed, dhcp.ipv4, home.path());
+  EXPECT_EQ("", clicmd_test::Printed(taken));
+  EXPECT_EQ(0, taken.status);
 }
 
 }  // namespace
