@@ -475,7 +475,9 @@ class ChangingProcedures : public ::testing::Test {
     ChangingPut(r.serviceData.OS_USERNAME, "admin");
     EXPECT_EQ(0, CoreEncryptHexBuffer(reinterpret_cast<unsigned char*>(r.serviceData.OS_PASSWORD),
                                       reinterpret_cast<const unsigned char*>("Identity-Pw5")));
-    ChangingStamp(r, pw);
+    // The request has no security record: the configuration password
+    // travels in its reserved text.
+    ChangingPut(r.acReserved, pw);
     testing::internal::CaptureStdout();
     PEndpointResponse* slot = getserviceendpoint_1_svc(&r, nullptr);
     testing::internal::GetCapturedStdout();
