@@ -1,11 +1,13 @@
 #include "AgentClient.h"
 
 #include "AgentConnect.h"
+#include "AgentsAhead.h"
 #include "RemoteSettings.h"
 #include "WireProcedures.h"
 
 #include <arpa/inet.h>
 #include <csignal>
+#include <mutex>
 #include <cstdlib>
 #include <cstring>
 #include <netinet/in.h>
@@ -19,6 +21,14 @@ RpcAgent* g_pAgentList = nullptr;
 RpcAgent* g_pAgentListTail = nullptr;
 
 namespace {
+
+// Guards the list and the choice of IDs: hosts may be connected from several
+// threads. An entry found stays valid while its own host uses it, since only
+// that host removes it.
+std::recursive_mutex& AgentListLock() {
+  static std::recursive_mutex* lock = new std::recursive_mutex();
+  return *lock;
+}
 
 // The lowest ID from the requested one (or 1) up that no entry holds; 0 when
 // every ID is taken.
@@ -293,34 +303,42 @@ void RpcAgent_SetTimeout(CLIENT* client, uint32_t seconds) {
 }
 
 RpcAgent* RpcAgent_Find(int32_t agentId) {
+  std::lock_guard<std::recursive_mutex> hold(AgentListLock());
   for (RpcAgent* e = g_pAgentList; e != nullptr; e = e->pNext)
     if (e->iAgentId == agentId) return e;
   return nullptr;
 }
 
 int32_t RpcAgent_Count() {
+  std::lock_guard<std::recursive_mutex> hold(AgentListLock());
   int32_t n = 0;
   for (RpcAgent* e = g_pAgentList; e != nullptr; e = e->pNext) ++n;
   return n;
 }
 
 int32_t RpcAgent_Connect(const char* address, int32_t* agentId) {
-  const int32_t id = FreeId(agentId != nullptr ? *agentId : 0);
-  if (id == 0) return 1;
+  const int32_t requested = agentId != nullptr ? *agentId : 0;
   auto* entry = static_cast<RpcAgent*>(calloc(1, sizeof(RpcAgent)));
   if (entry == nullptr) return 1;
-  entry->iAgentId = id;
   // The host's portmapper names the agent's port; a host or an agent that
-  // does not answer within the connect time-out gives no connection.
+  // does not answer within the connect time-out gives no connection. An
+  // agent reached ahead of its turn has its client (or its silence) ready.
   const in_addr_t host = address != nullptr ? inet_addr(address) : INADDR_NONE;
-  if (host != INADDR_NONE)
+  if (host != INADDR_NONE && !gu_TakeAgentAhead(host, &entry->pClient, &entry->pAheadAdapters))
     entry->pClient = gu_ConnectAgentWithin(host, vtlxremote, VTLXREMOTEVERS, gu_RemoteSettings().connectTimeoutSec);
-  if (entry->pClient == nullptr) {
+  std::lock_guard<std::recursive_mutex> hold(AgentListLock());
+  const int32_t id = entry->pClient != nullptr ? FreeId(requested) : 0;
+  if (entry->pClient == nullptr || id == 0) {
     // A failed attempt keeps nothing: no entry, no descriptor.
+    const bool noClient = entry->pClient == nullptr;
+    if (entry->pClient != nullptr) clnt_destroy(entry->pClient);
+    Drop(GETADAPTERS, entry->pAheadAdapters);
     free(entry);
+    if (!noClient) return 1;
     if (agentId != nullptr) *agentId = -1;
     return -22;
   }
+  entry->iAgentId = id;
   RpcAgent_SetTimeout(entry->pClient, gu_RemoteSettings().replyTimeoutSec);
   entry->pPrev = g_pAgentListTail;
   (g_pAgentListTail != nullptr ? g_pAgentListTail->pNext : g_pAgentList) = entry;
@@ -328,6 +346,15 @@ int32_t RpcAgent_Connect(const char* address, int32_t* agentId) {
   if (agentId != nullptr) *agentId = id;
   return 0;
 }
+
+GetAdaptersResponse* RpcAgent_FetchAdapters(CLIENT* client, GetAdaptersRequest request) {
+  RpcAgent caller;
+  memset(&caller, 0, sizeof caller);
+  caller.pClient = client;
+  return Call<GetAdaptersResponse>(&caller, GETADAPTERS, &request);
+}
+
+void RpcAgent_DropAdapters(GetAdaptersResponse* reply) { Drop(GETADAPTERS, reply); }
 
 void RpcAgent_ReleaseCaches(int32_t agentId) {
   RpcAgent* entry = RpcAgent_Find(agentId);
@@ -345,7 +372,9 @@ void RpcAgent_Remove(int32_t agentId) {
   RpcAgent* entry = RpcAgent_Find(agentId);
   if (entry == nullptr) return;
   RpcAgent_ReleaseCaches(agentId);
+  Drop(GETADAPTERS, entry->pAheadAdapters);
   if (entry->pClient != nullptr) clnt_destroy(entry->pClient);
+  std::lock_guard<std::recursive_mutex> hold(AgentListLock());
   Unlink(entry);
   free(entry);
 }
@@ -378,7 +407,11 @@ int32_t RpcAgent_GetAdapterList(int32_t agentId, int32_t* count, GetAdaptersRequ
   if (count == nullptr) return -25;
   Drop(GETADAPTERS, entry->pAdapters);
   *count = 0;
-  GetAdaptersResponse* kept = Call<GetAdaptersResponse>(entry, GETADAPTERS, &request);
+  // The tree fetched ahead answers the first request of every kind only.
+  GetAdaptersResponse* kept = nullptr;
+  if (request.bNIC == 1 && request.bFCoE == 1 && request.bISCSI == 1) std::swap(kept, entry->pAheadAdapters);
+  Drop(GETADAPTERS, entry->pAheadAdapters);
+  if (kept == nullptr) kept = Call<GetAdaptersResponse>(entry, GETADAPTERS, &request);
   if (kept == nullptr) return -21;
   const int32_t status = kept->status.iStatus;
   for (AdapterEntry* a = kept->adapters; a != nullptr; a = a->next) ++*count;
