@@ -8,11 +8,17 @@
 // (the slowest single probe) and the 16 hosts' parallel round trips (their
 // floor). Each run's wall and CPU time, the agents' CPU beside it, medians
 // and spread over the turns.
-//   many_hosts_bench [turns]        (default 15)
+//   many_hosts_bench [turns [show|lists]]   (default 15; show: print one
+//   session's screen; lists: the one-shot lists alone)
+// MANY_HOSTS_PELORCLI=<program> times another build of PelorCli instead.
+// A whole session (list, list ndis and one change per host) is timed in 3
+// turns at 16 hosts and once at 64: its remote changes cost seconds each.
 // The bench moves into a network and mount namespace of its own first; every
 // address it reaches is on its own bridge or in its hosts' namespaces.
 #include <signal.h>
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -98,9 +104,15 @@ void PrintRatio(const char* label, const std::vector<double>& ratios, const char
 
 // A one-shot command is one word of PelorCli's. Its settings, the
 // remembered hosts among them, are kept in its root (the root's user's home).
+// MANY_HOSTS_PELORCLI names another build of PelorCli to time instead.
+const char* PelorCliProgram() {
+  const char* other = getenv("MANY_HOSTS_PELORCLI");
+  return other != nullptr && other[0] != '\0' ? other : PELORCLI;
+}
+
 bench::Command PelorCli(const std::vector<std::string>& words, const std::string& root) {
   bench::Command c;
-  c.argv = {PELORCLI};
+  c.argv = {PelorCliProgram()};
   c.argv.insert(c.argv.end(), words.begin(), words.end());
   c.env = {{"VTDM_SYSROOT", root}, {"DEBUG_LEVEL", "0"}};
   return c;
@@ -126,6 +138,16 @@ bool StartHosts(vtdm_test::HostNamespaces& net, const std::string& folder, int f
     // Events polled seldom: an agent's CPU is then its answers.
     fputs("host.vtlxagent.polling.interval=60\n", f);
     fclose(f);
+    // Changes through the agent need its configuration password.
+    const std::string password = folder + "/password";
+    f = fopen(password.c_str(), "w");
+    if (f == nullptr) return false;
+    fputs("secret\n", f);
+    fclose(f);
+    if (bench::RunOnce(bench::Command{{VTSIM, "agent-password"}, {{"VTDM_SYSROOT", root}}, password}).status != 0) {
+      fprintf(stderr, "cannot give the agent of host %d its password\n", i);
+      return false;
+    }
     if (!net.StartHost(i, root, VTLXREMOTE, &why)) {
       fprintf(stderr, "%s\n", why.c_str());
       return false;
@@ -187,6 +209,74 @@ bool MeasureList(int turns, int n, const std::string& folder, const vtdm_test::H
   return list.failed == 0 && probe.failed == 0;
 }
 
+// Runs the command once with its output into the file.
+void RunIntoFile(const bench::Command& c, const std::string& path) {
+  const pid_t pid = fork();
+  if (pid == 0) {
+    for (const auto& v : c.env) setenv(v.first.c_str(), v.second.c_str(), 1);
+    const int in = open(c.input.c_str(), O_RDONLY);
+    const int out = open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    if (in < 0 || out < 0 || dup2(in, 0) < 0 || dup2(out, 1) < 0 || dup2(out, 2) < 0) _exit(127);
+    std::vector<char*> argv;
+    for (const std::string& w : c.argv) argv.push_back(const_cast<char*>(w.c_str()));
+    argv.push_back(nullptr);
+    execv(argv[0], argv.data());
+    _exit(127);
+  }
+  if (pid > 0) waitpid(pid, nullptr, 0);
+}
+
+// The commands of one administrator's session: the host list, the NIC
+// devices, and on each host's first NIC device (each host has two, after the
+// local host's two) one change of its jumbo packet size.
+std::string SessionCommands(int n, const char* size) {
+  std::string text = "list\nlist ndis\n";
+  for (int i = 1; i <= n; ++i)
+    text += "select " + std::to_string(2 * i) + "\ncfg Advanced \"Jumbo Packet=" + size + "\"\n";
+  return text + "q\n";
+}
+
+// One PelorCli session (the n remembered hosts connected, list, list ndis,
+// one change per host) against the n parallel round trips, in turn; each
+// session changes every host, so the size alternates.
+bool MeasureSession(int turns, int n, const std::string& folder, const vtdm_test::HostNamespaces& net, bool show) {
+  const std::string root = folder + "/local" + std::to_string(n);
+  std::vector<bench::Command> sessions;
+  for (const char* size : {"6000", "9000"}) {
+    const std::string input = folder + "/session" + std::to_string(n) + "-" + size;
+    FILE* f = fopen(input.c_str(), "w");
+    if (f == nullptr) return false;
+    fputs(SessionCommands(n, size).c_str(), f);
+    fclose(f);
+    bench::Command c = PelorCli({}, root);
+    c.input = input;
+    sessions.push_back(c);
+  }
+  if (show) {
+    // The session's screen once, to see that every change landed.
+    const std::string shown = folder + "/session-output";
+    RunIntoFile(sessions[0], shown);
+    FILE* out = fopen(shown.c_str(), "r");
+    char line[512];
+    while (out != nullptr && fgets(line, sizeof line, out) != nullptr) fputs(line, stdout);
+    if (out != nullptr) fclose(out);
+  }
+  Side session{"session: list, list ndis, N changes", sessions[1], n};
+  Side probe{"N GETADAPTERS in parallel", Probe(net, n), n};
+  std::vector<double> ratios;
+  for (int t = 0; t < turns; ++t) {
+    session.command = sessions[static_cast<size_t>(t) % 2];
+    TakeTurn(session, net);
+    TakeTurn(probe, net);
+    ratios.push_back(session.wall.back() / probe.wall.back());
+  }
+  printf("N = %d hosts, a whole session, %d turns\n", n, turns);
+  PrintSide(session);
+  PrintSide(probe);
+  PrintRatio("session / round trips", ratios, "(no aim: N remote changes)");
+  return session.failed == 0;
+}
+
 bool MeasureDiscovery(int turns, const std::string& folder, const vtdm_test::HostNamespaces& net) {
   const std::string root = folder + "/local-discovery";
   if (!LocalRoot(root)) return false;
@@ -219,6 +309,11 @@ bool MeasureDiscovery(int turns, const std::string& folder, const vtdm_test::Hos
 
 int main(int argc, char** argv) {
   const int turns = argc > 1 && atoi(argv[1]) > 0 ? std::min(atoi(argv[1]), 100) : 15;
+  // A session makes N remote changes: a few turns of it only.
+  const int sessionTurns = std::min(turns, 3);
+  const bool show = argc > 2 && std::string(argv[2]) == "show";
+  // Only the one-shot lists: for a build whose discovery probes in turn.
+  const bool listsOnly = argc > 2 && std::string(argv[2]) == "lists";
   std::string why;
   if (vtdm_test::EnterPrivatePortmapper(&why) != vtdm_test::PortmapperPlace::kPrivate) {
     fprintf(stderr, "the bench needs namespaces of its own: %s\n", why.c_str());
@@ -235,8 +330,12 @@ int main(int argc, char** argv) {
   printf("many_hosts_bench: PelorCli's local host and every agent on a one-adapter host of its own\n");
   if (!StartHosts(net, folder.path(), 1, kDiscoveryHosts)) return 1;
   bool ok = MeasureList(turns, kDiscoveryHosts, folder.path(), net);
-  ok = MeasureDiscovery(turns, folder.path(), net) && ok;
+  if (!listsOnly) {
+    ok = MeasureSession(sessionTurns, kDiscoveryHosts, folder.path(), net, show) && ok;
+    ok = MeasureDiscovery(turns, folder.path(), net) && ok;
+  }
   if (!StartHosts(net, folder.path(), kDiscoveryHosts + 1, kMostHosts)) return 1;
   ok = MeasureList(turns, kMostHosts, folder.path(), net) && ok;
+  if (!listsOnly) ok = MeasureSession(1, kMostHosts, folder.path(), net, false) && ok;
   return ok ? 0 : 1;
 }
