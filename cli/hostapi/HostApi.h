@@ -24,6 +24,12 @@ GAM_STATUS GAM_GetAPIFeatures(uint64_t* features);
 GAM_STATUS GAM_SetRemoteAuth(uint32_t hostId, const GAM_AUTH_RECORD* auth);
 GAM_STATUS GAM_ConnectHost(const GAM_CONNECT_RECORD* connect, uint32_t* hostId);
 GAM_STATUS GAM_DisconnectHost(const uint32_t* hostId);
+// Agents of hosts about to be connected one after another, in this order:
+// at most `parallel` of them are reached at a time, ahead of their turn, so
+// that each GAM_ConnectHost of one of these addresses finds its agent reached
+// (or known silent). GAM_DropHostsAhead closes what no connection took.
+GAM_STATUS GAM_ReachHostsAhead(const char* const* addresses, uint32_t count, uint32_t parallel);
+void GAM_DropHostsAhead();
 GAM_STATUS GAM_Refresh(uint32_t handle, uint32_t flags);
 // The refresh that follows a change made through the host API: as
 // GAM_Refresh, without the pause between the agent's refresh and the reload.

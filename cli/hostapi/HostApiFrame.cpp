@@ -4,6 +4,8 @@
 #include "HostApi.h"
 #include "HostApiRoads.h"
 
+#include "AgentsAhead.h"
+
 #include "RecordTransforms.h"
 #include "RemoteDispatch.h"
 #include "RemoteSettings.h"
@@ -14,6 +16,7 @@
 #include <dlfcn.h>
 #include <string>
 #include <unistd.h>
+#include <vector>
 
 namespace {
 
@@ -282,6 +285,18 @@ GAM_STATUS GAM_ConnectHost(const GAM_CONNECT_RECORD* connect, uint32_t* hostId) 
   TraceExit("GAM_ConnectHost", status);
   return status;
 }
+
+GAM_STATUS GAM_ReachHostsAhead(const char* const* addresses, uint32_t count, uint32_t parallel) {
+  if (addresses == nullptr && count != 0) return NullParameter("GAM_ReachHostsAhead", "addresses parameter");
+  if (!g_VTLXREMOTE_ENABLE_API) return 0;
+  std::vector<std::string> texts;
+  for (uint32_t i = 0; i < count; ++i)
+    if (addresses[i] != nullptr) texts.emplace_back(addresses[i]);
+  gu_ReachAgentsAhead(texts, parallel);
+  return 0;
+}
+
+void GAM_DropHostsAhead() { gu_DropAgentsAhead(); }
 
 GAM_STATUS GAM_DisconnectHost(const uint32_t* hostId) {
   OSSLogMessage(GAM_LOG_TRACE, "GAM_DisconnectHost - Entered");

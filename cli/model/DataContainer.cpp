@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "CliConsole.h"
 #include "CliDebugLog.h"
@@ -28,6 +29,35 @@ void DataContainerCopyField(char* field, size_t size, const char* text) {
 bool SameName(const TslyString& a, const char* b) {
   return b != nullptr && a.CompareNoCase(b) == 0;
 }
+
+// The agents of a discovery's IPv4 range reached ahead of their turn, for as
+// long as the discovery runs.
+class DiscoveryAhead {
+ public:
+  DiscoveryAhead(bool isIPv4, const uint8_t* first4, int first, int last, const std::vector<DiscoveryProtocol>& protocols) {
+    bool remote = false;
+    for (const DiscoveryProtocol& p : protocols) remote = remote || p.ConnType == static_cast<int32_t>(kConnTypeRemote);
+    if (!isIPv4 || !remote || last <= first) return;
+    std::vector<std::string> texts;
+    for (int value = first; value <= last && value < 255; ++value) {
+      char text[16];
+      snprintf(text, sizeof text, "%d.%d.%d.%d", first4[0], first4[1], first4[2], value);
+      texts.emplace_back(text);
+    }
+    std::vector<const char*> addresses;
+    for (const std::string& t : texts) addresses.push_back(t.c_str());
+    mHeld = GAM_ReachHostsAhead(addresses.data(), static_cast<uint32_t>(addresses.size()),
+                                static_cast<uint32_t>(addresses.size())) == 0;
+  }
+  ~DiscoveryAhead() {
+    if (mHeld) GAM_DropHostsAhead();
+  }
+  DiscoveryAhead(const DiscoveryAhead&) = delete;
+  DiscoveryAhead& operator=(const DiscoveryAhead&) = delete;
+
+ private:
+  bool mHeld = false;
+};
 
 const char* ProfileHostName(DataObject* host) {
   CmdSettingsObj* own = nullptr;
@@ -237,6 +267,10 @@ uint32_t DataContainerImp::Discovery(CmdSettingsObj* profile, TslyString lastAdd
   const int last = isIPv4 ? last4[3] : last6[15];
   const int total = (last - first + 1) * static_cast<int>(protocols.size());
   int attempts = 0;
+  // Every address of the range is probed at once, ahead of its turn: a
+  // silent address then costs its wait once for the whole range, and the
+  // hosts are still connected, and listed, in address order.
+  DiscoveryAhead ahead(isIPv4, first4, first, last, protocols);
   for (int value = first; value <= last; ++value) {
     if (Cancelled(cancel) || (g_uFlags.load() & kCliFlagBreak) != 0) return kModelCancelled;
     TslyString address;

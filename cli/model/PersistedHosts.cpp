@@ -11,6 +11,7 @@
 #include <cstring>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "CliConsole.h"
 #include "CliCrypto.h"
@@ -18,12 +19,15 @@
 #include "CmdSettingsObj.h"
 #include "DataContainer.h"
 #include "Host.h"
+#include "HostApi.h"
 #include "PersistedSettings.h"
 #include "Utility.h"
 
 namespace {
 
 const uint32_t kUserBreak = 0x10;
+// Remembered hosts whose agents are reached at the same time.
+const uint32_t kRememberedHostsAtOnce = 16;
 
 ConnectHostWithProgressFn g_connect = nullptr;
 
@@ -298,15 +302,24 @@ uint32_t Dunmar::ReadPersitHost(const TslyStringT<char>& filter) {
   uint32_t status = LoadHostsDocument(&raw);
   if (raw) {
     std::unique_ptr<xmlDoc, PersistedHostsDocFree> doc(raw);
+    std::vector<std::unique_ptr<CmdSettingsObj>> wanted;
     for (xmlNode* n = xmlDocGetRootElement(raw)->children; n; n = n->next) {
       if (!IsElement(n, "HostSettings")) continue;
       CmdSettingsObj* profile = nullptr;
       if (ParseHostSettings(n, profile) != 0) continue;
-      if (filter.IsEmpty() || filter.CompareNoCase(profile->GetHostName()) == 0) {
-        ConnectPersistedHost(profile);
-      }
-      delete profile;  // every host keeps its own copy
+      std::unique_ptr<CmdSettingsObj> held(profile);  // every host keeps its own copy
+      if (filter.IsEmpty() || filter.CompareNoCase(profile->GetHostName()) == 0) wanted.push_back(std::move(held));
     }
+    // The agents are reached a few at a time ahead of their turn; the hosts
+    // are still connected, and reported, in the file's order.
+    std::vector<const char*> agents;
+    for (const auto& profile : wanted)
+      if (profile->GetConnType() == kConnTypeRemote && profile->GetHostName() != nullptr)
+        agents.push_back(profile->GetHostName());
+    if (agents.size() > 1)
+      GAM_ReachHostsAhead(agents.data(), static_cast<uint32_t>(agents.size()), kRememberedHostsAtOnce);
+    for (const auto& profile : wanted) ConnectPersistedHost(profile.get());
+    if (agents.size() > 1) GAM_DropHostsAhead();
   }
   g_uFlags &= ~kUserBreak;
   return status;

@@ -1,11 +1,13 @@
 #include "AgentClient.h"
 
 #include "AgentConnect.h"
+#include "AgentsAhead.h"
 #include "RemoteSettings.h"
 #include "WireProcedures.h"
 
 #include <arpa/inet.h>
 #include <csignal>
+#include <mutex>
 #include <cstdlib>
 #include <cstring>
 #include <netinet/in.h>
@@ -20,25 +22,39 @@ RpcAgent* g_pAgentListTail = nullptr;
 
 namespace {
 
+// Guards the list and the choice of IDs: hosts may be connected from several
+// threads. An entry found stays valid while its own host uses it, since only
+// that host removes it.
+std::recursive_mutex& AgentListLock() {
+  static std::recursive_mutex* lock = new std::recursive_mutex();
+  return *lock;
+}
+
 // The last agent ID handed out in this process, to an entry or to a failed
-// attempt.
+// attempt (under the list's lock).
 int32_t gAgentClientLastId = 0;
 
-// A new entry's ID: the one after the last handed out (and after the tail's),
-// so that an ID does not come back for another agent while the range lasts:
-// a host record or a kept reply that still names a removed agent reaches no
-// other one. The first entry takes the requested ID when that one is still
-// unused. Past the bound (the host API's table of agents has no more
-// places) the lowest ID no entry holds is taken, so a long session still
-// connects; 0 when every ID is held.
+// The lowest ID no entry holds; 0 when every ID is held.
+int32_t LowestFreeAgentId() {
+  for (int32_t id = 1; id <= RPC_AGENT_MAX_ID; ++id)
+    if (RpcAgent_Find(id) == nullptr) return id;
+  return 0;
+}
+
+// A new attempt's ID, taken under the list's lock before it connects: the one
+// after the last handed out (and after the tail's), so that an ID does not
+// come back for another agent while the range lasts: a host record or a kept
+// reply that still names a removed agent reaches no other one. The first
+// entry takes the requested ID when that one is still unused. Past the bound
+// the lowest ID no entry holds is taken, so a long session still connects;
+// 0 when every ID is held.
 int32_t NextAgentId(int32_t requested) {
   int32_t id = gAgentClientLastId + 1;
   if (g_pAgentList == nullptr && requested > gAgentClientLastId && requested <= RPC_AGENT_MAX_ID) id = requested;
   if (g_pAgentListTail != nullptr && g_pAgentListTail->iAgentId >= id) id = g_pAgentListTail->iAgentId + 1;
-  if (id <= RPC_AGENT_MAX_ID) return id;
-  for (id = 1; id <= RPC_AGENT_MAX_ID; ++id)
-    if (RpcAgent_Find(id) == nullptr) return id;
-  return 0;
+  if (id > RPC_AGENT_MAX_ID) id = LowestFreeAgentId();
+  if (id != 0) gAgentClientLastId = id;
+  return id;
 }
 
 void Unlink(RpcAgent* entry) {
@@ -304,35 +320,48 @@ void RpcAgent_SetTimeout(CLIENT* client, uint32_t seconds) {
 }
 
 RpcAgent* RpcAgent_Find(int32_t agentId) {
+  std::lock_guard<std::recursive_mutex> hold(AgentListLock());
   for (RpcAgent* e = g_pAgentList; e != nullptr; e = e->pNext)
     if (e->iAgentId == agentId) return e;
   return nullptr;
 }
 
 int32_t RpcAgent_Count() {
+  std::lock_guard<std::recursive_mutex> hold(AgentListLock());
   int32_t n = 0;
   for (RpcAgent* e = g_pAgentList; e != nullptr; e = e->pNext) ++n;
   return n;
 }
 
 int32_t RpcAgent_Connect(const char* address, int32_t* agentId) {
-  const int32_t id = NextAgentId(agentId != nullptr ? *agentId : 0);
+  int32_t id = 0;
+  {
+    std::lock_guard<std::recursive_mutex> hold(AgentListLock());
+    id = NextAgentId(agentId != nullptr ? *agentId : 0);
+  }
   if (id == 0) return 1;
   auto* entry = static_cast<RpcAgent*>(calloc(1, sizeof(RpcAgent)));
   if (entry == nullptr) return 1;
-  entry->iAgentId = id;
-  gAgentClientLastId = id;
   // The host's portmapper names the agent's port; a host or an agent that
-  // does not answer within the connect time-out gives no connection.
+  // does not answer within the connect time-out gives no connection. An
+  // agent reached ahead of its turn has its client (or its silence) ready.
   const in_addr_t host = address != nullptr ? inet_addr(address) : INADDR_NONE;
-  if (host != INADDR_NONE)
+  if (host != INADDR_NONE && !gu_TakeAgentAhead(host, &entry->pClient, &entry->pAheadAdapters))
     entry->pClient = gu_ConnectAgentWithin(host, vtlxremote, VTLXREMOTEVERS, gu_RemoteSettings().connectTimeoutSec);
-  if (entry->pClient == nullptr) {
+  std::lock_guard<std::recursive_mutex> hold(AgentListLock());
+  // Past the bound, another connect may have taken the same free ID meanwhile.
+  if (entry->pClient != nullptr && RpcAgent_Find(id) != nullptr) id = LowestFreeAgentId();
+  if (entry->pClient == nullptr || id == 0) {
     // A failed attempt keeps nothing: no entry, no descriptor.
+    const bool noClient = entry->pClient == nullptr;
+    if (entry->pClient != nullptr) clnt_destroy(entry->pClient);
+    Drop(GETADAPTERS, entry->pAheadAdapters);
     free(entry);
+    if (!noClient) return 1;
     if (agentId != nullptr) *agentId = -1;
     return -22;
   }
+  entry->iAgentId = id;
   RpcAgent_SetTimeout(entry->pClient, gu_RemoteSettings().replyTimeoutSec);
   entry->pPrev = g_pAgentListTail;
   (g_pAgentListTail != nullptr ? g_pAgentListTail->pNext : g_pAgentList) = entry;
@@ -340,6 +369,15 @@ int32_t RpcAgent_Connect(const char* address, int32_t* agentId) {
   if (agentId != nullptr) *agentId = id;
   return 0;
 }
+
+GetAdaptersResponse* RpcAgent_FetchAdapters(CLIENT* client, GetAdaptersRequest request) {
+  RpcAgent caller;
+  memset(&caller, 0, sizeof caller);
+  caller.pClient = client;
+  return Call<GetAdaptersResponse>(&caller, GETADAPTERS, &request);
+}
+
+void RpcAgent_DropAdapters(GetAdaptersResponse* reply) { Drop(GETADAPTERS, reply); }
 
 void RpcAgent_ReleaseCaches(int32_t agentId) {
   RpcAgent* entry = RpcAgent_Find(agentId);
@@ -357,7 +395,9 @@ void RpcAgent_Remove(int32_t agentId) {
   RpcAgent* entry = RpcAgent_Find(agentId);
   if (entry == nullptr) return;
   RpcAgent_ReleaseCaches(agentId);
+  Drop(GETADAPTERS, entry->pAheadAdapters);
   if (entry->pClient != nullptr) clnt_destroy(entry->pClient);
+  std::lock_guard<std::recursive_mutex> hold(AgentListLock());
   Unlink(entry);
   free(entry);
 }
@@ -390,7 +430,11 @@ int32_t RpcAgent_GetAdapterList(int32_t agentId, int32_t* count, GetAdaptersRequ
   if (count == nullptr) return -25;
   Drop(GETADAPTERS, entry->pAdapters);
   *count = 0;
-  GetAdaptersResponse* kept = Call<GetAdaptersResponse>(entry, GETADAPTERS, &request);
+  // The tree fetched ahead answers the first request of every kind only.
+  GetAdaptersResponse* kept = nullptr;
+  if (request.bNIC == 1 && request.bFCoE == 1 && request.bISCSI == 1) std::swap(kept, entry->pAheadAdapters);
+  Drop(GETADAPTERS, entry->pAheadAdapters);
+  if (kept == nullptr) kept = Call<GetAdaptersResponse>(entry, GETADAPTERS, &request);
   if (kept == nullptr) return -21;
   const int32_t status = kept->status.iStatus;
   for (AdapterEntry* a = kept->adapters; a != nullptr; a = a->next) ++*count;

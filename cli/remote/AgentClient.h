@@ -57,6 +57,9 @@ struct RpcAgent {
 #undef VTLX_EMIT
 #undef RPC_AGENT_SLOT_FIELD
   RpcKeptPortals* pEarlierDiscoveryPortals;
+  // The adapter tree fetched when the agent was reached ahead of its turn
+  // (AgentsAhead.h), the answer to the entry's first GETADAPTERS of every kind.
+  GetAdaptersResponse* pAheadAdapters;
   RpcAgent* pNext;
   RpcAgent* pPrev;
 };
@@ -67,10 +70,9 @@ struct RpcStatusBlock {
   Status status;
 };
 
-// Agent IDs run from 1 to this bound (the host API's table of agents); a
-// new entry takes the one after the last handed out, and only past the
-// bound the lowest one no entry holds.
-#define RPC_AGENT_MAX_ID 29
+// Agent IDs run from 1 to this bound; a new entry takes the one after the
+// last handed out, and only past the bound the lowest one no entry holds.
+#define RPC_AGENT_MAX_ID 255
 
 extern RpcAgent* g_pAgentList;
 extern RpcAgent* g_pAgentListTail;
@@ -84,6 +86,10 @@ void RpcAgent_ReleaseCaches(int32_t agentId);
 RpcAgent* RpcAgent_Find(int32_t agentId);
 // Number of entries in the list.
 int32_t RpcAgent_Count();
+// GETADAPTERS on a client of no entry (an agent reached ahead of its turn):
+// the decoded reply, which RpcAgent_DropAdapters releases, or nullptr.
+GetAdaptersResponse* RpcAgent_FetchAdapters(CLIENT* client, GetAdaptersRequest request);
+void RpcAgent_DropAdapters(GetAdaptersResponse* reply);
 
 // The adapters of the kept tree: at most capacity IDs (and record pointers
 // or copies when an array is given), the count of the list in *count.

@@ -8,7 +8,8 @@
 #include "GamRecords.h"
 #include "YxHost.h"
 
-#define GU_RPC_SLOTS 30
+// One entry per agent ID (AgentClient.h: RPC_AGENT_MAX_ID) and entry 0.
+#define GU_RPC_SLOTS 256
 
 void gu_RpcHostCreate(int32_t* cell);
 int32_t gu_RpcHostInit(int32_t* cell);
