@@ -10,13 +10,6 @@
 #include <cstring>
 
 namespace {
-// Set by a view that printed "No devices to list." during the listing that
-// Execute runs.
-bool gListNothingListed = false;
-const char kListNoDevices[] = "No devices to list.\r\n";
-}  // namespace
-
-namespace {
 
 constexpr const char* kUsage[] = {
     "Usage: list [-f MAC|BDF][-b][-r][-h <host | IP address>][<view>]\r\n",
@@ -122,7 +115,6 @@ int ListCmdProcessor::ShowUsage(CmdArgs&, unsigned int) {
 int ListCmdProcessor::Execute(CmdArgs& args) {
   const CmdArgs typed = args;
   int status = 2;
-  if (!mInSilentRerun) gListNothingListed = false;
   if (args.empty()) {
     status = ShowCurrentView(-1);
     SetTextColor(kColourDefault);
@@ -163,9 +155,10 @@ int ListCmdProcessor::Execute(CmdArgs& args) {
     }
   }
   // The silent re-run says nothing: the listing that failed says it once.
-  if (status == 3 && mPrintOutput) LogPrintf(kColourWarning, "%s", kListNoDevices);
-  // A view that found nothing and said so itself answers as the others do.
-  if (status == 0 && gListNothingListed && !mInSilentRerun) status = 3;
+  // Each view answers its own empty list: the tree, host, virtual NIC, team,
+  // FCoE and target views say so themselves and answer 0; the others answer
+  // 3 and the notice is printed here.
+  if (status == 3 && mPrintOutput) LogPrintf(kColourWarning, "No devices to list.\r\n");
   return status;
 }
 
@@ -305,12 +298,9 @@ int ListCmdProcessor::RunView(CmdArgs& args, int index, const listview::View& vi
   return 0;
 }
 
-void listview::NoteNothingListed() { gListNothingListed = true; }
-
 int listview::Empty(EmptyAnswer answer, const char* notice) {
   if (answer == kEmptyStatus3) return 3;
   LogPrintf(kColourWarning, "%s", notice);
-  if (strcmp(notice, kListNoDevices) == 0) NoteNothingListed();
   return 0;
 }
 

@@ -316,7 +316,7 @@ int ListCmdProcessor::ListIscsiTargets(CmdArgs& args, int index) {
   }
   if (!ctx->GetTargetList().empty()) return RunView(args, index, v);
   LogPrintf(kColourWarning, "No devices to list.\r\n");
-  NoteNothingListed();
+  mListedNothing = true;
   ctx->BuildTargetList(previous, true);
   const std::vector<TargetItem> after = ctx->GetTargetList();
   if (position < after.size()) ctx->SetSelection(previous, after[position]);
@@ -326,7 +326,7 @@ int ListCmdProcessor::ListIscsiTargets(CmdArgs& args, int index) {
 int ListCmdProcessor::ListFcoeTargets(CmdArgs& args, int index) {
   if (!ObjectsOfTypeExist(kCliTargetFcoeTarget)) {
     LogPrintf(kColourWarning, "No devices to list.\r\n");
-    NoteNothingListed();
+    mListedNothing = true;
     return 0;
   }
   return RunView(args, index, ListStorageViewsNoticing(ListStorageViewsMake(kCliTargetFcoeTarget, FcoeTargetHeader, AddressGroup, FcoeTargetRow)));

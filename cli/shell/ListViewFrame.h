@@ -75,9 +75,6 @@ int FindWord(const CmdArgs& args, const char* word);
 int Empty(EmptyAnswer answer, const char* notice);
 // Its status alone, for a run that prints nothing.
 int EmptyStatus(EmptyAnswer answer);
-// A view that printed "No devices to list." itself says so, so that the
-// listing answers 3 like every other listing that found nothing.
-void NoteNothingListed();
 // The ID, type and name (with its level's dashes) of a storage object's
 // row in the device view; false for an object of another kind.
 bool StorageDevconRow(const RowContext& c, DataObject* object, TslyStringT<char>& id, const char*& type,

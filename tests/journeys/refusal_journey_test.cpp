@@ -260,27 +260,37 @@ TEST(FirstRunJourney, ListOfAFreshHomeWritesNothing) {
 
 class NothingListedJourney : public Journey {};
 
-// Neither demo host has virtual NICs: the listing says so and answers 3,
-// as a listing of adapters that finds none does.
-TEST_P(NothingListedJourney, EmptyListingAnswersThree) {
+// Neither demo host has virtual NICs: the virtual NIC view says so itself
+// and answers 0 for its whole list, as the device tree and the team views do.
+TEST_P(NothingListedJourney, EmptyVirtualNicViewAnswersZero) {
   const Outcome run = hosts_.Run(GetParam(), "list vnic");
-  EXPECT_EQ(3, run.status) << Readable(run.text);
+  EXPECT_EQ(0, run.status) << Readable(run.text);
   EXPECT_EQ("No devices to list.\r\n", run.text);
 }
 
 JOURNEY_VIEWS(NothingListedJourney);
 
 // A host of one Wexa adapter without storage children: every storage view
-// finds nothing, says so once and answers 3, whichever view it is.
-TEST(NothingListedLocal, EveryEmptyStorageViewAnswersThree) {
+// finds nothing and says so once. The iSCSI device, portal and LUN views
+// leave the notice to the command and answer 3; the FCoE device, FC port and
+// both target views, like the virtual NIC view, say it themselves and
+// answer 0.
+TEST(NothingListedLocal, EveryEmptyStorageViewAnswersItsOwnStatus) {
   const std::string root = vtdm_test::BuildHost(
       "host lone-host\nos redhat 7.6\nkernel 3.10.0-957.el7.x86_64\n"
       "adapter wexa device=0x1687 bus=0x02 slot=1\nport eth0 ipv4=192.168.10.11/24\n");
   vtdm_test::ScopedTempDir home("nothing-listed-home");
-  for (const char* view : {"fcoe", "fcport", "fcoetargets", "iscsi", "iscsiportal", "iscsitargets", "luns", "vnic"}) {
-    SCOPED_TRACE(view);
-    const Outcome run = RunLocal(root, home.path(), {std::string("list ") + view});
-    EXPECT_EQ(3, run.status) << Readable(run.text);
+  const struct {
+    const char* view;
+    int status;
+  } cases[] = {
+      {"iscsi", 3}, {"iscsiportal", 3}, {"luns", 3},        {"fcoe", 0},
+      {"fcport", 0}, {"fcoetargets", 0}, {"iscsitargets", 0}, {"vnic", 0},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.view);
+    const Outcome run = RunLocal(root, home.path(), {std::string("list ") + c.view});
+    EXPECT_EQ(c.status, run.status) << Readable(run.text);
     EXPECT_EQ("No devices to list.\r\n", run.text);
   }
 }

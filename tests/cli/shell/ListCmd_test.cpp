@@ -128,8 +128,9 @@ TEST_F(ListCmd, RefusalsPrintTheirMessage) {
       {{"luns", "stray", "-h"}, "Host name parameter is not provided.\r\n", 0},
       {{"teamview"}, "No team is configured yet on this system!\r\n", 0},
       {{"teamview", "-b"}, "No team is configured yet on this system!\r\n", 0},
-      // A listing that found nothing answers 3, whichever view said so.
-      {{"vnic"}, "No devices to list.\r\n", 3},
+      // The virtual NIC view says itself that its whole list is empty and
+      // answers 0, as the team views do.
+      {{"vnic"}, "No devices to list.\r\n", 0},
   };
   for (const RefusalCase& c : cases) {
     int status = -1;
@@ -192,7 +193,8 @@ TEST_F(ListCmdWithoutStorage, NoIscsiTargetsLeavesThePreviousList) {
   ASSERT_TRUE(ctx()->SetSelection(kCliTargetPort, ports[3]));
   int status = -1;
   EXPECT_EQ("No devices to list.\r\n", Run({"iscsitargets"}, &status));
-  EXPECT_EQ(3, status);
+  // The target view says so itself, puts the port list back and answers 0.
+  EXPECT_EQ(0, status);
   EXPECT_EQ(kCliTargetPort, ctx()->GetTargetType());
   EXPECT_EQ(3, ctx()->FindTargetItem(ctx()->GetSelection(kCliTargetPort)));
 }

@@ -54,8 +54,8 @@ TEST_F(TeamOnLinux, CommandsFindNoTeamsOnBothRoads) {
   const std::vector<LinuxTeamCase> cases = {
       {{"list teamview"}, "No team is configured yet on this system!\r\n", 0},
       {{"list teamview -b"}, "No team is configured yet on this system!\r\n", 0},
-      // Nothing listed answers 3, as every listing that finds nothing.
-      {{"list vnic"}, "No devices to list.\r\n", 3},
+      // The virtual NIC view says itself that it found nothing and answers 0.
+      {{"list vnic"}, "No devices to list.\r\n", 0},
       // The host-level commands find no team configuration on a Linux host.
       {{"-t", "team", "add teams.txt"}, std::string(kWait) + "Add Team Failed.\n", 45},
       {{"-t", "team", "restore teams.txt"}, std::string(kWait) + "Restore Team Failed.\n", 45},
