@@ -185,6 +185,8 @@ vtdm_test_groups(EXE [==[$<TARGET_FILE:${name}>]==]
   OUT [==[${CMAKE_CURRENT_BINARY_DIR}/${name}_groups.cmake]==]
   ISOLATE [==[${A_ISOLATE}]==] SPLIT [==[${A_SPLIT}]==] TIMEOUT 600)
 include([==[${CMAKE_CURRENT_BINARY_DIR}/${name}_groups.cmake]==])
+vtdm_test_slots(LIST [==[${CMAKE_CURRENT_BINARY_DIR}/${name}_groups.cmake]==]
+  TIMES [==[${PROJECT_SOURCE_DIR}/tests/test-times.txt]==])
 ")
   set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES "${_include}")
 endfunction()

@@ -110,3 +110,46 @@ function(vtdm_test_groups)
   file(WRITE "${A_OUT}.${tag}" "${script}")
   file(RENAME "${A_OUT}.${tag}" "${A_OUT}")
 endfunction()
+
+# Run by CTest after a program's entries are defined: how many of CTest's
+# slots each entry takes, when the environment asks for it (scripts/test sets
+# VTDM_TEST_SLOTS). Many entries spend most of their time waiting (a self
+# test's ticks, an agent's time-outs, a peer that does not answer) and little
+# on a processor. scripts/test gives CTest VTDM_TEST_SLOTS slots per core; an
+# entry whose processor time in tests/test-times.txt is below half its time
+# from start to end takes one slot, every other entry (and one the file does
+# not name) VTDM_TEST_SLOTS: as many busy entries run at once as there are
+# cores, and the waiting ones fill the time those leave (scripts/test-times
+# marks them "w"). Without the
+# variable every entry takes one slot, as CTest gives by default.
+#
+#   vtdm_test_slots(LIST <ctest file of the program> TIMES <tests/test-times.txt>)
+function(vtdm_test_slots)
+  cmake_parse_arguments(A "" "LIST;TIMES" "" ${ARGN})
+  set(slots "$ENV{VTDM_TEST_SLOTS}")
+  if(NOT slots MATCHES "^[1-9][0-9]*$" OR slots EQUAL 1 OR NOT EXISTS "${A_TIMES}")
+    return()
+  endif()
+  # The entries this program defines.
+  file(STRINGS "${A_LIST}" defined REGEX "^add_test\\(")
+  set(names "")
+  foreach(line IN LISTS defined)
+    string(REGEX REPLACE "^add_test\\(\\[==\\[(.*)\\]==\\] .*$" "\\1" name "${line}")
+    list(APPEND names "${name}")
+  endforeach()
+  # The waiting entries: "<seconds> <processor seconds> w <name>" lines.
+  file(STRINGS "${A_TIMES}" timed REGEX "^[0-9.]+ [0-9.]+ w ")
+  set(waiting "")
+  foreach(line IN LISTS timed)
+    string(REGEX REPLACE "^[0-9.]+ [0-9.]+ w " "" name "${line}")
+    list(APPEND waiting "${name}")
+  endforeach()
+  foreach(name IN LISTS names)
+    list(FIND waiting "${name}" at)
+    if(at GREATER -1)
+      set_tests_properties("${name}" PROPERTIES PROCESSORS 1)
+    else()
+      set_tests_properties("${name}" PROPERTIES PROCESSORS ${slots})
+    endif()
+  endforeach()
+endfunction()

@@ -116,4 +116,44 @@ TEST(TestGroups, ASplitSuiteRunsEachCaseInOneOfAFewEntries) {
   EXPECT_EQ(expected, written);
 }
 
+// The slots each entry takes when scripts/test asks for them: an entry the
+// times file marks as mostly waiting takes one, every other entry (one the
+// file does not name too) the slots asked for; without the variable no entry
+// gets a slot count. Read back through CTest itself, which lists a count
+// other than its default of one ("none": one slot).
+std::string SlotsOf(const std::string& listing, const std::string& name) {
+  const size_t at = listing.find("\"name\" : \"" + name + "\"");
+  if (at == std::string::npos) return "no entry";
+  const size_t next = listing.find("\"command\"", at);
+  const size_t p = listing.find("\"name\" : \"PROCESSORS\"", at);
+  if (p == std::string::npos || p > next) return "none";
+  const size_t value = listing.find("\"value\" : ", p) + 10;
+  return listing.substr(value, listing.find_first_of("\n,}", value) - value);
+}
+
+TEST(TestGroups, EntriesThatMostlyWaitTakeOneSlot) {
+  vtdm_test::ScopedTempDir folder("slots");
+  const std::string list = folder.path() + "/roads_tests_groups.cmake";
+  vtdm_test::WriteText(list, "add_test([==[Waits.*]==] \"/bin/true\" [==[--gtest_filter=Waits.*]==])\n"
+                             "add_test([==[Busy.*/1of2]==] \"/bin/true\" [==[--gtest_filter=Busy.A]==])\n"
+                             "add_test([==[New.*]==] \"/bin/true\" [==[--gtest_filter=New.*]==])\n");
+  const std::string times = folder.path() + "/test-times.txt";
+  vtdm_test::WriteText(times, "# a comment\n30.0 2.0 w Waits.*\n20.0 15.0 - Busy.*/1of2\n5.0 1.0 w Elsewhere.*\n");
+  vtdm_test::WriteText(folder.path() + "/CTestTestfile.cmake",
+                       std::string("include([==[") + TEST_GROUPS_SCRIPT + "]==])\ninclude([==[" + list +
+                           "]==])\nvtdm_test_slots(LIST [==[" + list + "]==] TIMES [==[" + times + "]==])\n");
+  const std::string out = folder.path() + "/listing.json";
+  const std::string shell = std::string("cd '") + folder.path() + "' && '" + CTEST_PROGRAM +
+                            "' --show-only=json-v1 > '" + out + "'";
+  ASSERT_EQ(0, RunWords({"/usr/bin/env", "VTDM_TEST_SLOTS=2", "/bin/sh", "-c", shell}));
+  std::string listing = vtdm_test::ReadText(out);
+  EXPECT_EQ("none", SlotsOf(listing, "Waits.*")) << listing;
+  EXPECT_EQ("2", SlotsOf(listing, "Busy.*/1of2")) << listing;
+  EXPECT_EQ("2", SlotsOf(listing, "New.*")) << listing;
+
+  ASSERT_EQ(0, RunWords({"/usr/bin/env", "-u", "VTDM_TEST_SLOTS", "/bin/sh", "-c", shell}));
+  listing = vtdm_test::ReadText(out);
+  for (const char* name : {"Waits.*", "Busy.*/1of2", "New.*"}) EXPECT_EQ("none", SlotsOf(listing, name)) << listing;
+}
+
 }  // namespace

@@ -11,6 +11,7 @@
 
 #include <cstdio>
 #include <string>
+#include <unistd.h>
 
 #include "Journey.h"
 
@@ -111,7 +112,14 @@ TEST_P(PortJourney, SelfTestsAreListedAndTheEepromTestPasses) {
     EXPECT_EQ(0, listed.status) << Readable(listed.text);
     EXPECT_EQ(std::string("Available Tests:\r\n----------------------------------\r\n") + c.tests, listed.text)
         << Readable(listed.text);
+    // PelorCli waits for a self test in one-second ticks, five before it
+    // first asks how the test went: on a simulated host's fast clock
+    // (sim/SimClock.cpp; PelorCli runs on host 0's root in every view) the
+    // ticks pass twenty times faster and the run prints the same.
+    const std::string fast = hosts_.topology().localRoot() + "/sim/clock.fast";
+    vtdm_test::WriteText(fast, "");
     const Outcome run = Run(c, "diag -c EEP");
+    unlink(fast.c_str());
     EXPECT_EQ(0, run.status) << Readable(run.text);
     EXPECT_NE(std::string::npos, run.text.find("\r\nEEPROM              1   /0       Pass\r\n")) << Readable(run.text);
   }
