@@ -276,6 +276,52 @@ TEST(AgentStalls, AStreamOfRequestsOnOneConnectionDoesNotHoldAnother) {
   close(streaming);
 }
 
+// A client that asks for many adapter trees at once and reads none of them
+// holds no other client: the trees wait on its connection while another
+// client's calls are answered, and then come whole, in turn, each the tree the
+// other client got.
+TEST(AgentStalls, RepliesAClientDoesNotReadWaitOnItsConnectionAlone) {
+  AgentProcess agent(DemoRoot());
+  ASSERT_TRUE(agent.WaitRegistered()) << agent.Err();
+  const int silent = vtlx_test::ConnectTcp(vtlx_test::RegisteredPort(IPPROTO_TCP));
+  ASSERT_GE(silent, 0);
+  const int small = 4096;
+  setsockopt(silent, SOL_SOCKET, SO_RCVBUF, &small, sizeof small);
+  GetAdaptersRequest request = {};
+  request.bNIC = request.bFCoE = request.bISCSI = 1;
+  const size_t kAsked = 24;
+  std::string stream;
+  for (size_t i = 0; i < kAsked; ++i) {
+    stream += vtlx_test::CallRecord(static_cast<uint32_t>(0x5100 + i), GETADAPTERS, XDR_PROC(xdr_GetAdaptersRequest),
+                                    &request);
+  }
+  ASSERT_TRUE(vtlx_test::SendAll(silent, stream));
+  // The other client's tree, asked for while the first waits unread.
+  const int other = vtlx_test::ConnectTcp(vtlx_test::RegisteredPort(IPPROTO_TCP));
+  ASSERT_GE(other, 0);
+  ASSERT_TRUE(vtlx_test::SendAll(other, vtlx_test::CallRecord(0x5200, GETADAPTERS, XDR_PROC(xdr_GetAdaptersRequest),
+                                                              &request)));
+  std::string raw, tree;
+  ASSERT_TRUE(vtlx_test::ReadRecord(other, &raw, &tree, 25));
+  EXPECT_EQ(WordAt(tree, 0), 0x5200u);
+  EXPECT_EQ(WordAt(tree, 20), 0u) << "accepted and successful";
+  ASSERT_GT(tree.size(), size_t{64 * 1024}) << "a tree larger than the socket holds";
+  EXPECT_FALSE(HasBytesWaiting(other));
+  CLIENT* client = UsualTcpClient();
+  ASSERT_NE(client, nullptr);
+  EXPECT_TRUE(NullAnswered(client));
+  for (size_t i = 0; i < kAsked; ++i) {
+    std::string body;
+    ASSERT_TRUE(vtlx_test::ReadRecord(silent, &raw, &body, 25)) << i;
+    EXPECT_EQ(WordAt(body, 0), 0x5100u + i);
+    EXPECT_EQ(body.size(), tree.size()) << i;
+    EXPECT_TRUE(body.compare(4, std::string::npos, tree, 4, std::string::npos) == 0) << i;
+  }
+  clnt_destroy(client);
+  close(other);
+  close(silent);
+}
+
 // The same call in one fragment and cut into more: the same reply, byte for
 // byte, marks included.
 TEST(AgentStalls, ARequestInManyFragmentsIsAnsweredLikeOneInOne) {
