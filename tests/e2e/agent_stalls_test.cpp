@@ -285,11 +285,10 @@ TEST(AgentStalls, RepliesAClientDoesNotReadWaitOnItsConnectionAlone) {
   ASSERT_TRUE(agent.WaitRegistered()) << agent.Err();
   const int silent = vtlx_test::ConnectTcp(vtlx_test::RegisteredPort(IPPROTO_TCP));
   ASSERT_GE(silent, 0);
-  const int small = 4096;
-  setsockopt(silent, SOL_SOCKET, SO_RCVBUF, &small, sizeof small);
   GetAdaptersRequest request = {};
   request.bNIC = request.bFCoE = request.bISCSI = 1;
-  const size_t kAsked = 24;
+  // More trees than the sockets between them hold.
+  const size_t kAsked = 40;
   std::string stream;
   for (size_t i = 0; i < kAsked; ++i) {
     stream += vtlx_test::CallRecord(static_cast<uint32_t>(0x5100 + i), GETADAPTERS, XDR_PROC(xdr_GetAdaptersRequest),
@@ -305,18 +304,35 @@ TEST(AgentStalls, RepliesAClientDoesNotReadWaitOnItsConnectionAlone) {
   ASSERT_TRUE(vtlx_test::ReadRecord(other, &raw, &tree, 25));
   EXPECT_EQ(WordAt(tree, 0), 0x5200u);
   EXPECT_EQ(WordAt(tree, 20), 0u) << "accepted and successful";
-  ASSERT_GT(tree.size(), size_t{64 * 1024}) << "a tree larger than the socket holds";
+  ASSERT_GT(tree.size() * kAsked, size_t{32 << 20}) << "trees that the sockets cannot hold";
   EXPECT_FALSE(HasBytesWaiting(other));
   CLIENT* client = UsualTcpClient();
   ASSERT_NE(client, nullptr);
   EXPECT_TRUE(NullAnswered(client));
+  std::string pending;
   for (size_t i = 0; i < kAsked; ++i) {
+    size_t whole = 0;
+    while ((whole = vtlx_test::WholeRecordLength(pending)) == 0) {
+      struct pollfd p = {silent, POLLIN, 0};
+      ASSERT_EQ(poll(&p, 1, 25 * 1000), 1) << "reply " << i << " did not come";
+      char buffer[65536];
+      const ssize_t n = recv(silent, buffer, sizeof buffer, 0);
+      ASSERT_GT(n, 0) << "the connection closed before reply " << i;
+      pending.append(buffer, static_cast<size_t>(n));
+    }
+    // The record's body: its fragments without their marks.
     std::string body;
-    ASSERT_TRUE(vtlx_test::ReadRecord(silent, &raw, &body, 25)) << i;
+    for (size_t at = 0; at < whole;) {
+      const size_t length = WordAt(pending, at) & 0x7fffffffu;
+      body.append(pending, at + 4, length);
+      at += 4 + length;
+    }
+    pending.erase(0, whole);
     EXPECT_EQ(WordAt(body, 0), 0x5100u + i);
     EXPECT_EQ(body.size(), tree.size()) << i;
     EXPECT_TRUE(body.compare(4, std::string::npos, tree, 4, std::string::npos) == 0) << i;
   }
+  EXPECT_TRUE(pending.empty());
   clnt_destroy(client);
   close(other);
   close(silent);
