@@ -4,7 +4,11 @@
 #include <cstdio>
 #include <cstring>
 #include <memory>
+#include <mutex>
 #include <openssl/crypto.h>
+#include <openssl/evp.h>
+#include <openssl/hmac.h>
+#include <openssl/rand.h>
 #include <string>
 #include <vector>
 
@@ -147,6 +151,47 @@ int RefusedPassword() {
 
 }  // namespace
 
+namespace {
+
+// The last configuration password that passed, kept as a digest under a key
+// of this process's own beside a digest of the stored value it passed
+// against: the stored hash is slow on purpose, and every changing request
+// presents the password again, so the same text against the same stored
+// value passes without a second hash. Another text, or a stored value that
+// changed, goes through the hash; a refusal is never remembered. Neither
+// the text nor the stored value is kept.
+class PassedPassword {
+ public:
+  bool Matches(const char* presented, const std::string& stored) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    unsigned char text[kDigestBytes], value[kDigestBytes];
+    return held_ && Digest(presented, strlen(presented), text) && Digest(stored.data(), stored.size(), value) &&
+           CRYPTO_memcmp(text, text_, kDigestBytes) == 0 && CRYPTO_memcmp(value, value_, kDigestBytes) == 0;
+  }
+  void Remember(const char* presented, const std::string& stored) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    held_ = Digest(presented, strlen(presented), text_) && Digest(stored.data(), stored.size(), value_);
+  }
+
+ private:
+  static const size_t kDigestBytes = 32;
+  bool Digest(const void* data, size_t length, unsigned char* out) {
+    if (!keyed_) keyed_ = RAND_bytes(key_, sizeof key_) == 1;
+    unsigned int written = 0;
+    return keyed_ && HMAC(EVP_sha256(), key_, sizeof key_, static_cast<const unsigned char*>(data), length, out,
+                          &written) != nullptr && written == kDigestBytes;
+  }
+  std::mutex mutex_;
+  unsigned char key_[32] = {};
+  bool keyed_ = false;
+  unsigned char text_[kDigestBytes] = {}, value_[kDigestBytes] = {};
+  bool held_ = false;
+};
+
+PassedPassword g_passedPassword;
+
+}  // namespace
+
 int CoreValidateConfigurationPassword(const char* presented) {
   std::string text, stored;
   if (!PrefReadPreferenceFile(&text)) {
@@ -162,8 +207,14 @@ int CoreValidateConfigurationPassword(const char* presented) {
   // its setting is a hash: the presented password's hash says so at once, and
   // only when crypt refuses it is the value tried as a setting alone, so a
   // check costs one hash, not two.
-  const std::string hashed = !stored.empty() && stored[0] == '$' ? Hash(presented, stored.c_str()) : std::string();
+  const bool hashedValue = !stored.empty() && stored[0] == '$';
+  if (hashedValue && g_passedPassword.Matches(presented, stored)) {
+    explicit_bzero(&stored[0], stored.size());
+    return 0;
+  }
+  const std::string hashed = hashedValue ? Hash(presented, stored.c_str()) : std::string();
   const bool match = !hashed.empty() ? SameText(hashed, stored) : !IsHash(stored) && SameText(stored, presented);
+  if (match && !hashed.empty()) g_passedPassword.Remember(presented, stored);
   explicit_bzero(&stored[0], stored.size());
   if (!match) {
     Log(VTLX_DEBUG, "Password mismatch");

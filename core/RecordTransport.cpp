@@ -22,13 +22,14 @@ char kNetid[] = "tcp";
 struct Call {
   XDR decode;
   uint32_t xid = 0;
-  std::string* reply = nullptr;
+  ReplyBytes* reply = nullptr;
 };
 
 Call* CallOf(SVCXPRT* transport) { return static_cast<Call*>(transport->xp_p1); }
 
+// Each fragment goes into the reply bytes as it leaves the encoder.
 int AppendReply(void* handle, void* data, int length) {
-  static_cast<std::string*>(handle)->append(static_cast<const char*>(data), static_cast<size_t>(length));
+  static_cast<ReplyBytes*>(handle)->Append(data, static_cast<size_t>(length));
   return length;
 }
 
@@ -47,15 +48,15 @@ bool_t FreeArgs(SVCXPRT*, xdrproc_t codec, void* argument) {
   return codec(&release, argument);
 }
 
-// The reply as one record, encoded whole before any of it is kept: a reply
-// whose results fail to encode leaves nothing behind, and the dispatcher's
-// error answer is then the only one.
+// The reply as one record, its fragments kept as they are encoded: a reply
+// whose results fail to encode takes its fragments back, and the
+// dispatcher's error answer is then the only one.
 bool_t Reply(SVCXPRT* transport, struct rpc_msg* msg) {
   Call* call = CallOf(transport);
   msg->rm_xid = call->xid;
-  std::string out;
+  const size_t mark = call->reply->Mark();
   XDR xdrs;
-  xdrrec_create(&xdrs, kReplyBufferBytes, 0, &out, ReadNothing, AppendReply);
+  xdrrec_create(&xdrs, kReplyBufferBytes, 0, call->reply, ReadNothing, AppendReply);
   xdrs.x_op = XDR_ENCODE;
   bool ok;
   if (msg->rm_reply.rp_stat == MSG_ACCEPTED && msg->acpted_rply.ar_stat == SUCCESS) {
@@ -70,7 +71,7 @@ bool_t Reply(SVCXPRT* transport, struct rpc_msg* msg) {
   }
   ok = ok && xdrrec_endofrecord(&xdrs, TRUE);
   xdr_destroy(&xdrs);
-  if (ok) call->reply->append(out);
+  if (!ok) call->reply->DropFrom(mark);
   return ok;
 }
 
@@ -86,7 +87,7 @@ const TransportOps2 kOps2 = {Control};
 }  // namespace
 
 bool ServeCallRecord(const std::string& record, const StreamPeer& peer, const StreamProgram& program,
-                     std::string* reply) {
+                     ReplyBytes* reply) {
   Call call;
   call.reply = reply;
   xdrmem_create(&call.decode, const_cast<char*>(record.data()), static_cast<u_int>(record.size()), XDR_DECODE);

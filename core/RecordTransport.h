@@ -7,9 +7,10 @@
 // program or version is answered PROG_UNAVAIL or PROG_MISMATCH, and every
 // other call goes to the program's dispatch routine. The routine sees a
 // transport of this file's own: svc_getargs decodes from the record,
-// svc_sendreply and the svcerr_ answers encode the reply into memory, cut into
-// record fragments of the size the agent's connections always used, and
-// svc_getrpccaller gives the peer's address.
+// svc_sendreply and the svcerr_ answers encode the reply once, straight into
+// the connection's reply bytes, cut into record fragments of the size the
+// agent's connections always used, and svc_getrpccaller gives the peer's
+// address.
 #ifndef VTLX_RECORD_TRANSPORT_H
 #define VTLX_RECORD_TRANSPORT_H
 
@@ -17,6 +18,8 @@
 #include <rpc/rpc.h>
 #include <string>
 #include <sys/socket.h>
+
+#include "ReplyBytes.h"
 
 // The program a stream serves.
 struct StreamProgram {
@@ -37,6 +40,6 @@ struct StreamPeer {
 // call header: the connection is then to be closed, as the RPC library closes
 // it.
 bool ServeCallRecord(const std::string& record, const StreamPeer& peer, const StreamProgram& program,
-                     std::string* reply);
+                     ReplyBytes* reply);
 
 #endif

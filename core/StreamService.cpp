@@ -138,8 +138,8 @@ void StreamService::Close(Connection& c) {
   // Its bytes go now, not when the round ends.
   c.assembler = RecordAssembler(maxRecordBytes_);
   std::string().swap(c.after);
-  std::string().swap(c.outbox);
-  std::string().swap(c.held);
+  c.outbox.clear();
+  c.held.clear();
 }
 
 // Takes what was read past the last record into the next one.
@@ -176,24 +176,22 @@ void StreamService::Read(Connection& c) {
 }
 
 void StreamService::Flush(Connection& c) {
-  while (c.sent < c.outbox.size()) {
-    const ssize_t n = send(c.peer.fd, c.outbox.data() + c.sent, c.outbox.size() - c.sent, MSG_NOSIGNAL | MSG_DONTWAIT);
+  if (c.outbox.empty()) return;
+  while (!c.outbox.empty()) {
+    const ssize_t n = c.outbox.SendTo(c.peer.fd);
     if (n < 0 && errno == EINTR) continue;
     if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) return;
     if (n <= 0) {
       Close(c);
       return;
     }
-    c.sent += static_cast<size_t>(n);
   }
-  if (c.outbox.empty()) return;
-  std::string().swap(c.outbox);
-  c.sent = 0;
+  c.outbox.clear();
   table_.Active(c.peer.fd, vtdm::MonotonicMs());
 }
 
 void StreamService::Serve(Connection& c) {
-  std::string reply;
+  ReplyBytes reply;
   c.servedAt = ++turns_;
   table_.Served(c.peer.fd);
   TakeRefusedCredentials();
@@ -306,7 +304,7 @@ void StreamService::Round(const struct pollfd* fds, size_t count) {
     if (c->closed || !c->holding || now < c->heldUntil) continue;
     c->holding = false;
     c->outbox.swap(c->held);
-    std::string().swap(c->held);
+    c->held.clear();
     Flush(*c);
   }
 

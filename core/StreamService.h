@@ -15,9 +15,10 @@
 // - The requests being gathered or waiting for their turn hold at most a
 //   given number of bytes together; a connection whose bytes would take them
 //   past it is closed, unless its request is a small one (64 KiB at most).
-// - A reply that the peer does not take at once waits on its connection, which
-//   is polled for room to write and read no further meanwhile; the others are
-//   served on.
+// - A reply is encoded once into its connection's reply bytes and sent from
+//   there as the socket takes it. A reply that the peer does not take at once
+//   waits on its connection, which is polled for room to write and read no
+//   further meanwhile; the others are served on.
 // - A request whose credentials were refused has its reply held until the
 //   peer's pause ends (CredentialPauses.h); the connection is read no further
 //   meanwhile.
@@ -37,6 +38,7 @@
 #include "CredentialPauses.h"
 #include "RecordAssembler.h"
 #include "RecordTransport.h"
+#include "ReplyBytes.h"
 
 class StreamService {
  public:
@@ -73,9 +75,8 @@ class StreamService {
     std::string address;  // the peer's address without its port
     RecordAssembler assembler;
     std::string after;    // bytes read past the record under way
-    std::string outbox;   // reply bytes still to send
-    size_t sent = 0;
-    std::string held;     // a reply held for a pause
+    ReplyBytes outbox;    // reply bytes still to send
+    ReplyBytes held;      // a reply held for a pause
     uint64_t heldUntil = 0;
     bool holding = false;
     bool closed = false;

@@ -100,6 +100,37 @@ TEST(ConfigurationPassword, AStoredHashOrClearValueChecksExactly) {
   EXPECT_TRUE(TakeRefusedCredentials());
 }
 
+// A password that passed passes again against the same stored hash; another
+// text after it, or the same text once the stored value changed, is checked
+// anew and refused.
+TEST(ConfigurationPassword, APassedPasswordCountsOnlyForItsOwnStoredHash) {
+  AccountRoot accounts;
+  const std::string first = "host.security.password=" + CryptHash("Secret 1") + "\n";
+  const std::string second = "host.security.password=" + CryptHash("Secret 2") + "\n";
+  struct Step {
+    const std::string* stored;
+    const char* presented;
+    int result;
+  } steps[] = {
+      {&first, "Secret 1", 0},  {&first, "Secret 1", 0},   {&first, "Secret 2", -1}, {&first, "Secret 1 ", -1},
+      {&first, "Secret 1", 0},  {&second, "Secret 1", -1}, {&second, "Secret 2", 0}, {&second, "Secret 2", 0},
+      {&first, "Secret 2", -1}, {&first, "Secret 1", 0},
+  };
+  int i = 0;
+  for (const Step& step : steps) {
+    accounts.Properties(*step.stored);
+    TakeRefusedCredentials();
+    EXPECT_EQ(CoreValidateConfigurationPassword(step.presented), step.result) << "step " << i;
+    EXPECT_EQ(TakeRefusedCredentials(), step.result != 0) << "step " << i;
+    ++i;
+  }
+  // An update to another password leaves the passed one behind.
+  ASSERT_EQ(CoreUpdateConfigurationPassword("next-one"), 0);
+  EXPECT_EQ(CoreValidateConfigurationPassword("Secret 1"), -1);
+  EXPECT_EQ(CoreValidateConfigurationPassword("next-one"), 0);
+  TakeRefusedCredentials();
+}
+
 TEST(ConfigurationPassword, AnUpdateStoresASaltedHashInPlaceOfTheKeysLine) {
   AccountRoot accounts;
   accounts.Properties("# agent\nhost.security.password=clear-one\nhost.vtlxagent.log.level=100\n");

@@ -34,7 +34,12 @@ bool_t EncodeFill(XDR* xdrs, void*) {
   return xdr_opaque(xdrs, bytes.data(), g_fillBytes);
 }
 
-// 0: empty result; 1: an argument n, answered with n bytes; 2: no answer.
+// Fills as EncodeFill does, then fails: the encoder has let whole fragments go
+// by then.
+bool_t EncodeFillThenFail(XDR* xdrs, void* argument) { return EncodeFill(xdrs, argument) && FALSE; }
+
+// 0: empty result; 1: an argument n, answered with n bytes; 2: no answer; 3:
+// an argument n, whose n bytes of results fail to encode.
 void TestDispatch(struct svc_req* request, SVCXPRT* transport) {
   ++g_seen.calls;
   g_seen.proc = request->rq_proc;
@@ -54,6 +59,11 @@ void TestDispatch(struct svc_req* request, SVCXPRT* transport) {
     g_fillBytes = n;
     svc_sendreply(transport, XDR_PROC(EncodeFill), nullptr);
     svc_freeargs(transport, XDR_PROC(xdr_u_int), reinterpret_cast<caddr_t>(&n));
+  } else if (request->rq_proc == 3) {
+    u_int n = 0;
+    if (!svc_getargs(transport, XDR_PROC(xdr_u_int), reinterpret_cast<caddr_t>(&n))) return;
+    g_fillBytes = n;
+    if (!svc_sendreply(transport, XDR_PROC(EncodeFillThenFail), nullptr)) svcerr_systemerr(transport);
   }
 }
 
@@ -136,9 +146,10 @@ TEST(RecordTransport, RepliesAsTheProtocolLaysThemOut) {
   for (const Case& c : cases) {
     ASSERT_FALSE(c.call.empty()) << c.what;
     g_seen = SeenCall();
-    std::string reply = "before";
+    ReplyBytes reply;
+    reply.Append("before", 6);
     EXPECT_TRUE(ServeCallRecord(c.call, PeerAt("192.0.2.55", 4321), TestProgram(), &reply)) << c.what;
-    EXPECT_EQ(reply, "before" + c.reply) << c.what;
+    EXPECT_EQ(reply.Text(), "before" + c.reply) << c.what;
     EXPECT_EQ(g_seen.calls, c.dispatched) << c.what;
     if (c.dispatched > 0) {
       EXPECT_EQ(g_seen.caller, "192.0.2.55:4321") << c.what;
@@ -154,9 +165,9 @@ TEST(RecordTransport, CredentialsOfAnotherFlavourAreRefused) {
   const std::string shortFlavour = Words({2});
   call.replace(24, 4, shortFlavour);
   g_seen = SeenCall();
-  std::string reply;
+  ReplyBytes reply;
   EXPECT_TRUE(ServeCallRecord(call, PeerAt("192.0.2.55", 4321), TestProgram(), &reply));
-  EXPECT_EQ(reply, Words({0x80000014, 0x0a0b0c0d, 1, 1, 1, 2}));
+  EXPECT_EQ(reply.Text(), Words({0x80000014, 0x0a0b0c0d, 1, 1, 1, 2}));
   EXPECT_EQ(g_seen.calls, 0);
 }
 
@@ -164,14 +175,27 @@ TEST(RecordTransport, CredentialsOfAnotherFlavourAreRefused) {
 // 16,380 bytes, the last one marked.
 TEST(RecordTransport, ALongReplyIsCutIntoFragments) {
   const u_int n = 40000;
-  std::string reply;
+  ReplyBytes reply;
   ASSERT_TRUE(ServeCallRecord(CallBody(77, kTestProgram, 3, 1, &n), PeerAt("192.0.2.55", 4321), TestProgram(),
                               &reply));
   const std::string body = Words({77, 1, 0, 0, 0, 0}) + std::string(n, 'r');
   const std::string expected = Words({16380}) + body.substr(0, 16380) + Words({16380}) + body.substr(16380, 16380) +
                                Words({0x80000000u | (40024 - 2 * 16380)}) + body.substr(2 * 16380);
   EXPECT_EQ(reply.size(), expected.size());
-  EXPECT_TRUE(reply == expected);
+  EXPECT_TRUE(reply.Text() == expected);
+}
+
+// Results that fail to encode after whole fragments have gone leave nothing
+// of them: the reply bytes hold what they held before and the dispatcher's
+// SYSTEM_ERR answer alone.
+TEST(RecordTransport, ResultsThatFailToEncodeLeaveOnlyTheErrorAnswer) {
+  for (const u_int n : {100u, 40000u}) {
+    ReplyBytes reply;
+    reply.Append("before", 6);
+    ASSERT_TRUE(ServeCallRecord(CallBody(78, kTestProgram, 3, 3, &n), PeerAt("192.0.2.55", 4321), TestProgram(),
+                                &reply));
+    EXPECT_EQ(reply.Text(), "before" + Words({0x80000018, 78, 1, 0, 0, 0, 5})) << n;
+  }
 }
 
 TEST(RecordTransport, ARecordWithoutACallHeaderIsNotServed) {
@@ -179,9 +203,9 @@ TEST(RecordTransport, ARecordWithoutACallHeaderIsNotServed) {
   for (const std::string& record : {std::string("abc"), std::string(), reply,
                                     CallBody(5, kTestProgram, 3, 0, nullptr).substr(0, 30)}) {
     g_seen = SeenCall();
-    std::string out;
+    ReplyBytes out;
     EXPECT_FALSE(ServeCallRecord(record, PeerAt("192.0.2.55", 4321), TestProgram(), &out)) << record.size();
-    EXPECT_EQ(out, "");
+    EXPECT_EQ(out.Text(), "");
     EXPECT_EQ(g_seen.calls, 0);
   }
 }

@@ -276,6 +276,68 @@ TEST(AgentStalls, AStreamOfRequestsOnOneConnectionDoesNotHoldAnother) {
   close(streaming);
 }
 
+// A client that asks for many adapter trees at once and reads none of them
+// holds no other client: the trees wait on its connection while another
+// client's calls are answered, and then come whole, in turn, each the tree the
+// other client got.
+TEST(AgentStalls, RepliesAClientDoesNotReadWaitOnItsConnectionAlone) {
+  AgentProcess agent(DemoRoot());
+  ASSERT_TRUE(agent.WaitRegistered()) << agent.Err();
+  const int silent = vtlx_test::ConnectTcp(vtlx_test::RegisteredPort(IPPROTO_TCP));
+  ASSERT_GE(silent, 0);
+  GetAdaptersRequest request = {};
+  request.bNIC = request.bFCoE = request.bISCSI = 1;
+  // More trees than the sockets between them hold.
+  const size_t kAsked = 40;
+  std::string stream;
+  for (size_t i = 0; i < kAsked; ++i) {
+    stream += vtlx_test::CallRecord(static_cast<uint32_t>(0x5100 + i), GETADAPTERS, XDR_PROC(xdr_GetAdaptersRequest),
+                                    &request);
+  }
+  ASSERT_TRUE(vtlx_test::SendAll(silent, stream));
+  // The other client's tree, asked for while the first waits unread.
+  const int other = vtlx_test::ConnectTcp(vtlx_test::RegisteredPort(IPPROTO_TCP));
+  ASSERT_GE(other, 0);
+  ASSERT_TRUE(vtlx_test::SendAll(other, vtlx_test::CallRecord(0x5200, GETADAPTERS, XDR_PROC(xdr_GetAdaptersRequest),
+                                                              &request)));
+  std::string raw, tree;
+  ASSERT_TRUE(vtlx_test::ReadRecord(other, &raw, &tree, 25));
+  EXPECT_EQ(WordAt(tree, 0), 0x5200u);
+  EXPECT_EQ(WordAt(tree, 20), 0u) << "accepted and successful";
+  ASSERT_GT(tree.size() * kAsked, size_t{32 << 20}) << "trees that the sockets cannot hold";
+  EXPECT_FALSE(HasBytesWaiting(other));
+  CLIENT* client = UsualTcpClient();
+  ASSERT_NE(client, nullptr);
+  EXPECT_TRUE(NullAnswered(client));
+  std::string pending;
+  for (size_t i = 0; i < kAsked; ++i) {
+    size_t whole = 0;
+    while ((whole = vtlx_test::WholeRecordLength(pending)) == 0) {
+      struct pollfd p = {silent, POLLIN, 0};
+      ASSERT_EQ(poll(&p, 1, 25 * 1000), 1) << "reply " << i << " did not come";
+      char buffer[65536];
+      const ssize_t n = recv(silent, buffer, sizeof buffer, 0);
+      ASSERT_GT(n, 0) << "the connection closed before reply " << i;
+      pending.append(buffer, static_cast<size_t>(n));
+    }
+    // The record's body: its fragments without their marks.
+    std::string body;
+    for (size_t at = 0; at < whole;) {
+      const size_t length = WordAt(pending, at) & 0x7fffffffu;
+      body.append(pending, at + 4, length);
+      at += 4 + length;
+    }
+    pending.erase(0, whole);
+    EXPECT_EQ(WordAt(body, 0), 0x5100u + i);
+    EXPECT_EQ(body.size(), tree.size()) << i;
+    EXPECT_TRUE(body.compare(4, std::string::npos, tree, 4, std::string::npos) == 0) << i;
+  }
+  EXPECT_TRUE(pending.empty());
+  clnt_destroy(client);
+  close(other);
+  close(silent);
+}
+
 // The same call in one fragment and cut into more: the same reply, byte for
 // byte, marks included.
 TEST(AgentStalls, ARequestInManyFragmentsIsAnsweredLikeOneInOne) {

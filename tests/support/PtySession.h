@@ -27,6 +27,8 @@ class PtySession {
 
   // False when the program could not be started.
   bool Started() const { return pid_ > 0; }
+  // The program's process.
+  pid_t Pid() const { return pid_; }
 
   // Sends the bytes as typed keys.
   void Type(const std::string& keys);
