@@ -58,7 +58,8 @@ constexpr PairRow kZv2Ethernet[] = {
 };
 
 // The Zr4 driver's counters reach the general and IEEE records under its
-// own names: without them a Zr4 port showed 0 for every frame it counted.
+// own names (its IEEE counters are named as the second generation's):
+// without them a Zr4 port showed 0 for every frame it counted.
 constexpr PairRow kOzdeGeneral64[] = {
     {"tx_ucast_pkts", kGenDirectedFramesXmit}, {"tx_mcast_pkts", kGenMulticastFramesXmit},
     {"tx_bcast_pkts", kGenBroadcastFramesXmit}, {"rx_ucast_pkts", kGenDirectedFramesRcv},
@@ -73,16 +74,6 @@ constexpr PairRow kOzdeGeneralV3[] = {
     {"rx_discards", kGenRcvDiscards},          {"rx_crc_errors", kGenRcvCrcError},
 };
 
-constexpr PairRow kOzdeEthernet[] = {
-    {"rx_align_errors", kEthRcvErrorAlignment},
-    {"tx_single_collisions", kEthXmitOneCollision},
-    {"tx_multi_collisions", kEthXmitMoreCollisions},
-    {"tx_deferred", kEthXmitDeferred},
-    {"tx_excess_collisions", kEthXmitMaxCollisions},
-    {"tx_carrier_errors", kEthXmitTimesCrsLost},
-    {"tx_late_collisions", kEthXmitLateCollisions},
-};
-
 }  // namespace
 
 const PairTables kWexaPairTables = {MakeTable(kWexaGeneral64), MakeTable(kWexaGeneralV3),
@@ -90,7 +81,7 @@ const PairTables kWexaPairTables = {MakeTable(kWexaGeneral64), MakeTable(kWexaGe
 const PairTables kZv2PairTables = {MakeTable(kZv2General64), MakeTable(kZv2GeneralV3),
                                    MakeTable(kZv2Ethernet)};
 const PairTables kOzdePairTables = {MakeTable(kOzdeGeneral64), MakeTable(kOzdeGeneralV3),
-                                    MakeTable(kOzdeEthernet)};
+                                    MakeTable(kZv2Ethernet)};
 
 }  // namespace stats
 }  // namespace vtdm
