@@ -20,20 +20,26 @@
 
 namespace vtdm_test {
 
+// A TCP socket listening on a port of its own on loopback; its port in *port.
+inline int ListenOnLoopback(int backlog, unsigned short* port) {
+  const int fd = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+  sockaddr_in a = {};
+  a.sin_family = AF_INET;
+  a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  bind(fd, reinterpret_cast<sockaddr*>(&a), sizeof a);
+  socklen_t n = sizeof a;
+  getsockname(fd, reinterpret_cast<sockaddr*>(&a), &n);
+  *port = ntohs(a.sin_port);
+  listen(fd, backlog);
+  return fd;
+}
+
 // Answers each connection with one fixed HTTP answer and keeps the request
 // bodies it received.
 class IdentityStandIn {
  public:
   explicit IdentityStandIn(std::string answer) : answer_(std::move(answer)) {
-    fd_ = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    sockaddr_in a = {};
-    a.sin_family = AF_INET;
-    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    bind(fd_, reinterpret_cast<sockaddr*>(&a), sizeof a);
-    socklen_t n = sizeof a;
-    getsockname(fd_, reinterpret_cast<sockaddr*>(&a), &n);
-    port_ = ntohs(a.sin_port);
-    listen(fd_, 4);
+    fd_ = ListenOnLoopback(4, &port_);
     thread_ = std::thread([this] { Serve(); });
   }
   ~IdentityStandIn() {
@@ -77,7 +83,7 @@ class IdentityStandIn {
   }
   std::string answer_;
   int fd_ = -1;
-  int port_ = 0;
+  unsigned short port_ = 0;
   std::atomic<int> requests_{0};
   std::string body_;
   std::string head_;
@@ -90,15 +96,7 @@ class IdentityStandIn {
 class SilentStandIn {
  public:
   SilentStandIn() {
-    fd_ = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    sockaddr_in a = {};
-    a.sin_family = AF_INET;
-    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    bind(fd_, reinterpret_cast<sockaddr*>(&a), sizeof a);
-    socklen_t n = sizeof a;
-    getsockname(fd_, reinterpret_cast<sockaddr*>(&a), &n);
-    port_ = ntohs(a.sin_port);
-    listen(fd_, 64);
+    fd_ = ListenOnLoopback(64, &port_);
     thread_ = std::thread([this] { Serve(); });
   }
   ~SilentStandIn() {
@@ -125,7 +123,7 @@ class SilentStandIn {
     for (int c : open) close(c);
   }
   int fd_ = -1;
-  int port_ = 0;
+  unsigned short port_ = 0;
   std::atomic<int> connections_{0};
   std::thread thread_;
 };
