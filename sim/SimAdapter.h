@@ -87,6 +87,7 @@
 
 #include <cstdint>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace vtdm {
@@ -177,6 +178,12 @@ struct SimAdapterDesc {
   // as the host builder gives them; none for Wexa and other makers' NICs.
   std::string iscsiMac;
   std::string fcoeMac;
+  // The adapter's vital product data (Morvik and Zr4): its product name and
+  // the read-only area's keywords with their texts, in order. An empty
+  // product name: the NVRAM holds no VPD image (a Morvik's VPD image is
+  // then listed blank, a Zr4's directory lists none).
+  std::string vpdProduct;
+  std::vector<std::pair<std::string, std::string>> vpdFields;
 };
 
 // Fills the defaults of a description for its family (driver, versions,

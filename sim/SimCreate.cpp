@@ -243,7 +243,8 @@ bool HasAsfImages(const SimAdapterDesc& d) {
 std::vector<uint8_t> NvmDirectory(const SimAdapterDesc& d) {
   std::vector<uint8_t> layout;
   if (d.family == SimFamily::kMorvik)
-    layout = SimMorvikNvmLayout(SimMorvikIds{d.vendorId, d.deviceId, d.subsysVendorId, d.subsysId});
+    layout = SimMorvikNvmLayout(SimMorvikIds{d.vendorId, d.deviceId, d.subsysVendorId, d.subsysId},
+                                SimVpdImage(d.vpdProduct, d.vpdFields));
   if (d.family == SimFamily::kSecondGen) layout = SimZv2NvmLayout();
   if (d.nvramSize < layout.size()) layout.clear();
   return layout;
@@ -423,8 +424,18 @@ bool CreateSimAdapter(const std::string& root, const SimAdapterDesc& in, std::st
     const std::vector<uint8_t> header = NvramHeader(d);
     const std::vector<uint8_t> directory = NvmDirectory(d);
     // The Zr4 NVRAM behind the secure access opens with its directory copies.
+    // A Zr4 VPD image lies where its directory lists it, with its check word.
+    std::vector<uint8_t> zr4Vpd =
+        d.family == SimFamily::kZr4 ? SimVpdImage(d.vpdProduct, d.vpdFields) : std::vector<uint8_t>();
+    if (zr4Vpd.size() + 4 > kSimZr4VpdRoom) zr4Vpd.clear();
+    if (!zr4Vpd.empty()) {
+      zr4Vpd.resize(zr4Vpd.size() + 4, 0);
+      SimNvmPutCheckWord(zr4Vpd.data(), zr4Vpd.size() - 4);
+    }
     const std::vector<uint8_t> secureLayout =
-        d.family == SimFamily::kZr4 ? SimZr4NvmLayout() : std::vector<uint8_t>();
+        d.family == SimFamily::kZr4 ? SimZr4NvmLayout(zr4Vpd.empty() ? zr4Vpd
+                                                                     : std::vector<uint8_t>(zr4Vpd.begin(), zr4Vpd.end() - 4))
+                                    : std::vector<uint8_t>();
     // ... and describes its configuration options in its META image.
     const std::string meta = SimZr4MetaText();
     if (!WriteKeyValuesFile(dir + "/state", InitialState(d)) ||
@@ -436,6 +447,7 @@ bool CreateSimAdapter(const std::string& root, const SimAdapterDesc& in, std::st
         (!secureLayout.empty() && !WriteRegion(dir + "/bootcfg.bin", 0, secureLayout.data(), secureLayout.size())) ||
         (!secureLayout.empty() && !CreateSparse(dir + "/upgrade.bin", 0)) ||
         (!secureLayout.empty() && !WriteRegion(dir + "/bootcfg.bin", kSimZr4MetaStart, meta.data(), meta.size())) ||
+        (!zr4Vpd.empty() && !WriteRegion(dir + "/bootcfg.bin", kSimZr4VpdStart, zr4Vpd.data(), zr4Vpd.size())) ||
         (d.nvramSize >= header.size() && !WriteRegion(dir + "/nvram.bin", 0, header.data(), header.size())) ||
         (!directory.empty() && !WriteRegion(dir + "/nvram.bin", 0, directory.data(), directory.size())) ||
         (HasAsfImages(d) && (!WriteRegion(dir + "/nvram.bin", kAsfCpuImageOffset, AsfCpuImage().data(), kAsfCpuImageLen) ||
@@ -447,6 +459,7 @@ bool CreateSimAdapter(const std::string& root, const SimAdapterDesc& in, std::st
   // The registers are written through the adapter, which takes its lock again.
   std::unique_ptr<SimPort> port = SimPort::Open(root, d.ifname);
   if (!port) return Fail(err, "cannot open " + d.ifname);
+  if (d.family == SimFamily::kZr4 && !d.vpdProduct.empty()) SimZr4VpdPublish(*port);
   WriteChipRegs(*port);
   // The derived state keys and the interface's sysfs files start out in
   // step with the state.

@@ -2,6 +2,7 @@
 // issues, with the kernel's layouts and the kernel's answers.
 #include "ChipRegs.h"
 #include "Clock.h"
+#include "SimNvmLayout.h"
 #include "SimRequests.h"
 
 #include <algorithm>
@@ -395,7 +396,8 @@ uint32_t Word(const uint8_t* b) { return b[0] | b[1] << 8 | b[2] << 16 | static_
 // its data has come.
 void TakeReceivedImage(SimPort& p, const uint8_t* piece, uint32_t len, uint64_t at) {
   if (len == kImageHeaderBytes && Word(piece) == kImageMagic) {
-    p.SetU("upgrade_image", Word(piece + 8) == kNvmCfg1Type ? at + 1 : 0);
+    const uint32_t type = Word(piece + 8);
+    p.SetU("upgrade_image", type == kNvmCfg1Type || type == kSimZr4VpdType ? at + 1 : 0);
     return;
   }
   const uint64_t header = p.U("upgrade_image");
@@ -406,8 +408,12 @@ void TakeReceivedImage(SimPort& p, const uint8_t* piece, uint32_t len, uint64_t 
   const uint64_t received = p.U("upgrade_bytes") - (header - 1 + kImageHeaderBytes);
   if (received < count) return;
   std::vector<uint8_t> image(count);
-  if (count == 0 || p.ReadImage("upgrade.bin", header - 1 + kImageHeaderBytes, image.data(), count))
-    SimNvmCfgReceive(p, image.data(), count);
+  if (count == 0 || p.ReadImage("upgrade.bin", header - 1 + kImageHeaderBytes, image.data(), count)) {
+    if (Word(h + 8) == kSimZr4VpdType)
+      SimZr4VpdReceive(p, image.data(), count);
+    else
+      SimNvmCfgReceive(p, image.data(), count);
+  }
   p.SetU("upgrade_image", 0);
 }
 

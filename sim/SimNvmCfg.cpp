@@ -20,7 +20,10 @@
 #include "SimRequests.h"
 #include "VendorIds.h"
 
+#include <sys/stat.h>
+
 #include <cerrno>
+#include <fstream>
 #include <cstdio>
 #include <cstdlib>
 #include <map>
@@ -279,6 +282,51 @@ void SimNvmCfgPublish(SimPort& p) {
   if (!p.ReadImage("bootcfg.bin", kSimZr4NvmCfgStart, image.data(), image.size())) return;
   SimNvmCfgView(p, kSimZr4NvmCfgStart, image.data(), kSimZr4NvmCfgLength);
   p.WriteImage("bootcfg.bin", kSimZr4NvmCfgStart, image.data(), image.size());
+}
+
+void SimZr4VpdReceive(SimPort& p, const uint8_t* data, uint32_t len) {
+  if (p.desc().family != SimFamily::kZr4 || len == 0 || len + 4 > kSimZr4VpdRoom ||
+      p.family().cfgSize < kSimZr4VpdStart + kSimZr4VpdRoom)
+    return;
+  std::vector<uint8_t> image(data, data + len);
+  image.resize(len + 4, 0);
+  SimNvmPutCheckWord(image.data(), len);
+  std::vector<uint8_t> layout(0x4000);
+  if (!p.ReadImage("bootcfg.bin", 0, layout.data(), layout.size())) return;
+  SimZr4ListVpd(&layout, len);
+  if (!p.WriteImage("bootcfg.bin", kSimZr4VpdStart, image.data(), image.size())) return;
+  if (p.WriteImage("bootcfg.bin", kSimZr4DirCopy0, layout.data() + kSimZr4DirCopy0, 2 * 0x1000))
+    SimZr4VpdPublish(p);
+}
+
+void SimZr4VpdPublish(SimPort& p) {
+  if (p.desc().family != SimFamily::kZr4) return;
+  const std::string& bdf = p.desc().busInfo;
+  const size_t dot = bdf.rfind('.');
+  if (dot == std::string::npos) return;
+  const std::string folder = p.root() + "/sys/bus/pci/devices/" + bdf.substr(0, dot) + ".0";
+  struct stat st;
+  if (stat(folder.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) return;
+  // The active directory copy (the higher sequence number) names the image.
+  uint8_t dir[2][0x1000];
+  if (!p.ReadImage("bootcfg.bin", kSimZr4DirCopy0, dir[0], sizeof dir[0]) ||
+      !p.ReadImage("bootcfg.bin", kSimZr4DirCopy1, dir[1], sizeof dir[1]))
+    return;
+  const auto le = [](const uint8_t* b) {
+    return static_cast<uint32_t>(b[0] | b[1] << 8 | b[2] << 16 | static_cast<uint32_t>(b[3]) << 24);
+  };
+  const uint8_t* active = le(dir[1]) >= le(dir[0]) ? dir[1] : dir[0];
+  const uint32_t count = le(active + 4);
+  uint32_t start = 0, length = 0;
+  for (uint32_t i = 0; i < count && 12 + 20 * (i + 1) <= sizeof dir[0]; ++i) {
+    const uint8_t* e = active + 12 + 20 * i;
+    if (le(e) == kSimZr4VpdType) start = le(e + 4), length = le(e + 8);
+  }
+  if (start == 0 || length <= 8 || length > kSimZr4VpdRoom) return;
+  std::vector<uint8_t> image(length);
+  if (!p.ReadImage("bootcfg.bin", start, image.data(), length)) return;
+  std::ofstream(folder + "/vpd", std::ios::binary | std::ios::trunc)
+      .write(reinterpret_cast<const char*>(image.data() + 4), static_cast<std::streamsize>(length - 8));
 }
 
 void SimNvmCfgReceive(SimPort& p, const uint8_t* data, uint32_t len) {

@@ -123,9 +123,11 @@ void PutLe(std::vector<uint8_t>* b, uint32_t off, uint32_t v) {
   for (int k = 0; k < 4; ++k) (*b)[off + k] = static_cast<uint8_t>(v >> (8 * k));
 }
 
-// One Zr4 directory copy at `base` with sequence number `seq`.
-void PutZr4Dir(std::vector<uint8_t>* b, uint32_t base, uint32_t seq) {
-  const std::vector<SimNvmImage>& images = SimZr4NvmImages();
+// One Zr4 directory copy at `base` with sequence number `seq`, the VPD
+// image of `vpdLength` bytes listed last (0: none).
+void PutZr4Dir(std::vector<uint8_t>* b, uint32_t base, uint32_t seq, uint32_t vpdLength) {
+  std::vector<SimNvmImage> images = SimZr4NvmImages();
+  if (vpdLength != 0) images.push_back({"VPD", kSimZr4VpdType, 0, kSimZr4VpdStart, vpdLength, false});
   PutLe(b, base, seq);
   PutLe(b, base + 4, static_cast<uint32_t>(images.size()));
   uint32_t at = base + 12;
@@ -149,14 +151,53 @@ void PutZr4Dir(std::vector<uint8_t>* b, uint32_t base, uint32_t seq) {
 
 }  // namespace
 
-std::vector<uint8_t> SimZr4NvmLayout() {
+std::vector<uint8_t> SimZr4NvmLayout(const std::vector<uint8_t>& vpd) {
   std::vector<uint8_t> b(0x4000, 0);
-  PutZr4Dir(&b, kSimZr4DirCopy0, 1);
-  PutZr4Dir(&b, kSimZr4DirCopy1, 2);
+  const uint32_t vpdLength = vpd.empty() ? 0 : static_cast<uint32_t>(vpd.size()) + 4;
+  PutZr4Dir(&b, kSimZr4DirCopy0, 1, vpdLength);
+  PutZr4Dir(&b, kSimZr4DirCopy1, 2, vpdLength);
   return b;
 }
 
-std::vector<uint8_t> SimMorvikNvmLayout(const SimMorvikIds& ids) {
+void SimZr4ListVpd(std::vector<uint8_t>* layout, uint32_t imageLength) {
+  if (layout->size() < 0x4000) return;
+  const auto le = [&](uint32_t at) {
+    return static_cast<uint32_t>((*layout)[at] | (*layout)[at + 1] << 8 | (*layout)[at + 2] << 16 |
+                                 static_cast<uint32_t>((*layout)[at + 3]) << 24);
+  };
+  for (uint32_t base : {kSimZr4DirCopy0, kSimZr4DirCopy1})
+    PutZr4Dir(layout, base, le(base), imageLength + 4);
+}
+
+std::vector<uint8_t> SimVpdImage(const std::string& product,
+                                 const std::vector<std::pair<std::string, std::string>>& fields) {
+  if (product.empty()) return {};
+  const uint32_t nameLen = static_cast<uint32_t>(product.size());
+  uint32_t keywords = 0;
+  for (const auto& f : fields) keywords += static_cast<uint32_t>(f.second.size()) + 3;
+  // The content as the engines count it: identifier (3 + name), VPD-R tag
+  // (3), keywords, RV (3 + its checksum), the end tag and two bytes more.
+  const uint32_t size = (nameLen + 6 + keywords + 6 + 3) / 4 * 4;
+  std::vector<uint8_t> v = {1, 0, 0, 0, 0x82, static_cast<uint8_t>(nameLen), static_cast<uint8_t>(nameLen >> 8)};
+  v.insert(v.end(), product.begin(), product.end());
+  const uint32_t area = size - nameLen - 7;
+  v.insert(v.end(), {0x90, static_cast<uint8_t>(area), static_cast<uint8_t>(area >> 8)});
+  for (const auto& f : fields) {
+    v.insert(v.end(), {static_cast<uint8_t>(f.first[0]), static_cast<uint8_t>(f.first[1]),
+                       static_cast<uint8_t>(f.second.size())});
+    v.insert(v.end(), f.second.begin(), f.second.end());
+  }
+  const uint32_t rest = area - keywords;
+  v.insert(v.end(), {'R', 'V', static_cast<uint8_t>(rest - 3)});
+  uint8_t sum = 0;
+  for (size_t i = 4; i < v.size(); ++i) sum = static_cast<uint8_t>(sum + v[i]);
+  v.push_back(static_cast<uint8_t>(0x100 - sum));
+  v.resize(size + 3, 0);
+  v.push_back(0x78);
+  return v;
+}
+
+std::vector<uint8_t> SimMorvikNvmLayout(const SimMorvikIds& ids, const std::vector<uint8_t>& vpd) {
   uint32_t end = kSimNvmExtDirStart + kSimNvmExtDirLength;
   for (const SimNvmImage& i : SimMorvikNvmImages()) end = std::max(end, i.start + i.length);
   std::vector<uint8_t> b(end, 0);
@@ -166,8 +207,15 @@ std::vector<uint8_t> SimMorvikNvmLayout(const SimMorvikIds& ids) {
   Put(&b, 8, kSimNvmBc1Length / 4);
   Put(&b, 12, kSimNvmBc1Start);
   PutCheckWord(&b, 0, 16);
+  std::vector<SimNvmImage> images = SimMorvikNvmImages();
+  for (SimNvmImage& i : images) {
+    if (i.type != kSimMorvikVpdType || vpd.empty() || vpd.size() + 4 > i.length) continue;
+    // The engine's words: each one's bytes reversed.
+    i.length = static_cast<uint32_t>(vpd.size()) + 4;
+    for (size_t k = 0; k < vpd.size(); ++k) b[i.start + (k & ~size_t{3}) + 3 - (k & 3)] = vpd[k];
+  }
   uint32_t dirEntry = 0, extCount = 0, extTotal = 0;
-  for (const SimNvmImage& i : SimMorvikNvmImages()) {
+  for (const SimNvmImage& i : images) {
     if (!i.extended) {
       PutEntry(&b, 20 + 12 * dirEntry++, 0, i);
       continue;
@@ -186,7 +234,7 @@ std::vector<uint8_t> SimMorvikNvmLayout(const SimMorvikIds& ids) {
   // firmware checks end in their check word.
   for (const auto& r : kFixedRegions) PutCheckWord(&b, r.start, r.start + r.length - 4);
   PutCheckWord(&b, kSimNvmBc1Start, kSimNvmBc1Start + kSimNvmBc1Length - 4);
-  for (const SimNvmImage& i : SimMorvikNvmImages())
+  for (const SimNvmImage& i : images)
     if (Checked(i)) PutCheckWord(&b, i.start, i.start + i.length - 4);
   PutEntry(&b, 20 + 12 * 15, 0, SimNvmImage{"", 0xE0000000, 0, kSimNvmExtDirStart, kSimNvmExtDirLength, false});
   PutCheckWord(&b, 20, 252);

@@ -24,6 +24,8 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <string>
+#include <utility>
 #include <vector>
 
 namespace vtdm {
@@ -48,6 +50,8 @@ const std::vector<SimNvmImage>& SimZv2NvmImages();
 // and the directory with its check word.
 std::vector<uint8_t> SimZv2NvmLayout();
 
+// The VPD image's type in the extended directory.
+constexpr uint32_t kSimMorvikVpdType = 0xA0000001;
 // Where the extended directory lies, and its length with its check word.
 constexpr uint32_t kSimNvmExtDirStart = 0xF000;
 constexpr uint32_t kSimNvmExtDirLength = 780;
@@ -67,7 +71,21 @@ struct SimMorvikIds {
 // the fixed regions (hardware and feature information) with the ids, the
 // first bootcode and every image the adapter checks, zeros with their check
 // words. Written over the start of nvram.bin.
-std::vector<uint8_t> SimMorvikNvmLayout(const SimMorvikIds& ids = SimMorvikIds());
+// A VPD image given (SimVpdImage) is the one the VPD entry lists, its words
+// with their bytes reversed as the NVRAM engine writes them, with its check
+// word; without one the entry lists its whole room blank.
+std::vector<uint8_t> SimMorvikNvmLayout(const SimMorvikIds& ids = SimMorvikIds(),
+                                        const std::vector<uint8_t>& vpd = std::vector<uint8_t>());
+
+// A VPD image as the NVRAM engines build one: a revision word (1, least
+// significant byte first), the identifier tag 0x82 with the product name,
+// the read-only area (tag 0x90) with the keywords in order and "RV" (the
+// checksum that makes the bytes from the 0x82 tag through it sum to 0, and
+// zeros), the end tag 0x78 as its last byte. Its VPD-R size is the content's
+// rounded up to whole words; the image is that size + 4 bytes. Empty for
+// no product name.
+std::vector<uint8_t> SimVpdImage(const std::string& product,
+                                 const std::vector<std::pair<std::string, std::string>>& fields);
 
 // The images the Zr4 directory lists (type, start, length; load code and
 // extended unused), in entry order.
@@ -81,8 +99,17 @@ constexpr uint32_t kSimZr4NvmCfgStart = 0x10C000;
 constexpr uint32_t kSimZr4NvmCfgLength = 4240;
 constexpr uint32_t kSimZr4MetaStart = 0x10E000;
 // The Zr4 NVRAM's first 0x4000 bytes: both directory copies (copy 1, the
-// newer, is active), zeros elsewhere.
-std::vector<uint8_t> SimZr4NvmLayout();
+// newer, is active), zeros elsewhere. With a VPD image (SimVpdImage) the
+// directories also list it (type 7) at kSimZr4VpdStart, its length with
+// four bytes more for its check word.
+std::vector<uint8_t> SimZr4NvmLayout(const std::vector<uint8_t>& vpd = std::vector<uint8_t>());
+constexpr uint32_t kSimZr4VpdType = 7;
+constexpr uint32_t kSimZr4VpdStart = 0x10B000;
+constexpr uint32_t kSimZr4VpdRoom = 0x1000;
+// Records a VPD image the management firmware received (its first word
+// through the end tag) in both directory copies of `layout` (the NVRAM's
+// first 0x4000 bytes): the VPD entry's length becomes the image's + 4.
+void SimZr4ListVpd(std::vector<uint8_t>* layout, uint32_t imageLength);
 
 // A Morvik region's check word: the CRC-32 (IEEE 802.3, reflected) of its
 // first n bytes, stored least significant byte first in the four after them.

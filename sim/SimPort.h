@@ -59,6 +59,7 @@ class SimPort {
   ~SimPort();
 
   const std::string& ifname() const { return names_->ifname; }
+  const std::string& root() const { return names_->root; }
   const std::string& dir() const { return names_->dir; }
   const SimAdapterDesc& desc() const { return *desc_; }
   const FamilyInfo& family() const { return *family_; }

@@ -41,6 +41,15 @@ void SimNvmCfgPublish(SimPort& port);
 // through the secure upgrade: its bytes become the image, its fields the
 // options.
 void SimNvmCfgReceive(SimPort& port, const uint8_t* data, uint32_t len);
+// ... and a VPD image (type 7): its bytes, with a check word, go where the
+// directory lists the VPD image (kSimZr4VpdStart), both directory copies
+// list its new length; an image beyond the room there is not taken.
+void SimZr4VpdReceive(SimPort& port, const uint8_t* data, uint32_t len);
+// The VPD as the driver's sysfs node of the adapter's function 0 ("vpd" of
+// its PCI device folder) reads it: the VPD image the directory lists,
+// without its first word. Written when the image changes; nothing when the
+// folder is not there or the directory lists no VPD image.
+void SimZr4VpdPublish(SimPort& port);
 // The adapter's META text: one entry per option with a place in the image.
 std::string SimZr4MetaText();
 

@@ -126,6 +126,13 @@ SimAdapterDesc AdapterDescOf(const HostLayout& h, const FunctionLayout& f) {
     d.fcoeMac = MacText(f.fcoeMac);
   }
   if (a.desc->nvramStrap >= 0) d.nvramStrap = static_cast<uint32_t>(a.desc->nvramStrap);
+  // The adapter's VPD, named by any of its ports, in every port's NVRAM.
+  for (const VpdDesc& v : h.desc->vpd)
+    for (const PortDesc& ap : a.desc->ports)
+      if (ap.ifname == v.ifname) {
+        d.vpdProduct = v.product;
+        d.vpdFields = v.fields;
+      }
   d.ape = a.desc->family == HostFamily::kWexa;
   d.mgmtFirmware = a.desc->family == HostFamily::kWexa && f.device == 0x1643;
   if (!p.ipv4.empty()) {

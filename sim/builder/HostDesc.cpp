@@ -174,6 +174,7 @@ class Parser {
         {"sendtargets", &Parser::SendTargets}, {"stat", &Parser::Stat},
         {"fcoeboot", &Parser::FcoeBoot},
         {"iscsistat", &Parser::IscsiStat}, {"fcoestat", &Parser::FcoeStat},
+        {"vpd", &Parser::Vpd},
     };
     std::vector<std::string> raw;
     std::string err;
@@ -554,6 +555,42 @@ class Parser {
     }
   }
 
+  // vpd <ifname> product=<text> <keyword>=<text> ...: two-character
+  // keywords of capitals and digits ("RV" and "RW" are the format's own),
+  // texts of 1 to 250 characters, a product name of at most 80, room for
+  // them in a VPD-R area of 512 bytes.
+  void Vpd(const std::vector<Word>& w) {
+    const char* usage = "vpd <ifname> product=<text> <keyword>=<text> ...";
+    if (!Positional(w, 1, usage)) return;
+    VpdDesc v;
+    v.line = line_;
+    v.ifname = w[1].key;
+    std::set<std::string> seen;
+    uint32_t used = 0;
+    for (size_t i = 2; i < w.size(); ++i) {
+      const Word& o = w[i];
+      if (!o.hasValue) return Fail(std::string("usage: ") + usage);
+      if (!seen.insert(o.key).second) return Fail("\"" + o.key + "\" given twice");
+      if (o.key == "product") {
+        if (o.value.empty() || o.value.size() > 80) return Fail("product must be 1 to 80 characters");
+        v.product = o.value;
+        used += static_cast<uint32_t>(o.value.size()) + 3;
+        continue;
+      }
+      const bool keyword = o.key.size() == 2 && isupper(static_cast<unsigned char>(o.key[0])) &&
+                           (isupper(static_cast<unsigned char>(o.key[1])) || isdigit(static_cast<unsigned char>(o.key[1])));
+      if (!keyword || o.key == "RV" || o.key == "RW")
+        return Fail("bad VPD keyword \"" + o.key + "\" (two capitals or a capital and a digit, not RV or RW)");
+      if (o.value.empty() || o.value.size() > 250) return Fail(o.key + " must be 1 to 250 characters");
+      if (v.fields.size() == 20) return Fail("at most 20 VPD keywords");
+      v.fields.emplace_back(o.key, o.value);
+      used += static_cast<uint32_t>(o.value.size()) + 3;
+    }
+    if (v.product.empty()) return Fail(std::string("usage: ") + usage);
+    if (used + 10 > 512) return Fail("the VPD does not fit a VPD-R area of 512 bytes");
+    d_->vpd.push_back(v);
+  }
+
   void FcoeBoot(const std::vector<Word>& w) {
     if (!Positional(w, 1, "fcoeboot <ifname> [link-up-delay=] [lun-busy-retries=] [fabric-timeout=] ...") ||
         !Options(w, 2,
@@ -860,6 +897,16 @@ class Parser {
     }
     for (const StatDesc& st : d_->stats)
       if (!StatOwnerKnown(st, ports)) return;
+    std::set<const AdapterDesc*> vpdAdapters;
+    for (const VpdDesc& v : d_->vpd) {
+      const AdapterDesc* owner = nullptr;
+      for (const AdapterDesc& a : d_->adapters)
+        for (const PortDesc& p : a.ports)
+          if (p.ifname == v.ifname) owner = &a;
+      if (owner == nullptr || (owner->family != HostFamily::kMorvik && owner->family != HostFamily::kZr4))
+        return Fail("vpd interface " + v.ifname + " is no port of a morvik or zr4 adapter", v.line);
+      if (!vpdAdapters.insert(owner).second) return Fail("vpd of the adapter of " + v.ifname + " given twice", v.line);
+    }
     std::set<std::string> offered;
     for (const SendTargetsDesc& s : d_->sendTargets) {
       auto it = ports.find(s.ifname);

@@ -109,6 +109,7 @@
 
 #include <cstdint>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace vtdm {
@@ -244,6 +245,15 @@ struct StatDesc {
   uint64_t value = 0;
 };
 
+// The vital product data a Morvik or Zr4 adapter's NVRAM holds, named by
+// one of its ports: the product name and the read-only keywords in order.
+struct VpdDesc {
+  int line = 0;
+  std::string ifname;
+  std::string product;
+  std::vector<std::pair<std::string, std::string>> fields;
+};
+
 struct SystemDesc {
   std::string manufacturer = "Ostrel Systems";
   std::string product = "OS-2400 Server";
@@ -266,6 +276,7 @@ struct HostDesc {
   std::vector<SendTargetsDesc> sendTargets;
   std::vector<StatDesc> stats;
   std::vector<FcoeBootDesc> fcoeBoot;
+  std::vector<VpdDesc> vpd;
 };
 
 // Parses and checks a description. On failure returns false with *err of the

@@ -37,13 +37,26 @@ class VpdUpgradeApi : public vtdm_test::ApiSuite {
     std::ofstream(api->root() + "/tmp/" + name, std::ios::binary) << text;
     return "/tmp/" + name;
   }
+  // The upgrade's code; its status is the one of a failed upgrade, or with
+  // a reboot to follow (95) the reboot's.
   static VtDM_UINT32 Upgrade(const char* ifname, const char* option, const std::string& text,
                              const std::string& save = "") {
     const std::string file = HostFile(std::string(option + 1) + ".txt", text);
     VtDM_UINT32 code = 12345;
-    EXPECT_EQ(VtDM_eFWUpgardeFailed, VtDM_FwUpg(FunctionOf(ifname), 0, 0, option, file.c_str(), save.c_str(), &code));
+    const VtDM_Status status = VtDM_FwUpg(FunctionOf(ifname), 0, 0, option, file.c_str(), save.c_str(), &code);
+    EXPECT_EQ(code == 95 ? VtDM_eFWUpgradeRebootRequired : VtDM_eFWUpgardeFailed, status) << option;
     return code;
   }
+  // The Morvik's NVRAM with each word's bytes in the order the VPD format
+  // reads them (every image starts on a word).
+  static std::string MorvikVpd() {
+    const std::string nvram = Nvram(kMorvik);
+    const std::vector<uint8_t> all = vtdm_test::WordsReversed(std::vector<uint8_t>(nvram.begin(), nvram.end()));
+    return std::string(all.begin(), all.end());
+  }
+  // What the Zr4's management firmware keeps, and its driver's VPD node.
+  static std::string Zr4Store() { return WholeFile(vtdm::SimAdapterDir(api->root(), kZr4) + "/bootcfg.bin"); }
+  static std::string Zr4DriverVpd() { return WholeFile(api->root() + "/sys/bus/pci/devices/0000:05:00.0/vpd"); }
   // The second generation's VPD area (256 bytes at 0x300) with each word's
   // bytes in the order the VPD format reads them.
   static std::string SecondGenVpd() {
@@ -66,16 +79,36 @@ TEST_F(VpdUpgradeApi, TheSecondGenerationWritesItsVpdFields) {
   EXPECT_NE(std::string::npos, vpd.find(std::string("V0\x06" "7.10.2", 9))) << "V0 stays";
 }
 
-// The demo Morvik's VPD image is blank and the demo Zr4 takes no YB field:
-// nothing is written, and the upgrade says so with "NVRAM update failed"
-// (18) instead of success.
-TEST_F(VpdUpgradeApi, AValueNothingWasWrittenForFails) {
-  for (const char* ifname : {kMorvik, kZr4})
-    for (const auto& c : {std::make_pair("-vpdv0", "7.10.2\n"), std::make_pair("-vpdyb", "41 0a 7F\n")}) {
-      const std::string before = Nvram(ifname);
-      EXPECT_EQ(18u, Upgrade(ifname, c.first, c.second)) << ifname << " " << c.first;
-      EXPECT_TRUE(before == Nvram(ifname)) << ifname << " " << c.first;
-    }
+// The demo Morvik (its VPD image in the extended directory) and the demo
+// Zr4 (its VPD image in the Zr4 directory, which its driver also hands out
+// through the sysfs node of function 0) write V0 as a keyword of their VPD
+// image, the fields of demo.host's "vpd" lines kept; the Morvik also takes
+// YB. Both ask for a reboot (95). The Zr4's configuration takes no YB
+// keyword: refused as a feature of another adapter (60), nothing written.
+TEST_F(VpdUpgradeApi, TheMorvikAndTheZr4WriteTheirVpdImages) {
+  const std::string morvikBefore = MorvikVpd();
+  EXPECT_NE(std::string::npos, morvikBefore.find("Morvik 10G Dual Port CNA"));
+  EXPECT_EQ(std::string::npos, morvikBefore.find(std::string("V0\x06" "7.10.2", 9)));
+  EXPECT_EQ(95u, Upgrade(kMorvik, "-vpdv0", "7.10.2\nsecond line\n"));
+  EXPECT_NE(std::string::npos, MorvikVpd().find(std::string("V0\x06" "7.10.2", 9)));
+  EXPECT_EQ(95u, Upgrade(kMorvik, "-vpdyb", "41 0a 7F\n"));
+  std::string vpd = MorvikVpd();
+  EXPECT_NE(std::string::npos, vpd.find(std::string("YB\x03\x41\x0A\x7F", 6)));
+  EXPECT_NE(std::string::npos, vpd.find(std::string("V0\x06" "7.10.2", 9))) << "V0 stays";
+  EXPECT_NE(std::string::npos, vpd.find("\x82\x18\x00Morvik 10G Dual Port CNA"));
+  EXPECT_NE(std::string::npos, vpd.find("SN\x0aMV30000311"));
+
+  const std::string zr4Before = Zr4Store();
+  EXPECT_EQ(std::string::npos, zr4Before.find(std::string("V0\x06" "7.10.2", 9)));
+  EXPECT_EQ(95u, Upgrade(kZr4, "-vpdv0", "7.10.2\n"));
+  for (const std::string& where : {Zr4Store(), Zr4DriverVpd()}) {
+    EXPECT_NE(std::string::npos, where.find(std::string("V0\x06" "7.10.2", 9)));
+    EXPECT_NE(std::string::npos, where.find("SN\x0aZR40000511"));
+    EXPECT_NE(std::string::npos, where.find("\x82\x15\x00Zr4 25G Dual Port CNA"));
+  }
+  const std::string zr4 = Zr4Store();
+  EXPECT_EQ(60u, Upgrade(kZr4, "-vpdyb", "41 0a 7F\n"));
+  EXPECT_TRUE(zr4 == Zr4Store());
 }
 
 // A VPD text file the Morvik engine refuses, with a save file: the saved

@@ -37,11 +37,15 @@ uint32_t ReadNvram(_ADAPTER_INFO* adapter, uint32_t offset, void* buf, uint32_t 
 // Where the NVRAM directory (NvmDirectory.h) puts the image of `type`: 0
 // with its start when it is listed and at least `need` bytes long; 247 when
 // the directory does not list it, the read's status when it cannot be read, 240 when the
-// listed image is shorter than `need`.
-uint32_t FindNvramImage(_ADAPTER_INFO* adapter, uint32_t type, uint32_t need, uint32_t* start);
+// listed image is shorter than `need`. `length`, when given, receives the
+// length the directory lists (the check word included where the image has
+// one).
+uint32_t FindNvramImage(_ADAPTER_INFO* adapter, uint32_t type, uint32_t need, uint32_t* start,
+                        uint32_t* length = nullptr);
 // The same for a Zr4 adapter, whose directory (Zr4NvmDirectory.h) is read
 // through the driver's secure NVRAM access.
-uint32_t FindZr4NvramImage(_ADAPTER_INFO* adapter, uint32_t type, uint32_t need, uint32_t* start);
+uint32_t FindZr4NvramImage(_ADAPTER_INFO* adapter, uint32_t type, uint32_t need, uint32_t* start,
+                           uint32_t* length = nullptr);
 
 // The iSCSI and FCoE MAC addresses of a port, as its offload functions
 // publish them: "hwaddress" of the iSCSI host and "fcoe_mac" of the FCoE

@@ -71,9 +71,13 @@ constexpr uint32_t kNvramNivProfilesSize = 10240;
 constexpr uint32_t kNvramVlanTableType = nvmdir::kTypeVlanTable;
 constexpr uint32_t kNvramVlanTableSize = 4296;
 constexpr uint32_t kNvramVlanTableRevision = 1;
-// Extended VPD: the image's length in bytes, then the image.
+// Extended VPD: the NVRAM engine's VPD image (a revision word, then the VPD
+// data), as long as the extended directory lists it with its check word:
+// at least the revision word and one more, at most the 0x800 bytes an
+// image of the largest VPD-R area (512 bytes) is given.
 constexpr uint32_t kNvramExtVpdType = nvmdir::kTypeVpd;
-constexpr uint32_t kNvramExtVpdMax = 0x7FC;
+constexpr uint32_t kNvramExtVpdMin = 8;
+constexpr uint32_t kNvramExtVpdMax = 0x800;
 // The package (MBI) version a Morvik adapter records in its shared
 // configuration image: major, minor and sub-minor in bits 24..31, 16..23
 // and 8..15 of the word at 72 (0: none recorded). A Zr4 adapter records it

@@ -8,15 +8,22 @@
 
 #include "AdapterInfo.h"
 #include "FwInfoRecords.h"
+#include "PartitionCfg.h"
 #include "VtmapiStatus.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <sstream>
 #include <string>
 #include <strings.h>
+#include <vector>
 
 namespace {
+
+// The most a Zr4 VPD image is read of: its first word, a VPD-R area of at
+// most 512 bytes with the identifier before it, the end tag and check word.
+constexpr size_t kZr4VpdImageMax = 0x800;
 
 // The value after a key word of the driver's firmware text ("bc 7.13.75
 // phy 4.3.4"); the key is compared ignoring case. Empty when absent.
@@ -74,6 +81,45 @@ std::string Zr4MbiVersion(_ADAPTER_INFO* adapter) {
   return text;
 }
 
+// The Zr4 VPD image (a first word, then the VPD data in the PCI VPD
+// format) decoded into the table: the product name and the read-only
+// area's keywords up to "RV", each cut to its field; an image that cannot
+// be read or is no VPD leaves the table empty.
+void ReadZr4Vpd(_ADAPTER_INFO* adapter, Vt_K8YXX_VPD_TABLE_T* table) {
+  memset(table, 0, sizeof *table);
+  uint32_t start = 0, length = 0;
+  if (vtdm::chips::FindZr4NvramImage(adapter, vtdm::zr4dir::kTypeVpd, 8, &start, &length) != VTMAPI_OK) return;
+  std::vector<uint8_t> image(length < kZr4VpdImageMax ? length : kZr4VpdImageMax);
+  if (secure_nvm_read(adapter->service_name, start, static_cast<uint32_t>(image.size()), image.data(), 1) !=
+      VTMAPI_OK)
+    return;
+  size_t at = 4;
+  auto u16 = [&](size_t p) { return static_cast<uint32_t>(image[p] | image[p + 1] << 8); };
+  if (at + 3 > image.size() || image[at] != 0x82) return;
+  const uint32_t nameLen = u16(at + 1);
+  at += 3;
+  if (at + nameLen + 3 > image.size() || image[at + nameLen] != 0x90) return;
+  const size_t copy = nameLen < sizeof table->product_name - 1 ? nameLen : sizeof table->product_name - 1;
+  memcpy(table->product_name, &image[at], copy);
+  table->product_name_len = static_cast<uint16_t>(copy);
+  at += nameLen;
+  const size_t end = std::min(image.size(), at + 3 + u16(at + 1));
+  table->vpd_len = static_cast<uint16_t>(end - at);
+  at += 3;
+  while (at + 3 <= end && table->no_tags < VT_K8YXX_VPD_MAX_TAGS) {
+    if (image[at] == 'R' && image[at + 1] == 'V') break;
+    const uint32_t n = image[at + 2];
+    if (at + 3 + n > end) break;
+    Vt_K8YXX_VPD_TAG_INFO_T& t = table->vpd_tags[table->no_tags++];
+    t.tag_name[0] = image[at];
+    t.tag_name[1] = image[at + 1];
+    const uint32_t kept = n < sizeof t.tag_data - 1 ? n : sizeof t.tag_data - 1;
+    t.tag_len = static_cast<uint8_t>(kept);
+    memcpy(t.tag_data, &image[at + 3], kept);
+    at += 3 + n;
+  }
+}
+
 }  // namespace
 
 uint32_t GetK373FwInfo(_ADAPTER_INFO* adapter, Vt_FW_INFO_K373* info) {
@@ -93,17 +139,10 @@ uint32_t GetK8V47FwInfo(_ADAPTER_INFO* adapter, Vt_FW_INFO_K8V47* info) {
   Put(info->ext_phy_fw_ver, FwField(adapter->firmware_ver_desc, "phy"));
   Put(info->ncsi_common, FwField(adapter->firmware_ver_desc, "ncsi"));
   info->mbi_version = MorvikMbiVersion(adapter);
-  // An extended VPD image is there when the NVRAM directory lists its area
-  // and the area holds a length within it.
-  uint8_t len[4] = {};
-  uint32_t base = 0;
-  if (vtdm::chips::FindNvramImage(adapter, vtdm::chiplayout::kNvramExtVpdType, 4 + vtdm::chiplayout::kNvramExtVpdMax,
-                                  &base) == VTMAPI_OK &&
-      vtdm::chips::ReadNvram(adapter, base, len, sizeof len) == VTMAPI_OK) {
-    const uint32_t n = static_cast<uint32_t>(len[0]) << 24 | static_cast<uint32_t>(len[1]) << 16 |
-                       static_cast<uint32_t>(len[2]) << 8 | len[3];
-    info->has_extended_vpd = n != 0 && n <= vtdm::chiplayout::kNvramExtVpdMax ? 1 : 0;
-  }
+  // An extended VPD image is there when the extended directory lists one
+  // that was written.
+  uint32_t length = 0;
+  info->has_extended_vpd = GetK8V47ExtVpd(adapter, nullptr, &length) == VTMAPI_OK && length != 0 ? 1 : 0;
   return VTMAPI_OK;
 }
 
@@ -111,6 +150,7 @@ uint32_t GetK8YXXFwInfo(_ADAPTER_INFO* adapter, Vt_FW_INFO_K8YXX* info) {
   if (info->version == 0) return VTMAPI_UNSUPPORTED_VERSION;
   Put(info->mfw_ver, FwField(adapter->firmware_ver_desc, "mfw"));
   Put(info->mbi_ver, Zr4MbiVersion(adapter));
+  ReadZr4Vpd(adapter, &info->vpd);
   return VTMAPI_OK;
 }
 
@@ -119,5 +159,6 @@ uint32_t GetK8YXXFwInfoEx(_ADAPTER_INFO* adapter, Vt_FW_INFO_K8YXX_EX* info) {
   Put(info->mfw_ver, FwField(adapter->firmware_ver_desc, "mfw"));
   Put(info->ext_phy_fw_ver, FwField(adapter->firmware_ver_desc, "phy"));
   Put(info->mbi_ver, Zr4MbiVersion(adapter));
+  ReadZr4Vpd(adapter, &info->vpd);
   return VTMAPI_OK;
 }

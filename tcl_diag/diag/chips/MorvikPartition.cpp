@@ -3,11 +3,10 @@
 // (NvmDirectory.h; the function-level reset block at its place in
 // ChipLayout.h), read through the interface's NVRAM requests as big-endian
 // words. The partitioning, NIV and VLAN table images are the NVRAM
-// engine's: they are written, and the partitions' MAC addresses derived, on
-// the engine's road (MorvikImageRoad.h), so each gets its check word. The
-// function-level reset image (the system's own) and the extended VPD area
-// (whose length word and text fill its whole image, leaving no room for a
-// check word) are written in place.
+// engine's, and so is the extended VPD image: they are written, and the
+// partitions' MAC addresses derived, on the engine's road
+// (MorvikImageRoad.h), so each gets its check word. The function-level
+// reset image (the system's own) is written in place.
 //
 // Partition image (508 bytes): revision; port records of 12 bytes at
 // 4 + 12 x (2 x path + port) (word 0: flow control); function records of
@@ -412,21 +411,22 @@ uint32_t SetK8V47FLRCfg(_ADAPTER_INFO* adapter, uint32_t value) {
 
 namespace {
 
-// The area as it is handed out: its length word (big-endian), then the
-// image as stored.
+// The VPD image the extended directory lists, handed out as the NVRAM holds
+// it, without its check word: its revision word, then the VPD data in words
+// whose bytes are reversed. An image whose revision word reads 0 or all ones
+// was never written.
 uint32_t GetExtVpd(_ADAPTER_INFO* adapter, uint8_t* buffer, uint32_t* length) {
-  uint32_t base = 0;
-  uint32_t s = vtdm::chips::FindNvramImage(adapter, kNvramExtVpdType, 4 + kNvramExtVpdMax, &base);
+  uint32_t base = 0, listed = 0;
+  uint32_t s = vtdm::chips::FindNvramImage(adapter, kNvramExtVpdType, kNvramExtVpdMin + 4, &base, &listed);
   if (s != VTMAPI_OK) return s;
-  Image head(4);
-  if ((s = head.ReadAt(adapter, base)) != VTMAPI_OK) return s;
-  const uint32_t stored = head.W(0);
-  if (stored == 0) return VTMAPI_DATA_NOT_FOUND;
-  if (stored > kNvramExtVpdMax) {
-    LogMsg(VTMAPI_LOG_DEBUG, "GetExtVpd() stored length %u is beyond the area\r\n", stored);
+  if (listed > kNvramExtVpdMax) {
+    LogMsg(VTMAPI_LOG_DEBUG, "GetExtVpd() listed length %u is beyond the area\r\n", listed);
     return VTMAPI_EEPROM_CORRUPTED;
   }
-  const uint32_t total = stored + 4;
+  Image head(4);
+  if ((s = head.ReadAt(adapter, base)) != VTMAPI_OK) return s;
+  if (head.W(0) == 0 || head.W(0) == 0xFFFFFFFF) return VTMAPI_DATA_NOT_FOUND;
+  const uint32_t total = listed - 4;
   if (buffer == nullptr) {
     *length = total;
     return VTMAPI_OK;
@@ -439,15 +439,14 @@ uint32_t GetExtVpd(_ADAPTER_INFO* adapter, uint8_t* buffer, uint32_t* length) {
   return vtdm::chips::ReadNvram(adapter, base, buffer, total);
 }
 
+// The image, as the NVRAM is to hold it, goes on the engine's road, which
+// gives it its check word and its extended-directory entry.
 uint32_t SetExtVpd(_ADAPTER_INFO* adapter, const uint8_t* image, uint32_t length) {
-  if (length == 0 || length > kNvramExtVpdMax) return VTMAPI_INVALID_PARAMETER;
+  if (length < kNvramExtVpdMin || length > kNvramExtVpdMax - 4) return VTMAPI_INVALID_PARAMETER;
   uint32_t base = 0;
-  uint32_t s = vtdm::chips::FindNvramImage(adapter, kNvramExtVpdType, 4 + kNvramExtVpdMax, &base);
+  uint32_t s = vtdm::chips::FindNvramImage(adapter, kNvramExtVpdType, 0, &base);
   if (s != VTMAPI_OK) return s;
-  Image area(4 + length);
-  area.Set(0, length);
-  memcpy(area.At(4), image, length);
-  return Wt3WriteEeprom(adapter, base, area.At(0), 4 + length);
+  return Program(adapter, kNvramExtVpdType, image, length);
 }
 
 uint32_t LegacyOnly(_ADAPTER_INFO* adapter) {

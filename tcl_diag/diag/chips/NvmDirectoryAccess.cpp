@@ -14,7 +14,7 @@
 namespace vtdm {
 namespace chips {
 
-uint32_t FindNvramImage(_ADAPTER_INFO* adapter, uint32_t type, uint32_t need, uint32_t* start) {
+uint32_t FindNvramImage(_ADAPTER_INFO* adapter, uint32_t type, uint32_t need, uint32_t* start, uint32_t* length) {
   uint32_t readStatus = VTMAPI_OK;
   const nvmdir::ReadFn read = [&](uint32_t offset, uint8_t* bytes, uint32_t len) {
     readStatus = ReadNvram(adapter, offset, bytes, len);
@@ -33,10 +33,12 @@ uint32_t FindNvramImage(_ADAPTER_INFO* adapter, uint32_t type, uint32_t need, ui
     return VTMAPI_INVALID_NVRAM_SIZE;
   }
   *start = place.start;
+  if (length != nullptr) *length = place.length;
   return VTMAPI_OK;
 }
 
-uint32_t FindZr4NvramImage(_ADAPTER_INFO* adapter, uint32_t type, uint32_t need, uint32_t* start) {
+uint32_t FindZr4NvramImage(_ADAPTER_INFO* adapter, uint32_t type, uint32_t need, uint32_t* start,
+                           uint32_t* length) {
   uint32_t readStatus = VTMAPI_OK;
   const nvmdir::ReadFn read = [&](uint32_t offset, uint8_t* bytes, uint32_t len) {
     readStatus = secure_nvm_read(adapter->service_name, offset, len, bytes, 1);
@@ -53,6 +55,7 @@ uint32_t FindZr4NvramImage(_ADAPTER_INFO* adapter, uint32_t type, uint32_t need,
     return VTMAPI_INVALID_NVRAM_SIZE;
   }
   *start = place.start;
+  if (length != nullptr) *length = place.length;
   return VTMAPI_OK;
 }
 

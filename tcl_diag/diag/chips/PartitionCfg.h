@@ -9,7 +9,7 @@
 // VLAN-table write that changed what NVRAM holds; 54 for a record version
 // not served; 5 for a value out of range (nothing is written then); 36 for
 // a chip generation without the setting; 235 when NVRAM holds no such area;
-// 58 when an area's own length word is out of bounds; NVRAM access failures.
+// 58 when an area's listed length is out of bounds; NVRAM access failures.
 #ifndef VTDM_CHIPS_PARTITION_CFG_H
 #define VTDM_CHIPS_PARTITION_CFG_H
 
@@ -36,11 +36,13 @@ uint32_t SetK8V47NicVLanCfg(_ADAPTER_INFO* adapter, Vt_NIC_VLAN_TABLE_CFG* table
 uint32_t GetK8V47FLRCfg(_ADAPTER_INFO* adapter, uint32_t* value);
 uint32_t SetK8V47FLRCfg(_ADAPTER_INFO* adapter, uint32_t value);
 
-// Extended VPD image (Morvik; first generation with legacy NVRAM only). Get
-// hands out the area: the image's length as a big-endian word, then the
-// image as stored; a null buffer only stores the area's length; a shorter
-// buffer gives 3 with the length stored. Set: the image's length must be 1
-// to the area's room.
+// Extended VPD image (Morvik; first generation with legacy NVRAM only): the
+// NVRAM engine's VPD image of the extended directory (a revision word, then
+// the VPD data), as the NVRAM holds it, without its check word. Get hands it
+// out; a null buffer only stores its length; a shorter buffer gives 3 with
+// the length stored; 235 when the listed image was never written. Set:
+// 8 bytes to the listed room less its check word, programmed with its check
+// word and entry as the engine programs it.
 uint32_t GetK8V47ExtVpd(_ADAPTER_INFO* adapter, uint8_t* buffer, uint32_t* length);
 uint32_t SetK8V47ExtVpd(_ADAPTER_INFO* adapter, const uint8_t* image, uint32_t length);
 uint32_t GetK377ExtVpd(_ADAPTER_INFO* adapter, uint8_t* buffer, uint32_t* length);

@@ -37,6 +37,7 @@ constexpr uint32_t kTypeDir1 = 12;
 constexpr uint32_t kTypeNvmCfg1 = 10;   // NVM_CFG1
 constexpr uint32_t kTypeIscsiCfg = 29;  // ISCSI_CFG
 constexpr uint32_t kTypeFcoeCfg = 31;   // FCOE_CFG
+constexpr uint32_t kTypeVpd = 7;        // VPD
 
 // The check word of `len` bytes (a multiple of 4) as the NVRAM holds them.
 uint32_t CheckWord(const uint8_t* bytes, uint32_t len);

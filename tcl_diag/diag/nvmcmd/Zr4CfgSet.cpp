@@ -10,6 +10,7 @@
 #include "Zr4OptionInternal.h"
 #include "Zr4OptionMeta.h"
 #include "Zr4OptionTable.h"
+#include "Zr4SecureUpgrade.h"
 
 #include <string>
 
@@ -67,6 +68,8 @@ Outcome VpdKeyword(const Zr4CfgCall& c, const FWUPG_CFG_DATA_T& r, const char* k
       prog_extended_vpd_v0_zr4(c.interp, keyword, r.pStr, g_use_dump_files ? kVpdDumpFile : nullptr) == 0) {
     char value[kVpdValueMax + 1] = {};
     u32_t length = 0;
+    // In dump-file mode the VPD reads from the driver's copy, taken again.
+    if (g_use_dump_files) copy_vpd_from_driver(c.interp);
     if (get_vpd_option_from_nvm(c.interp, keyword, value, &length) == 0 && std::string(value, length) == r.pStr)
       return Done(0);
   }

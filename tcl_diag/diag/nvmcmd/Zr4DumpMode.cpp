@@ -74,6 +74,8 @@ void CopyVpd(Tcl_Interp* interp) {
 
 }  // namespace
 
+void copy_vpd_from_driver(Tcl_Interp* interp) { CopyVpd(interp); }
+
 int use_ethtool_f_upgrade(Tcl_Interp* interp, uint32_t mask, bool copy_vpd) {
   const std::string ifname = Zr4DumpModeToeText(interp, "SERVICE_NAME");
   if (!ValidInterfaceName(ifname)) {

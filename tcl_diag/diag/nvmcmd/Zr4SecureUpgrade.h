@@ -39,6 +39,10 @@ void post_upgrade_image_specific(Tcl_Interp* interp);
 // ("ethtool -d" and "ethtool -f"); sets dump-file mode when they do. 0 or the
 // status of the last step.
 int use_ethtool_f_upgrade(Tcl_Interp* interp, uint32_t mask, bool copy_vpd);
+// Copies the VPD of the adapter's function 0 from its driver's sysfs node
+// into "vpd" of the working directory again, as use_ethtool_f_upgrade does
+// (so that a VPD programmed since reads back in dump-file mode).
+void copy_vpd_from_driver(Tcl_Interp* interp);
 // The package version and date kept in a configuration image: read, or
 // (modify) written and the image stored. The status of the load or store.
 int access_mbi_version_zr4(Tcl_Interp* interp, uint32_t* version, uint32_t* date, bool modify, uint32_t type);
