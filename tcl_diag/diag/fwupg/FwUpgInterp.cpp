@@ -385,12 +385,6 @@ int FWUPG_NvmCfg_Cmd(ClientData cd, Tcl_Interp* interp, int objc, Tcl_Obj* const
     data.pStr = v;
   } else if (strcmp(word, "-vpdyb") == 0) {
     if (objc <= opt + 1) return Usage();
-    // A Zr4 adapter's configuration takes no YB keyword: its VPD keeps the
-    // values of V0 and V9 only.
-    if (FwUpgInterpSelType() != kFwUpgInterpNicZv2 && FwUpgInterpSelType() != kFwUpgInterpNicMorvik) {
-      internal_error_handler(kFwNotSupportedHere);
-      return TCL_ERROR;
-    }
     std::string text = Word(objv, opt + 1);
     size_t count = 0;
     char* save = nullptr;
@@ -403,6 +397,12 @@ int FWUPG_NvmCfg_Cmd(ClientData cd, Tcl_Interp* interp, int objc, Tcl_Obj* const
       vpdYb[1 + count++] = static_cast<char>(b);
     }
     vpdYb[0] = static_cast<char>(count);
+    // A Zr4 adapter's configuration takes no YB keyword: its VPD keeps the
+    // values of V0 and V9 only.
+    if (FwUpgInterpSelType() != kFwUpgInterpNicZv2 && FwUpgInterpSelType() != kFwUpgInterpNicMorvik) {
+      internal_error_handler(kFwNotSupportedHere);
+      return TCL_ERROR;
+    }
     data.option_flag |= 0x8000000;
     data.pStr = vpdYb;
   } else {

@@ -492,8 +492,10 @@ TEST_F(HostTest, DemoFirmwareVersionsVpdAndBackupAddresses) {
     U32 vpdCount;
   } cases[] = {
       {"0#3#0", {{kBootCode, "5.2.3"}, {kBootCode2, ""}, {kNCSI, "2.0.12"}}, 0},
-      {"0#4#0", {{kBootCode, "7.13.75"}, {kExtPhyFwVer, "4.3.4"}}, 0},
-      {"0#5", {{kBootCode, "8.59.18.0"}, {kMfgKit, "00.00.00.00.00"}, {kMfgTime, "00:00:00"}}, 1},
+      // demo.host's vpd lines: the Morvik's PN, EC, SN and V1; the Zr4's
+      // product name with its PN, EC, SN and V1.
+      {"0#4#0", {{kBootCode, "7.13.75"}, {kExtPhyFwVer, "4.3.4"}}, 4},
+      {"0#5", {{kBootCode, "8.59.18.0"}, {kMfgKit, "00.00.00.00.00"}, {kMfgTime, "00:00:00"}}, 5},
   };
   for (const auto& c : cases) {
     TmPhysicalAdapterPtr adapter;
@@ -506,8 +508,10 @@ TEST_F(HostTest, DemoFirmwareVersionsVpdAndBackupAddresses) {
     EXPECT_EQ(eOk, adapter->Vt_GetVPD(vpd, &count)) << c.id;
     EXPECT_EQ(c.vpdCount, count) << c.id;
     EXPECT_FALSE(adapter->IsHalden()) << c.id;
+    if (c.vpdCount == 4) EXPECT_STREQ("MV30000311", vpd["SN"].GetString());
     if (adapter->NicType() == kNIC_TSLYK8YXX) {
-      EXPECT_STREQ("NONE", vpd["ProductName"].GetString());
+      EXPECT_STREQ("Zr4 25G Dual Port CNA", vpd["ProductName"].GetString());
+      EXPECT_STREQ("ZR40000511", vpd["SN"].GetString());
       EXPECT_TRUE(adapter->IsBriskANSupported());  // management firmware 8.59
       continue;
     }

@@ -262,37 +262,71 @@ TEST(ServicePartCfg, FunctionLevelReset) {
   EXPECT_EQ(36u, VtmapiSetFLRCfg(HandleOf("eth5"), 1));
 }
 
+// The extended VPD is the VPD image the extended directory lists, handed
+// out as the NVRAM holds it without its check word: demo.host's vpd line of
+// eth3 makes it 84 bytes (revision word, identifier of 3 + 24, VPD-R tag,
+// PN, EC, SN and V1 of 3 + 9, 7, 10 and 6, RV, end tag, in whole words),
+// its words most significant byte first: the revision word 1, then the
+// first data word (0x82, 24, 0, 'M') reversed.
 TEST(ServicePartCfg, ExtendedVpd) {
   ServiceHost host("demo");
   const uint32_t eth3 = HandleOf("eth3");
-  uint8_t image[8] = {0x82, 0x03, 0x00, 'V', 'P', 'D', 0x78, 0x00};
+  uint8_t image[8] = {0, 0, 0, 1, 'D', 0x00, 0x03, 0x82};
   EXPECT_EQ(5u, VtmapiSetExtVPD(0xFFFF, image, 6)) << "the length is checked before the look-up";
   EXPECT_EQ(5u, VtmapiSetExtVPD(eth3, image, 0));
   EXPECT_EQ(5u, VtmapiSetExtVPD(eth3, nullptr, 8));
   uint32_t len = 0;
-  EXPECT_EQ(235u, VtmapiGetExtVPD(eth3, nullptr, &len)) << "no image yet";
-  ASSERT_EQ(0u, VtmapiSetExtVPD(eth3, image, 8));
-  // The area: the image's length word, then the image.
   ASSERT_EQ(0u, VtmapiGetExtVPD(eth3, nullptr, &len));
-  EXPECT_EQ(12u, len);
+  EXPECT_EQ(84u, len);
   uint8_t small[8] = {};
   len = 8;
   EXPECT_EQ(3u, VtmapiGetExtVPD(eth3, small, &len));
-  EXPECT_EQ(12u, len);
-  uint8_t read[16] = {};
+  EXPECT_EQ(84u, len);
+  uint8_t read[96] = {};
   len = sizeof read;
   ASSERT_EQ(0u, VtmapiGetExtVPD(eth3, read, &len));
-  EXPECT_EQ(12u, len);
-  EXPECT_EQ(Be({8}), std::string(reinterpret_cast<char*>(read), 4));
-  EXPECT_EQ(0, memcmp(image, read + 4, 8));
+  EXPECT_EQ(84u, len);
+  EXPECT_EQ(Be({1, 0x4D001882}), std::string(reinterpret_cast<char*>(read), 8));
+  EXPECT_EQ(0x78, read[83 - 3]) << "the end tag, last byte of the last word, comes first in it";
   EXPECT_EQ(36u, VtmapiGetExtVPD(HandleOf("eth5"), nullptr, &len));
   EXPECT_FALSE(InDiag("eth5"));
 
-  // A length word beyond the area is refused, never used to read.
-  PatchNvram(host.root(), "eth3", 0x14800, Be({0xFFFFFFF0}));
+  // The extended directory's VPD entry (its count at 0xF000, its entries
+  // of three words from 0xF008): a listed length beyond the room of an
+  // image is refused, never used to read.
+  const std::string dir = NvramBytes(host.root(), "eth3", 0xF000, 776);
+  auto word = [&](size_t at) {
+    return static_cast<uint32_t>(static_cast<uint8_t>(dir[at])) << 24 |
+           static_cast<uint32_t>(static_cast<uint8_t>(dir[at + 1])) << 16 |
+           static_cast<uint32_t>(static_cast<uint8_t>(dir[at + 2])) << 8 | static_cast<uint8_t>(dir[at + 3]);
+  };
+  size_t entry = 0;
+  for (uint32_t i = 0; i < word(0) && entry == 0; ++i)
+    if ((word(8 + 12 * i + 4) & 0xF0800003) == 0xA0000001) entry = 8 + 12 * i;
+  ASSERT_NE(0u, entry);
+  const std::string attribute = dir.substr(entry + 4, 4);
+  PatchNvram(host.root(), "eth3", 0xF000 + entry + 4, Be({(word(entry + 4) & ~0x007FFFFCu) | 0x1000}));
   len = sizeof read;
   EXPECT_EQ(58u, VtmapiGetExtVPD(eth3, read, &len));
   EXPECT_EQ(sizeof read, len);
+  PatchNvram(host.root(), "eth3", 0xF000 + entry + 4, attribute);
+
+  // A revision word never written (0 or all ones): no image.
+  const uint32_t start = word(entry + 8);
+  const std::string revision = NvramBytes(host.root(), "eth3", start, 4);
+  for (uint32_t blank : {0u, 0xFFFFFFFFu}) {
+    PatchNvram(host.root(), "eth3", start, Be({blank}));
+    EXPECT_EQ(235u, VtmapiGetExtVPD(eth3, nullptr, &len)) << blank;
+  }
+  PatchNvram(host.root(), "eth3", start, revision);
+
+  // A new image, as the NVRAM is to hold it, reads back as written.
+  ASSERT_EQ(0u, VtmapiSetExtVPD(eth3, image, 8));
+  ASSERT_EQ(0u, VtmapiGetExtVPD(eth3, nullptr, &len));
+  EXPECT_EQ(8u, len);
+  len = sizeof read;
+  ASSERT_EQ(0u, VtmapiGetExtVPD(eth3, read, &len));
+  EXPECT_EQ(0, memcmp(image, read, 8));
 }
 
 TEST(ServicePartCfg, BootAgentParameters) {

@@ -37,6 +37,12 @@ using vtdm_test::BeWord;
 using vtdm_test::kMorvik;
 using vtdm_test::ReadAll;
 
+// The VPD image demo.host's vpd line of eth3 gives: the revision word, the
+// identifier (3 + 24 characters), the VPD-R tag (3), PN, EC, SN and V1
+// (3 + 9, 3 + 7, 3 + 10, 3 + 6), RV (4) and the end tag, rounded up to
+// whole words: 4 + 80 bytes, listed with its check word.
+constexpr uint32_t kDemoMorvikVpdListed = 0x58;
+
 std::string NvramFile() { return vtdm::SimAdapterDir(vtdm::SysRoot(), kMorvik.ifname) + "/nvram.bin"; }
 
 // The check word of [start, start + length - 4) as the commands show it.
@@ -161,7 +167,7 @@ TEST_F(MorvikInspectDemo, CrcTableOfEveryRegionAndImage) {
       CrcRow(nv, "BC1", 0x4000, 0x400, "OK") + CrcRow(nv, "I_B_CFG", 0x2000, 0x800, "OK") +
       CrcRow(nv, "I_B_CFG2", 0x2800, 0x800, "OK") + CrcRow(nv, "EXTENDED_DIR", 0xF000, 780, "OK") +
       CrcRow(nv, "FEB_CFG", 0x1000, 0x400, "OK") + CrcRow(nv, "FEB_CFG2", 0x1400, 0x400, "OK") +
-      CrcRow(nv, "NIC_PRTION", 0x10000, 512, "OK") + CrcRow(nv, "VPD", 0x14800, 0x800, "OK") +
+      CrcRow(nv, "NIC_PRTION", 0x10000, 512, "OK") + CrcRow(nv, "VPD", 0x14800, kDemoMorvikVpdListed, "OK") +
       CrcRow(nv, "NIV", 0x10200, 1128, "OK") + CrcRow(nv, "NIVPROFILES", 0x10800, 10240, "N/A") +
       CrcRow(nv, "CFG_SHARED", 0x5400, 84, "OK") + CrcRow(nv, "I_B_CFG3", 0x3000, 0x800, "OK") +
       CrcRow(nv, "I_B_CFG4", 0x3800, 0x800, "OK") + CrcRow(nv, "VLAN_TABLE", 0x13000, 4300, "OK");
@@ -290,7 +296,7 @@ TEST_F(MorvikInspectDemo, DirListsTheBootcodeAndBothDirectories) {
                 "    FEB_CFG  0x00000000  0x00001000  0x00000400    HOST                v0.0\n"
                 "   FEB_CFG2  0x00000000  0x00001400  0x00000400    HOST                v0.0\n"
                 " NIC_PRTION  0x00000000  0x00010000  0x00000200    HOST                Rev1\n"
-                "        VPD  0x00000000  0x00014800  0x00000800    HOST               VPD 0\n"
+                "        VPD  0x00000000  0x00014800  0x00000058    HOST               VPD 1\n"
                 "        NIV  0x00000000  0x00010200  0x00000468    HOST                Rev0\n"
                 "NIVPROFILES  0x00000000  0x00010800  0x00002800    HOST                 N/A\n"
                 " CFG_SHARED  0x00000000  0x00005400  0x00000054     MCP                 N/A\n"
