@@ -245,8 +245,9 @@ TEST_F(ShortArrayRoads, EveryCountedListTheAgentServesWritesOnlyTheRoomAndCounts
                                              return GAM_GetEnumParamValuesDesc_V2(zr4, functionEnum.c_str(), count,
                                                                                   pairs);
                                            }),
-      // one VPD area an adapter
-      Counted("VPD of an adapter", GAM_GetVPDInfo, zr4Adapter, 1),
+      // the Zr4's VPD (demo.host's vpd line of eth5): its product name and
+      // its four keywords
+      Counted("VPD of an adapter", GAM_GetVPDInfo, zr4Adapter, 5),
       Counted("firmware of the Zr4", GAM_GetFirmwareInfo, zr4Adapter),
       Counted("virtual functions", GAM_GetSRIOVVFInfo, zr4, kVfs),
       Counted("virtual functions' counters", GAM_GetSRIOVVFStats, zr4, kVfs),
