@@ -20,8 +20,9 @@ namespace {
 // The file-read failure of the host API's status space.
 constexpr GAM_STATUS kFileReadError = -28;
 constexpr GAM_STATUS kFileOpenFailed = GAM_STATUS_BASE + VtDM_eFILE_OPEN_FAILED;
-// The characters of the option text the request carries.
-constexpr size_t kSentOptionLength = 4;
+// The request carries the whole option text its field holds: an option
+// cut to four characters would reach the agent as another one ("-vpdv0"
+// as "-vpd", which takes the value file for a VPD image).
 
 // A failure of the remote preparation: its line, no exit line.
 GAM_STATUS PrepareFailed(GAM_STATUS status) {
@@ -82,7 +83,7 @@ GamOutcome RemoteFwUpg(GAM_HOST_RECORD* host, uint32_t function, uint8_t noReset
   request.iHash = static_cast<int>(function);
   request.bDeferDeviceReset = noReset;
   request.bForce = force;
-  strncpy(request.szFWType, option, kSentOptionLength);
+  strncpy(request.szFWType, option, sizeof request.szFWType - 1);
   std::vector<unsigned char> bytes;
   GAM_STATUS status = ReadImage(image, bytes);
   std::vector<FlashData> pieces;

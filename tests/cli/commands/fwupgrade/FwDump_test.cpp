@@ -170,22 +170,53 @@ TEST_F(FirmwareRoads, TheFirmwareDumpIsTheLocalHostsOnly) {
   EXPECT_FALSE(Exists("/tmp/nvram-remote.bin"));
 }
 
-// The request carries the first four characters of the option: "-vpdv0"
-// and "-vpdyb" reach the agent as "-vpd", the option of a VPD image, and
-// the value file is taken for one. It is no VPD text: the upgrade fails
-// after the NVRAM was saved, and the saved NVRAM, which carries the
-// adapter's ids, is put back (138, as the agent sends it).
-TEST_F(FirmwareRoads, AVpdValueOptionReachesARemoteHostAsAVpdImage) {
-  const std::string value = Root() + "/tmp/value.txt";
-  std::ofstream(value) << "7.10.2\n";
-  const std::string nvram = vtdm::SimAdapterDir(AgentRoot(), kMorvikIf) + "/nvram.bin";
-  const std::string before = ReadWhole(nvram);
-  const uint32_t remote = ConnectedFunction(remote_test::Remote(), kMorvikBus);
-  for (const char* option : {"-vpdv0", "-vpdyb"}) {
+// The VPD value upgrades on both roads: the request carries the whole
+// option, so host 0 (local) and host 1 (its agent) write the same. The
+// Morvik (demo.host's vpd line of eth3) takes V0 (the value file's first
+// line) and YB (its hexadecimal bytes) into the VPD image of its extended
+// directory, the Zr4 (the line of eth5) V0 into the VPD image of its
+// directory; each asks for a reboot (95). The Zr4's configuration takes no
+// YB keyword: "This feature is not supported on this adapter." (60), and
+// nothing is written.
+std::string FwDumpVpdWords(const std::string& nvram) {
+  std::string w = nvram;
+  for (size_t i = 0; i + 4 <= w.size(); i += 4) std::swap(w[i], w[i + 3]), std::swap(w[i + 1], w[i + 2]);
+  return w;
+}
+
+TEST_F(FirmwareRoads, VpdValuesAreWrittenOnBothRoads) {
+  const std::string v0 = Root() + "/tmp/v0.txt", yb = Root() + "/tmp/yb.txt";
+  std::ofstream(v0) << "7.10.2\nsecond line\n";
+  std::ofstream(yb) << "41 0a 7F\n";
+  const std::string kV0("V0\x06" "7.10.2", 9), kYb("YB\x03\x41\x0A\x7F", 6);
+  for (int road = 0; road < 2; ++road) {
+    SCOPED_TRACE(road == 0 ? "local" : "remote");
+    const std::string root = road == 0 ? Root() : AgentRoot();
+    const GAM_CONNECT_RECORD host = road == 0 ? remote_test::Local() : remote_test::Remote();
+    const std::string morvik = vtdm::SimAdapterDir(root, kMorvikIf) + "/nvram.bin";
+    const std::string zr4 = vtdm::SimAdapterDir(root, "eth5") + "/bootcfg.bin";
+    ASSERT_EQ(std::string::npos, FwDumpVpdWords(ReadWhole(morvik)).find(kV0));
     uint32_t code = 12345;
-    EXPECT_EQ(138, GAM_FwUpg(remote, 0, 0, option, value.c_str(), "", &code)) << option;
-    EXPECT_EQ(138u, code) << option;
-    EXPECT_TRUE(morvik_nvram::RestoredAsSaved(before, ReadWhole(nvram))) << option;
+    GAM_FwUpg(ConnectedFunction(host, kMorvikBus), 0, 0, "-vpdv0", v0.c_str(), "", &code);
+    EXPECT_EQ(95u, code);
+    code = 12345;
+    GAM_FwUpg(ConnectedFunction(host, kMorvikBus), 0, 0, "-vpdyb", yb.c_str(), "", &code);
+    EXPECT_EQ(95u, code);
+    const std::string vpd = FwDumpVpdWords(ReadWhole(morvik));
+    EXPECT_NE(std::string::npos, vpd.find(kV0));
+    EXPECT_NE(std::string::npos, vpd.find(kYb));
+    EXPECT_NE(std::string::npos, vpd.find("SN\x0aMV30000311"));
+
+    code = 12345;
+    GAM_FwUpg(ConnectedFunction(host, kZr4Bus), 0, 0, "-vpdv0", v0.c_str(), "", &code);
+    EXPECT_EQ(95u, code);
+    const std::string written = ReadWhole(zr4);
+    EXPECT_NE(std::string::npos, written.find(kV0));
+    EXPECT_NE(std::string::npos, written.find("SN\x0aZR40000511"));
+    code = 12345;
+    GAM_FwUpg(ConnectedFunction(host, kZr4Bus), 0, 0, "-vpdyb", yb.c_str(), "", &code);
+    EXPECT_EQ(60u, code);
+    EXPECT_TRUE(written == ReadWhole(zr4));
   }
 }
 
