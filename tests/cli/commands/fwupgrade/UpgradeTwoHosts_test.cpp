@@ -21,6 +21,8 @@
 #include <vector>
 
 #include "CommandRun.h"
+#include "RemoteTestUtil.h"
+#include "SysRoot.h"
 #include "DemoTopology.h"
 #include "MbiPackage.h"
 #include "MorvikNvram.h"
@@ -182,6 +184,136 @@ TEST_F(UpgradeTwoHosts, AFailedUpgradeSaysWhyAndExitsWithItsCode) {
       EXPECT_TRUE(before == ReadAll(nvram));
     }
   }
+}
+
+// The VPD value upgrades as an administrator meets them on the two hosts.
+// PelorCli's "upgrade" takes "-mbi" alone (" Only MBI type is supported.",
+// its usage, exit status 25); the host API writes the values, on host 0
+// through the library, on host 1 through the agent, and PelorCli's "info"
+// of each adapter, after a refresh of its host, shows them beside the VPD
+// the host descriptions give (demo.host's and demo-agent.host's vpd lines:
+// keywords in string order, the Zr4's product name among them, YB as its
+// bytes "0x%02x" apart). The Zr4 takes no YB keyword (60). Both hosts'
+// Morvik and Zr4 adapters answer 95, a success with a reboot to follow.
+struct VpdHost {
+  const Host* host;
+  uint32_t morvikBus, zr4Bus;
+  const char* zr4;  // bdf of the Zr4 adapter
+  const char* morvikRows;
+  const char* zr4Rows;
+};
+
+std::string VpdRowsOf(const std::string& out) {
+  const size_t from = out.find("\nVendor Product Description      :\n");
+  const size_t to = out.find("Temperature in Celsius");
+  return from == std::string::npos || to == std::string::npos ? "" : out.substr(from, to - from);
+}
+
+uint32_t VpdFunctionOn(uint32_t hostId, uint32_t bus) {
+  for (uint32_t a : remote_test::List(GAM_GetAdapterHandles, hostId))
+    for (uint32_t p : remote_test::List(GAM_GetPhyPortHandles, a))
+      for (uint32_t f : remote_test::List(GAM_GetFunctionHandles, p)) {
+        GAM_FunctionInfo info;
+        memset(&info, 0, sizeof info);
+        if (GAM_GetFunctionInfosByHandle(f, &info) == 0 && remote_test::V(info.BusNo) == bus &&
+            remote_test::V(info.FunctionNo) == 0)
+          return f;
+      }
+  ADD_FAILURE() << "no function on bus " << bus;
+  return 0;
+}
+
+TEST_F(UpgradeTwoHosts, VpdValuesWrittenThroughTheHostApiShowInInfo) {
+  const VpdHost hosts[] = {
+      {&kHost0, 0x04, 0x05, "05:00",
+       "\nVendor Product Description      :\n"
+       "Engineering Change Level        : EC-0307\r\n"
+       "Product Number                  : MV4710-2P\r\n"
+       "Serial Number                   : MV30000311\r\n"
+       "V0                              : 7.10.2\r\n"
+       "V1                              : 7.13.1\r\n"
+       "YB                              : 0x41 0x0a 0x7f\r\n",
+       "\nVendor Product Description      :\n"
+       "Engineering Change Level        : EC-0405\r\n"
+       "Product Number                  : ZR2500-2P\r\n"
+       "ProductName                     : Zr4 25G Dual Port CNA\r\n"
+       "Serial Number                   : ZR40000511\r\n"
+       "V0                              : 7.10.2\r\n"
+       "V1                              : 8.37.2\r\n"},
+      {&kHost1, 0x08, 0x09, "09:00",
+       "\nVendor Product Description      :\n"
+       "Engineering Change Level        : EC-0811\r\n"
+       "Product Number                  : MV4710-2Q\r\n"
+       "Serial Number                   : MV80000021\r\n"
+       "V0                              : 7.10.2\r\n"
+       "V1                              : 7.13.4\r\n"
+       "YB                              : 0x41 0x0a 0x7f\r\n",
+       "\nVendor Product Description      :\n"
+       "Engineering Change Level        : EC-0913\r\n"
+       "Product Number                  : ZR2500-2Q\r\n"
+       "ProductName                     : Zr4 25G Dual Port CNA\r\n"
+       "Serial Number                   : ZR90000021\r\n"
+       "V0                              : 7.10.2\r\n"
+       "V1                              : 8.37.6\r\n"},
+  };
+  WorkFile("v0.txt", "7.10.2\nsecond line\n");
+  // The value files the host API is given: host 0's library reads them
+  // under its root, as it reads the names of every image; the host API
+  // reads them for host 1 and sends what they hold.
+  const std::string v0 = topology_->localRoot() + "/tmp/v0.txt", yb = topology_->localRoot() + "/tmp/yb.txt";
+  std::ofstream(v0) << "7.10.2\nsecond line\n";
+  std::ofstream(yb) << "41 0a 7F\n";
+  // The host API of this process manages host 0's root as PelorCli does.
+  const std::string processRoot = vtdm::SysRoot();
+  setenv("VTDM_SYSROOT", topology_->localRoot().c_str(), 1);
+  vtdm::ReloadSysRoot();
+  ASSERT_EQ(0, GAM_Initialize(0, 0));
+  for (const VpdHost& h : hosts) {
+    SCOPED_TRACE(h.host->name);
+    std::vector<std::string> words;
+    if (h.host->remote) words = two_hosts_run::Host1Words();
+    auto run = [&](const std::vector<std::string>& more) {
+      std::vector<std::string> all = words;
+      all.insert(all.end(), more.begin(), more.end());
+      return PelorCliIn(work_.path(), topology_->localRoot(), home_.path(), all);
+    };
+    const Outcome refused = run({"-t", "phyadapters", "-f", "bdf", "-i", h.host->morvik, "upgrade -vpdv0 v0.txt"});
+    EXPECT_EQ(25, refused.status) << refused.out;
+    EXPECT_EQ(" Only MBI type is supported.\r\nUsage: upgrade < -mbi {<filename>} >\r\n"
+              "NOTE: It will Upgrade/Downgrade the FW Image forcefully.\r\n",
+              clicmd_test::Body(refused.out));
+
+    GAM_CONNECT_RECORD record = h.host->remote ? remote_test::Remote() : remote_test::Local();
+    uint32_t hostId = 0;
+    ASSERT_EQ(0, GAM_ConnectHost(&record, &hostId));
+    uint32_t code = 12345;
+    GAM_FwUpg(VpdFunctionOn(hostId, h.morvikBus), 0, 0, "-vpdv0", v0.c_str(), "", &code);
+    EXPECT_EQ(95u, code);
+    code = 12345;
+    GAM_FwUpg(VpdFunctionOn(hostId, h.morvikBus), 0, 0, "-vpdyb", yb.c_str(), "", &code);
+    EXPECT_EQ(95u, code);
+    code = 12345;
+    GAM_FwUpg(VpdFunctionOn(hostId, h.zr4Bus), 0, 0, "-vpdv0", v0.c_str(), "", &code);
+    EXPECT_EQ(95u, code);
+    code = 12345;
+    GAM_FwUpg(VpdFunctionOn(hostId, h.zr4Bus), 0, 0, "-vpdyb", yb.c_str(), "", &code);
+    EXPECT_EQ(60u, code);
+    GAM_DisconnectHost(&hostId);
+
+    const Outcome refreshed = run({"-t", "hosts", "-f", "name",
+                                   "-i", h.host->remote ? DemoTopology::kAgentHostName : DemoTopology::kLocalHostName,
+                                   "refresh"});
+    EXPECT_EQ(0, refreshed.status) << refreshed.out;
+    const Outcome morvik = run({"-t", "phyadapters", "-f", "bdf", "-i", h.host->morvik, "info"});
+    EXPECT_EQ(0, morvik.status) << morvik.out;
+    EXPECT_EQ(h.morvikRows, VpdRowsOf(morvik.out)) << morvik.out;
+    const Outcome zr4 = run({"-t", "phyadapters", "-f", "bdf", "-i", h.zr4, "info"});
+    EXPECT_EQ(0, zr4.status) << zr4.out;
+    EXPECT_EQ(h.zr4Rows, VpdRowsOf(zr4.out)) << zr4.out;
+  }
+  GAM_UnInitialize();
+  setenv("VTDM_SYSROOT", processRoot.c_str(), 1);
+  vtdm::ReloadSysRoot();
 }
 
 }  // namespace upgrade_two_hosts
