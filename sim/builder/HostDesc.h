@@ -76,6 +76,18 @@
 //                                 7), and its eight boot targets (WWPN, LUN,
 //                                 connect when ",on" follows); a Morvik
 //                                 port without one keeps an empty block
+//   vpd <ifname> product=<text> <keyword>=<text> ...
+//                                 the vital product data of the Morvik or
+//                                 Zr4 adapter of the port: the product name
+//                                 (1 to 80 characters) and read-only
+//                                 keywords (two capitals, or a capital and a
+//                                 digit, not RV or RW; texts of 1 to 250) in
+//                                 order, held as the VPD image of every
+//                                 port's NVRAM (a Morvik's extended
+//                                 directory, a Zr4's directory, which its
+//                                 driver also hands out as function 0's
+//                                 sysfs "vpd"); without one a Morvik's VPD
+//                                 image is blank and a Zr4 lists none
 //   iscsistat <ifname> <name>=<value> ...
 //                                 counters of the iSCSI offload child of the
 //                                 port <ifname>, by the names of the files

@@ -31,11 +31,17 @@ TEST(BuilderDesc, ParsesEveryItem) {
       "sendtargets p1 10.1.0.20 port=65535 target=iqn.x:u target-ip=10.1.0.21\n"
       "sendtargets p1 10.1.0.30 target=iqn.x:w\n"
       "sendtargets p1 10.1.0.40 port=1 target=iqn.x:y\n"
-      "stat p2 rx_bytes=0x10 tx_bytes=9007199254740993\n";
+      "stat p2 rx_bytes=0x10 tx_bytes=9007199254740993\n"
+      "vpd p2 PN=P-1 product=\"Card Q\" V0=1.2.3\n";
   HostDesc d;
   std::string err;
   ASSERT_TRUE(ParseHostDesc(text, "t", &d, &err)) << err;
   EXPECT_EQ("lab-7", d.hostname);
+  ASSERT_EQ(1u, d.vpd.size());
+  EXPECT_EQ("p2", d.vpd[0].ifname);
+  EXPECT_EQ("Card Q", d.vpd[0].product);
+  const std::vector<std::pair<std::string, std::string>> vpdFields = {{"PN", "P-1"}, {"V0", "1.2.3"}};
+  EXPECT_EQ(vpdFields, d.vpd[0].fields);
   ASSERT_EQ(2u, d.stats.size());
   EXPECT_EQ("p2", d.stats[0].ifname);
   EXPECT_EQ("rx_bytes", d.stats[0].name);
@@ -175,6 +181,16 @@ const BadCase kBad[] = {
     {"adapter morvik\nport eth0\nfcoe\nfcoestat eth0 login_successes=1\n",
      "t:4: no counter \"login_successes\" of the FCoE function of eth0"},
     {"adapter morvik\nport eth0\nfcoe\nfcoestat eth9 rx_frames=1\n", "t:4: stat interface eth9 is not a port"},
+    {"adapter wexa\nport eth0\nvpd eth0 product=A\n", "t:3: vpd interface eth0 is no port of a morvik or zr4 adapter"},
+    {"adapter zr4\nport eth0\nvpd eth9 product=A\n", "t:3: vpd interface eth9 is no port"},
+    {"adapter zr4\nport eth0\nport eth1\nvpd eth0 product=A\nvpd eth1 product=B\n",
+     "t:5: vpd of the adapter of eth1 given twice"},
+    {"adapter zr4\nport eth0\nvpd eth0 PN=1\n", "t:3: usage: vpd <ifname> product=<text>"},
+    {"adapter zr4\nport eth0\nvpd eth0 product=A RV=1\n", "t:3: bad VPD keyword \"RV\""},
+    {"adapter zr4\nport eth0\nvpd eth0 product=A pn=1\n", "t:3: bad VPD keyword \"pn\""},
+    {"adapter zr4\nport eth0\nvpd eth0 product=A PNX=1\n", "t:3: bad VPD keyword \"PNX\""},
+    {"adapter zr4\nport eth0\nvpd eth0 product=A PN=\n", "t:3: PN must be 1 to 250 characters"},
+    {"adapter zr4\nport eth0\nvpd eth0 product=A PN=1 PN=2\n", "t:3: \"PN\" given twice"},
 };
 
 TEST(BuilderDesc, RefusesWrongDescriptionsWithLineAndReason) {
