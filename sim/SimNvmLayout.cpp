@@ -123,6 +123,20 @@ void PutLe(std::vector<uint8_t>* b, uint32_t off, uint32_t v) {
   for (int k = 0; k < 4; ++k) (*b)[off + k] = static_cast<uint8_t>(v >> (8 * k));
 }
 
+// A Zr4 directory copy's check word at `at`: the CRC-32 over each word's
+// bytes from `base`, most significant down, then the result's bytes
+// reversed.
+void PutZr4DirCheck(std::vector<uint8_t>* b, uint32_t base, uint32_t at) {
+  uint32_t c = 0xFFFFFFFF;
+  for (uint32_t w = base; w < at; w += 4)
+    for (int k = 3; k >= 0; --k) {
+      c ^= (*b)[w + k];
+      for (int bit = 0; bit < 8; ++bit) c = (c & 1) ? (c >> 1) ^ 0xEDB88320u : c >> 1;
+    }
+  c = ~c;
+  PutLe(b, at, (c & 0xFF) << 24 | (c & 0xFF00) << 8 | (c >> 8 & 0xFF00) | c >> 24);
+}
+
 // One Zr4 directory copy at `base` with sequence number `seq`, the VPD
 // image of `vpdLength` bytes listed last (0: none).
 void PutZr4Dir(std::vector<uint8_t>* b, uint32_t base, uint32_t seq, uint32_t vpdLength) {
@@ -137,16 +151,7 @@ void PutZr4Dir(std::vector<uint8_t>* b, uint32_t base, uint32_t seq, uint32_t vp
     PutLe(b, at + 8, i.length);
     at += 20;
   }
-  // CRC-32 over each word's bytes from the most significant down, then the
-  // result's bytes reversed.
-  uint32_t c = 0xFFFFFFFF;
-  for (uint32_t w = base; w < at; w += 4)
-    for (int k = 3; k >= 0; --k) {
-      c ^= (*b)[w + k];
-      for (int bit = 0; bit < 8; ++bit) c = (c & 1) ? (c >> 1) ^ 0xEDB88320u : c >> 1;
-    }
-  c = ~c;
-  PutLe(b, at, (c & 0xFF) << 24 | (c & 0xFF00) << 8 | (c >> 8 & 0xFF00) | c >> 24);
+  PutZr4DirCheck(b, base, at);
 }
 
 }  // namespace
@@ -165,8 +170,23 @@ void SimZr4ListVpd(std::vector<uint8_t>* layout, uint32_t imageLength) {
     return static_cast<uint32_t>((*layout)[at] | (*layout)[at + 1] << 8 | (*layout)[at + 2] << 16 |
                                  static_cast<uint32_t>((*layout)[at + 3]) << 24);
   };
-  for (uint32_t base : {kSimZr4DirCopy0, kSimZr4DirCopy1})
-    PutZr4Dir(layout, base, le(base), imageLength + 4);
+  // Each copy's VPD entry takes the new length, or a copy without one
+  // lists the image; the copy's check word follows its entries.
+  for (uint32_t base : {kSimZr4DirCopy0, kSimZr4DirCopy1}) {
+    uint32_t count = le(base + 4);
+    if (12 + 20 * (count + 1) + 4 > 0x1000) continue;
+    uint32_t at = base + 12;
+    while (at < base + 12 + 20 * count && le(at) != kSimZr4VpdType) at += 20;
+    if (at == base + 12 + 20 * count) {
+      PutLe(layout, at, kSimZr4VpdType);
+      PutLe(layout, at + 12, 0);
+      PutLe(layout, at + 16, 0);
+      PutLe(layout, base + 4, ++count);
+    }
+    PutLe(layout, at + 4, kSimZr4VpdStart);
+    PutLe(layout, at + 8, imageLength + 4);
+    PutZr4DirCheck(layout, base, base + 12 + 20 * count);
+  }
 }
 
 std::vector<uint8_t> SimVpdImage(const std::string& product,

@@ -108,7 +108,9 @@ constexpr uint32_t kSimZr4VpdStart = 0x10B000;
 constexpr uint32_t kSimZr4VpdRoom = 0x1000;
 // Records a VPD image the management firmware received (its first word
 // through the end tag) in both directory copies of `layout` (the NVRAM's
-// first 0x4000 bytes): the VPD entry's length becomes the image's + 4.
+// first 0x4000 bytes): each copy's VPD entry (added after its last entry
+// when it has none) names kSimZr4VpdStart and the image's length + 4, and
+// the copy's check word is written again; the other entries stay.
 void SimZr4ListVpd(std::vector<uint8_t>* layout, uint32_t imageLength);
 
 // A Morvik region's check word: the CRC-32 (IEEE 802.3, reflected) of its
