@@ -9,6 +9,8 @@
 #include <cctype>
 #include <cerrno>
 #include <dirent.h>
+#include <fcntl.h>
+#include <unistd.h>
 #include <map>
 #include <tuple>
 #include <utility>
@@ -115,13 +117,44 @@ bool IsHostAttribute(const std::string& path) {
   return path.compare(0, 21, "/sys/bus/pci/devices/") == 0 || path.compare(0, 12, "/sys/module/") == 0;
 }
 
+namespace {
+
+// A host attribute's text. The kernel gives a text attribute whole in one
+// read (a page at most), as a regular file gives what it holds: a read that
+// gives less than it asked for has met the end, and no read is made only to
+// be told so.
+bool ReadAttributeText(const std::string& rooted, std::string* text) {
+  const int fd = vtdm::OpenNoFollow(rooted, O_RDONLY);
+  if (fd < 0) return false;
+  constexpr size_t kPiece = 8192;
+  size_t got = 0;
+  bool ok = true;
+  for (;;) {
+    text->resize(got + kPiece);
+    const ssize_t n = read(fd, &(*text)[got], kPiece);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) {
+      ok = false;
+      break;
+    }
+    got += static_cast<size_t>(n);
+    if (static_cast<size_t>(n) < kPiece) break;
+  }
+  text->resize(ok ? got : 0);
+  close(fd);
+  return ok;
+}
+
+}  // namespace
+
 bool ReadHostAttribute(const std::string& path, std::string* text) {
-  if (t_cache == nullptr || !IsHostAttribute(path)) return vtdm::ReadFile(vtdm::RootPath(path), *text);
+  if (!IsHostAttribute(path)) return vtdm::ReadFile(vtdm::RootPath(path), *text);
+  if (t_cache == nullptr) return ReadAttributeText(vtdm::RootPath(path), text);
   auto it = t_cache->attributes.find(path);
   if (it == t_cache->attributes.end()) {
     std::string read;
     std::shared_ptr<const std::string> kept;
-    if (vtdm::ReadFile(vtdm::RootPath(path), read)) kept = std::make_shared<const std::string>(std::move(read));
+    if (ReadAttributeText(vtdm::RootPath(path), &read)) kept = std::make_shared<const std::string>(std::move(read));
     it = t_cache->attributes.emplace(path, std::move(kept)).first;
   }
   if (it->second == nullptr) return false;
