@@ -126,21 +126,19 @@ namespace {
 bool ReadAttributeText(const std::string& rooted, std::string* text) {
   const int fd = vtdm::OpenNoFollow(rooted, O_RDONLY);
   if (fd < 0) return false;
-  constexpr size_t kPiece = 8192;
-  size_t got = 0;
+  char buf[8192];
+  text->clear();
   bool ok = true;
   for (;;) {
-    text->resize(got + kPiece);
-    const ssize_t n = read(fd, &(*text)[got], kPiece);
+    const ssize_t n = read(fd, buf, sizeof buf);
     if (n < 0 && errno == EINTR) continue;
     if (n < 0) {
       ok = false;
       break;
     }
-    got += static_cast<size_t>(n);
-    if (static_cast<size_t>(n) < kPiece) break;
+    text->append(buf, static_cast<size_t>(n));
+    if (static_cast<size_t>(n) < sizeof buf) break;
   }
-  text->resize(ok ? got : 0);
   close(fd);
   return ok;
 }
