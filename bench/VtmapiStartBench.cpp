@@ -191,7 +191,8 @@ void PrintPhase(const char* name, const PhaseFigures& p) {
          p.ms, p.simMs, p.ms > 0 ? 100 * p.simMs / p.ms : 0.0, static_cast<unsigned long long>(p.simRequests), lib);
   printf("%-9s walk    %7.1f ms (%zu files, %zu bytes, %zu folders, %zu missing names)\n", name, p.walkMs,
          p.walked.files, p.walked.bytes, p.walked.dirs, p.walked.missing);
-  printf("%-9s ratio   %7.2f (library alone: %.2f; aim: 1.8 or less)\n", name, p.walkMs > 0 ? p.ms / p.walkMs : 0.0,
+  printf("%-9s ratio   %7.2f (library alone: %.2f; against whole files, earlier aim: 1.8 or less)\n", name,
+         p.walkMs > 0 ? p.ms / p.walkMs : 0.0,
          p.walkMs > 0 ? lib / p.walkMs : 0.0);
   printf("%-9s cpu     %7.1f ms against the walk's %.1f ms: ratio %.2f\n", name, p.cpuMs, p.walkCpuMs,
          p.walkCpuMs > 0 ? p.cpuMs / p.walkCpuMs : 0.0);
