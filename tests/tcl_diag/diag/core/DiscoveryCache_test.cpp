@@ -161,6 +161,23 @@ TEST(DiscoveryCache, AFunctionsAndAModulesFilesAreReadOncePerDiscovery) {
   EXPECT_EQ("7.2.0\n", Attribute(absent));
 }
 
+// A host attribute is read in pieces of 8 KiB until one comes short: every
+// byte of one just below, at and above a piece, and of several pieces, is
+// read, in a discovery and outside one.
+TEST(DiscoveryCache, AHostAttributeIsReadWholeWhateverItsLength) {
+  ScopedFreshRoot root;
+  const size_t lengths[] = {1, 8191, 8192, 8193, 16384, 20000};
+  for (size_t length : lengths) {
+    std::string text(length, '\0');
+    for (size_t i = 0; i < length; ++i) text[i] = static_cast<char>('a' + (i * 7 + length) % 26);
+    const std::string path = "/sys/module/kzx2i/holders_" + std::to_string(length);
+    root.Write(path, text);
+    EXPECT_EQ(text, Attribute(path)) << length << " bytes outside a discovery";
+    vtdisc::DiscoveryScope discovery;
+    EXPECT_EQ(text, Attribute(path)) << length << " bytes in a discovery";
+  }
+}
+
 TEST(DiscoveryCache, TheIdsFileIsLookedForAndCheckedOncePerDiscovery) {
   ScopedFreshRoot root;
   const std::string ids = "/opt/Veltrin_Corporation/vtmapilnx/vltn_pci.ids";
