@@ -37,6 +37,13 @@ class DiscoveryCache {
   vtdm::Driver* pagesDriver = nullptr;
   std::string pagesRoot;
   unsigned long number = 0;
+  // The folders of PCI functions by name, open (O_PATH) for the discovery;
+  // -1: could not be opened.
+  std::unordered_map<std::string, int> functionFolders;
+  ~DiscoveryCache() {
+    for (const auto& f : functionFolders)
+      if (f.second >= 0) close(f.second);
+  }
 };
 
 namespace {
@@ -123,8 +130,7 @@ namespace {
 // read (a page at most), as a regular file gives what it holds: a read that
 // gives less than it asked for has met the end, and no read is made only to
 // be told so.
-bool ReadAttributeText(const std::string& rooted, std::string* text) {
-  const int fd = vtdm::OpenNoFollow(rooted, O_RDONLY);
+bool ReadAttributeText(int fd, std::string* text) {
   if (fd < 0) return false;
   char buf[8192];
   text->clear();
@@ -143,6 +149,51 @@ bool ReadAttributeText(const std::string& rooted, std::string* text) {
   return ok;
 }
 
+bool ReadAttributeText(const std::string& rooted, std::string* text) {
+  return ReadAttributeText(vtdm::OpenNoFollow(rooted, O_RDONLY), text);
+}
+
+constexpr char kPciFunctions[] = "/sys/bus/pci/devices/";
+// A discovery reads a few files of every function: the bound keeps a host
+// of unusual size from holding a descriptor for each of its functions.
+constexpr size_t kMaxFunctionFolders = 512;
+
+}  // namespace
+
+int FunctionFolderFd(const std::string& path, std::string* rooted, const char** name) {
+  rooted->clear();
+  const size_t prefix = sizeof kPciFunctions - 1;
+  if (t_cache == nullptr || path.compare(0, prefix, kPciFunctions) != 0) return -1;
+  const size_t slash = path.find('/', prefix);
+  if (slash == std::string::npos || slash == prefix || slash + 1 >= path.size() ||
+      path.find('/', slash + 1) != std::string::npos)
+    return -1;
+  // The path passes the seam as the library names it.
+  *rooted = vtdm::RootPath(path);
+  const std::string function = path.substr(prefix, slash - prefix);
+  auto it = t_cache->functionFolders.find(function);
+  if (it == t_cache->functionFolders.end()) {
+    if (t_cache->functionFolders.size() >= kMaxFunctionFolders) return -1;
+    const std::string folder = rooted->substr(0, rooted->size() - (path.size() - slash));
+    it = t_cache->functionFolders.emplace(function, open(folder.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC)).first;
+  }
+  if (it->second < 0) return -1;
+  *name = path.c_str() + slash + 1;
+  return it->second;
+}
+
+namespace {
+
+// A host attribute's text, its file opened in its function's folder where a
+// discovery holds that folder open.
+bool ReadAttributeOf(const std::string& path, std::string* text) {
+  const char* name = nullptr;
+  std::string rooted;
+  const int dir = FunctionFolderFd(path, &rooted, &name);
+  if (dir < 0) return ReadAttributeText(rooted.empty() ? vtdm::RootPath(path) : rooted, text);
+  return ReadAttributeText(openat(dir, name, O_RDONLY | O_NOFOLLOW | O_CLOEXEC), text);
+}
+
 }  // namespace
 
 bool ReadHostAttribute(const std::string& path, std::string* text) {
@@ -152,7 +203,7 @@ bool ReadHostAttribute(const std::string& path, std::string* text) {
   if (it == t_cache->attributes.end()) {
     std::string read;
     std::shared_ptr<const std::string> kept;
-    if (ReadAttributeText(vtdm::RootPath(path), &read)) kept = std::make_shared<const std::string>(std::move(read));
+    if (ReadAttributeOf(path, &read)) kept = std::make_shared<const std::string>(std::move(read));
     it = t_cache->attributes.emplace(path, std::move(kept)).first;
   }
   if (it->second == nullptr) return false;
