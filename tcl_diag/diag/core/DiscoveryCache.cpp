@@ -14,6 +14,7 @@
 #include <map>
 #include <tuple>
 #include <utility>
+#include <vector>
 
 namespace vtdisc {
 
@@ -37,9 +38,10 @@ class DiscoveryCache {
   vtdm::Driver* pagesDriver = nullptr;
   std::string pagesRoot;
   unsigned long number = 0;
-  // The folders of PCI functions by name, open (O_PATH) for the discovery;
-  // -1: could not be opened.
-  std::unordered_map<std::string, int> functionFolders;
+  // The folders of the PCI functions read last, by name, open (O_PATH); -1:
+  // could not be opened. The oldest is let go for a new one.
+  std::vector<std::pair<std::string, int>> functionFolders;
+  size_t nextFolder = 0;  // the slot a new folder takes once all are used
   ~DiscoveryCache() {
     for (const auto& f : functionFolders)
       if (f.second >= 0) close(f.second);
@@ -154,9 +156,10 @@ bool ReadAttributeText(const std::string& rooted, std::string* text) {
 }
 
 constexpr char kPciFunctions[] = "/sys/bus/pci/devices/";
-// A discovery reads a few files of every function: the bound keeps a host
-// of unusual size from holding a descriptor for each of its functions.
-constexpr size_t kMaxFunctionFolders = 512;
+// A discovery reads a function's files one after another: a few folders
+// kept open serve it, and a host of many functions holds no descriptor for
+// each of them.
+constexpr size_t kKeptFunctionFolders = 8;
 
 }  // namespace
 
@@ -170,16 +173,34 @@ int FunctionFolderFd(const std::string& path, std::string* rooted, const char** 
     return -1;
   // The path passes the seam as the library names it.
   *rooted = vtdm::RootPath(path);
-  const std::string function = path.substr(prefix, slash - prefix);
-  auto it = t_cache->functionFolders.find(function);
-  if (it == t_cache->functionFolders.end()) {
-    if (t_cache->functionFolders.size() >= kMaxFunctionFolders) return -1;
-    const std::string folder = rooted->substr(0, rooted->size() - (path.size() - slash));
-    it = t_cache->functionFolders.emplace(function, open(folder.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC)).first;
+  const char* const function = path.c_str() + prefix;
+  const size_t length = slash - prefix;
+  std::vector<std::pair<std::string, int>>& kept = t_cache->functionFolders;
+  int fd = -1;
+  bool found = false;
+  for (const auto& f : kept) {
+    if (f.first.size() == length && f.first.compare(0, length, function, length) == 0) {
+      fd = f.second;
+      found = true;
+      break;
+    }
   }
-  if (it->second < 0) return -1;
+  if (!found) {
+    const std::string folder = rooted->substr(0, rooted->size() - (path.size() - slash));
+    fd = open(folder.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+    std::pair<std::string, int> entry(std::string(function, length), fd);
+    if (kept.size() < kKeptFunctionFolders) {
+      kept.push_back(std::move(entry));
+    } else {
+      std::pair<std::string, int>& oldest = kept[t_cache->nextFolder];
+      if (oldest.second >= 0) close(oldest.second);
+      oldest = std::move(entry);
+      t_cache->nextFolder = (t_cache->nextFolder + 1) % kKeptFunctionFolders;
+    }
+  }
+  if (fd < 0) return -1;
   *name = path.c_str() + slash + 1;
-  return it->second;
+  return fd;
 }
 
 namespace {
