@@ -191,7 +191,8 @@ void PrintPhase(const char* name, const PhaseFigures& p) {
          p.ms, p.simMs, p.ms > 0 ? 100 * p.simMs / p.ms : 0.0, static_cast<unsigned long long>(p.simRequests), lib);
   printf("%-9s walk    %7.1f ms (%zu files, %zu bytes, %zu folders, %zu missing names)\n", name, p.walkMs,
          p.walked.files, p.walked.bytes, p.walked.dirs, p.walked.missing);
-  printf("%-9s ratio   %7.2f (library alone: %.2f; aim: 1.8 or less)\n", name, p.walkMs > 0 ? p.ms / p.walkMs : 0.0,
+  printf("%-9s ratio   %7.2f (library alone: %.2f; against whole files, earlier aim: 1.8 or less)\n", name,
+         p.walkMs > 0 ? p.ms / p.walkMs : 0.0,
          p.walkMs > 0 ? lib / p.walkMs : 0.0);
   printf("%-9s cpu     %7.1f ms against the walk's %.1f ms: ratio %.2f\n", name, p.cpuMs, p.walkCpuMs,
          p.walkCpuMs > 0 ? p.cpuMs / p.walkCpuMs : 0.0);
@@ -290,17 +291,58 @@ bool RecordOpened(const std::string& root, const std::string& list, WalkStats* r
   return static_cast<bool>(o);
 }
 
+// The simulated driver's share of the first start-up: fresh processes whose
+// first start-up runs with a timer in front of the simulated driver (so their
+// start-up is not among the pairs' figures), with the dearest kinds of
+// request of the last of them.
+bool FirstStartShares(const std::string& root, int runs) {
+  std::vector<double> total, sim, share;
+  std::vector<std::string> kinds;
+  for (int i = 0; i < runs; ++i) {
+    std::string out;
+    if (!RunCapture({VTMAPI_START_PROBE, "timed"}, &out)) {
+      fprintf(stderr, "a timed probe on %s failed\n", root.c_str());
+      return false;
+    }
+    double t = 0, c = 0, m = 0;
+    unsigned long long requests = 0;
+    kinds.clear();
+    std::istringstream in(out);
+    for (std::string line; std::getline(in, line);) {
+      if (sscanf(line.c_str(), "first %lf %lf", &t, &c) == 2) continue;
+      if (sscanf(line.c_str(), "sim %lf %llu", &m, &requests) == 2) continue;
+      if (line.compare(0, 5, "kind ") == 0) kinds.push_back(line.substr(5));
+    }
+    if (t <= 0) return false;
+    total.push_back(t), sim.push_back(m), share.push_back(100 * m / t);
+  }
+  using bench::SpreadOf;
+  using bench::SpreadText;
+  printf("  first start-up with the simulated driver timed (%d fresh processes): wall %s\n", runs,
+         SpreadText(SpreadOf(total)).c_str());
+  printf("    the simulated driver's share: ms %s, %% %s\n", SpreadText(SpreadOf(sim)).c_str(),
+         SpreadText(SpreadOf(share)).c_str());
+  for (const std::string& k : kinds) {
+    double ms = 0;
+    unsigned long long n = 0;
+    int used = 0;
+    if (sscanf(k.c_str(), "%lf %llu %n", &ms, &n, &used) >= 2)
+      printf("    sim  %-32s %6llu requests %6.2f ms\n", k.c_str() + used, n, ms);
+  }
+  return true;
+}
+
 // Pairs of a fresh library process (its first start-up, then warm ones) and
-// a fresh walk process, in turn.
+// a fresh walk process (its first walk, then as many again), in turn.
 bool FreshProcesses(const std::string& root, int pairs, const std::string& list) {
-  std::vector<double> first, firstCpu, warm, warmCpu, refresh, refreshCpu, walk, walkCpu;
+  std::vector<double> first, firstCpu, warm, warmCpu, refresh, refreshCpu, walk, walkCpu, rewalk, rewalkCpu;
   std::vector<double> firstRatio, firstCpuRatio, warmRatio, warmCpuRatio, refreshRatio, refreshCpuRatio;
   size_t walkedFiles = 0, walkedBytes = 0, walkedDirs = 0;
   const double loadBefore = bench::LoadAverage();
   for (int i = 0; i < pairs; ++i) {
     std::string lib, walked;
     if (!RunCapture({VTMAPI_START_PROBE, "library", "3"}, &lib) ||
-        !RunCapture({VTMAPI_START_PROBE, "walk", list}, &walked)) {
+        !RunCapture({VTMAPI_START_PROBE, "walk", list, "3"}, &walked)) {
       fprintf(stderr, "a probe on %s failed\n", root.c_str());
       return false;
     }
@@ -313,21 +355,34 @@ bool FreshProcesses(const std::string& root, int pairs, const std::string& list)
       if (sscanf(line.c_str(), "warm %lf %lf refresh %lf %lf", &a, &b, &c, &d) == 4)
         ws.push_back(a), wcs.push_back(b), rs.push_back(c), rcs.push_back(d);
     }
-    if (sscanf(walked.c_str(), "walk %lf %lf %zu %zu %zu", &w, &wc, &walkedFiles, &walkedBytes, &walkedDirs) != 5 ||
-        w <= 0 || wc <= 0 || ws.empty())
-      return false;
+    // The walk's first round beside the first start-up, its later rounds
+    // (warm alike) beside the warm start-ups and refreshes.
+    std::vector<double> rw, rwc;
+    std::istringstream wl(walked);
+    for (std::string line; std::getline(wl, line);) {
+      double a = 0, b = 0;
+      if (sscanf(line.c_str(), "walk %lf %lf %zu %zu %zu", &a, &b, &walkedFiles, &walkedBytes, &walkedDirs) == 5)
+        w = a, wc = b;
+      if (sscanf(line.c_str(), "rewalk %lf %lf", &a, &b) == 2) rw.push_back(a), rwc.push_back(b);
+    }
+    if (w <= 0 || wc <= 0 || ws.empty() || rw.empty()) return false;
     const double wm = Median(ws), wcm = Median(wcs), rm = Median(rs), rcm = Median(rcs);
+    const double rwm = Median(rw), rwcm = Median(rwc);
+    if (rwm <= 0 || rwcm <= 0) return false;
     first.push_back(f), firstCpu.push_back(fc), warm.push_back(wm), warmCpu.push_back(wcm);
     refresh.push_back(rm), refreshCpu.push_back(rcm), walk.push_back(w), walkCpu.push_back(wc);
+    rewalk.push_back(rwm), rewalkCpu.push_back(rwcm);
     firstRatio.push_back(f / w), firstCpuRatio.push_back(fc / wc);
-    warmRatio.push_back(wm / w), warmCpuRatio.push_back(wcm / wc);
-    refreshRatio.push_back(rm / w), refreshCpuRatio.push_back(rcm / wc);
+    warmRatio.push_back(wm / rwm), warmCpuRatio.push_back(wcm / rwcm);
+    refreshRatio.push_back(rm / rwm), refreshCpuRatio.push_back(rcm / rwcm);
   }
   using bench::SpreadOf;
   using bench::SpreadText;
   printf("fresh processes: %d pairs; ms and ratios as median (lowest quartile | quartile highest)\n", pairs);
   printf("  walk of %zu files (%zu bytes) and %zu folders: wall %s cpu %s\n", walkedFiles, walkedBytes, walkedDirs,
          SpreadText(SpreadOf(walk)).c_str(), SpreadText(SpreadOf(walkCpu)).c_str());
+  printf("  the same walk again in its process (beside the warm phases): wall %s cpu %s\n",
+         SpreadText(SpreadOf(rewalk)).c_str(), SpreadText(SpreadOf(rewalkCpu)).c_str());
   const struct {
     const char* name;
     const std::vector<double>&ms, &cpu, &ratio, &cpuRatio;
@@ -341,7 +396,7 @@ bool FreshProcesses(const std::string& root, int pairs, const std::string& list)
            SpreadText(SpreadOf(r.ratio)).c_str(), SpreadText(SpreadOf(r.cpuRatio)).c_str(), r.aim);
   }
   printf("  load average %.1f before, %.1f after\n", loadBefore, bench::LoadAverage());
-  return true;
+  return FirstStartShares(root, 5);
 }
 
 std::string TempRoot(std::string* temp) {

@@ -163,6 +163,7 @@ SimAdapterDesc DescFromText(const std::string& text, uint64_t* ifindex) {
   // value), looked up in place: a description is read once per adapter and
   // process, and a map of copies of its lines cost more than the rest.
   std::vector<std::pair<std::string_view, std::string_view>> lines;
+  lines.reserve(64);  // a description has some forty lines
   const char* p = text.data();
   const char* const end = p + text.size();
   while (p < end) {

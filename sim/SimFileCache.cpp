@@ -217,29 +217,35 @@ bool ReadStamped(const std::string& path, std::string* text, FileStamp* stamp, b
   int fd = OpenNoFollow(path, O_RDONLY);
   if (fd < 0) return false;
   struct stat st;
-  bool stamped = fstat(fd, &st) == 0 && S_ISREG(st.st_mode);
+  const bool stamped = fstat(fd, &st) == 0 && S_ISREG(st.st_mode);
   if (stamped) Fill(st, stamp);
-  text->clear();
-  char buf[8192];
+  // A regular file is read in one piece of its size and a byte more: a read
+  // that gives less than it asked for has met the end (what a regular file's
+  // read does), so no read is made only to be told so.
+  const size_t piece =
+      stamped && st.st_size >= 0 && st.st_size < (1 << 20) ? static_cast<size_t>(st.st_size) + 1 : 8192;
+  size_t got = 0;
   for (;;) {
-    ssize_t n = read(fd, buf, sizeof buf);
+    text->resize(got + piece);
+    ssize_t n = read(fd, &(*text)[got], piece);
     if (n < 0) {
       if (errno == EINTR) continue;
+      const int e = errno;
       close(fd);
+      text->clear();
+      errno = e;
       return false;
     }
-    if (n == 0) break;
-    text->append(buf, static_cast<size_t>(n));
+    got += static_cast<size_t>(n);
+    if (n == 0 || (stamped && static_cast<size_t>(n) < piece)) break;
   }
-  // Kept only when the bytes read are all the file held, and any write that
-  // could have come after the stamp was taken moves its time past it.
-  if (stamped && fstat(fd, &st) == 0) {
-    FileStamp after;
-    Fill(st, &after);
-    *keep = after == *stamp && static_cast<off_t>(text->size()) == stamp->size &&
-            before - stamp->mtimeNs >= GranularityNs();
-  }
+  text->resize(got);
   close(fd);
+  // Kept only when the bytes read are all the file held when its stamp was
+  // taken, and that stamp was settled: any write that came after it, during
+  // the read or later, moves the file's time past it, so the next look at
+  // the stamp reads the file again.
+  *keep = stamped && static_cast<off_t>(text->size()) == stamp->size && before - stamp->mtimeNs >= GranularityNs();
   return true;
 }
 

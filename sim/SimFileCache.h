@@ -91,9 +91,17 @@ class ParsedFiles {
   // What parse makes of the file's bytes now; null when it cannot be read.
   std::shared_ptr<const T> Get(const std::string& path) {
     std::shared_ptr<const T> kept;
-    if (CheckedInBatch(path, &kept)) return kept;
+    bool known = false;
+    if (CheckedInBatch(path, &kept, &known)) return kept;
     FileStamp now;
-    if (StampOf(path, &now)) return Get(path, &now);
+    // A file never read before is read at once: the read takes its stamp
+    // itself, and a look at the stamp first would only be repeated.
+    if (!known) {
+      std::shared_ptr<const T> read = Get(path, nullptr);
+      if (read != nullptr || errno != ENOENT) return read;
+    } else if (StampOf(path, &now)) {
+      return Get(path, &now);
+    }
     if (errno == ENOENT) {
       // Nothing to open (a file of faults to inject is mostly absent). A
       // batch remembers that it found nothing, as it remembers what it read:
@@ -127,8 +135,12 @@ class ParsedFiles {
     FileStamp stamp;
     bool keep = false;
     if (!ReadStamped(path, &text, &stamp, &keep)) {
-      std::lock_guard<std::mutex> g(lock_);
-      entries_.erase(path);
+      const int e = errno;
+      {
+        std::lock_guard<std::mutex> g(lock_);
+        entries_.erase(path);
+      }
+      errno = e;
       return nullptr;
     }
     std::shared_ptr<T> value = std::make_shared<T>();
@@ -163,12 +175,13 @@ class ParsedFiles {
   };
   // True, with the entry's value (null: the file was not there), when the
   // current batch has checked the file already.
-  bool CheckedInBatch(const std::string& path, std::shared_ptr<const T>* value) {
+  // *known: whether the file has an entry at all.
+  bool CheckedInBatch(const std::string& path, std::shared_ptr<const T>* value, bool* known) {
     const uint64_t batch = CurrentFileBatch();
-    if (batch == 0) return false;
     std::lock_guard<std::mutex> g(lock_);
     auto it = entries_.find(path);
-    if (it == entries_.end() || it->second.checked != batch) return false;
+    *known = it != entries_.end();
+    if (batch == 0 || it == entries_.end() || it->second.checked != batch) return false;
     *value = it->second.value;
     return true;
   }

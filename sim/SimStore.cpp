@@ -12,6 +12,8 @@
 #include <cstdlib>
 #include <cstring>
 #include <iterator>
+#include <string_view>
+#include <tuple>
 #include <fcntl.h>
 #include <sstream>
 #include <sys/file.h>
@@ -32,14 +34,16 @@ void ParseKeyValues(const std::string& text, KeyValues* out) {
     if (eq != nullptr) {
       // The files are written in key order: each key mostly goes last, and
       // the hint makes that insertion constant time. A key seen again keeps
-      // its last value.
-      std::string key(p, eq);
+      // its last value. The key is looked at where it lies; the entry is
+      // made in place.
+      const std::string_view key(p, static_cast<size_t>(eq - p));
       auto it = out->end();
-      if (!out->empty() && !(std::prev(it)->first < key)) it = out->lower_bound(key);
-      if (it != out->end() && it->first == key)
+      if (!out->empty() && !(std::string_view(std::prev(it)->first) < key)) it = out->lower_bound(key);
+      if (it != out->end() && std::string_view(it->first) == key)
         it->second.assign(eq + 1, eol);
       else
-        out->emplace_hint(it, std::move(key), std::string(eq + 1, eol));
+        out->emplace_hint(it, std::piecewise_construct, std::forward_as_tuple(key.data(), key.size()),
+                          std::forward_as_tuple(eq + 1, static_cast<size_t>(eol - eq - 1)));
     }
     p = eol + 1;
   }

@@ -30,11 +30,9 @@ std::vector<std::string> SplitLines(const std::string& text) {
   return lines;
 }
 
-FirstLine ReadFirstLine(const std::string& path, size_t max, std::string* line) {
-  line->clear();
-  // Read straight from the descriptor: a stream would stat the file and take
-  // a buffer for every one of the many one-line files a discovery reads.
-  int fd = open(RootPath(path).c_str(), O_RDONLY | O_CLOEXEC);
+namespace {
+
+FirstLine FirstLineOfDescriptor(int fd, size_t max, std::string* line) {
   if (fd < 0) return FirstLine::kNoFile;
   char buf[512];
   bool done = false;
@@ -50,6 +48,20 @@ FirstLine ReadFirstLine(const std::string& path, size_t max, std::string* line) 
   }
   close(fd);
   return line->empty() ? FirstLine::kEmpty : FirstLine::kRead;
+}
+
+}  // namespace
+
+FirstLine ReadFirstLine(const std::string& path, size_t max, std::string* line) {
+  line->clear();
+  // Read straight from the descriptor: a stream would stat the file and take
+  // a buffer for every one of the many one-line files a discovery reads.
+  return FirstLineOfDescriptor(open(RootPath(path).c_str(), O_RDONLY | O_CLOEXEC), max, line);
+}
+
+FirstLine ReadFirstLineAt(int dir, const char* name, size_t max, std::string* line) {
+  line->clear();
+  return FirstLineOfDescriptor(openat(dir, name, O_RDONLY | O_CLOEXEC), max, line);
 }
 
 }  // namespace vtdm

@@ -25,6 +25,9 @@ enum class FirstLine { kNoFile, kEmpty, kRead };
 // and including the first line feed. kNoFile when the file cannot be opened,
 // kEmpty (line empty) when it holds nothing or max is 0.
 FirstLine ReadFirstLine(const std::string& path, size_t max, std::string* line);
+// The same for the file name in the folder open as dir (a descriptor of the
+// folder, O_PATH will do; AT_FDCWD with a path already under the root).
+FirstLine ReadFirstLineAt(int dir, const char* name, size_t max, std::string* line);
 
 }  // namespace vtdm
 

@@ -9,9 +9,12 @@
 #include <cctype>
 #include <cerrno>
 #include <dirent.h>
+#include <fcntl.h>
+#include <unistd.h>
 #include <map>
 #include <tuple>
 #include <utility>
+#include <vector>
 
 namespace vtdisc {
 
@@ -35,6 +38,14 @@ class DiscoveryCache {
   vtdm::Driver* pagesDriver = nullptr;
   std::string pagesRoot;
   unsigned long number = 0;
+  // The folders of the PCI functions read last, by name, open (O_PATH); -1:
+  // could not be opened. The oldest is let go for a new one.
+  std::vector<std::pair<std::string, int>> functionFolders;
+  size_t nextFolder = 0;  // the slot a new folder takes once all are used
+  ~DiscoveryCache() {
+    for (const auto& f : functionFolders)
+      if (f.second >= 0) close(f.second);
+  }
 };
 
 namespace {
@@ -115,13 +126,105 @@ bool IsHostAttribute(const std::string& path) {
   return path.compare(0, 21, "/sys/bus/pci/devices/") == 0 || path.compare(0, 12, "/sys/module/") == 0;
 }
 
+namespace {
+
+// A host attribute's text. The kernel gives a text attribute whole in one
+// read (a page at most), as a regular file gives what it holds: a read that
+// gives less than it asked for has met the end, and no read is made only to
+// be told so.
+bool ReadAttributeText(int fd, std::string* text) {
+  if (fd < 0) return false;
+  char buf[8192];
+  text->clear();
+  bool ok = true;
+  for (;;) {
+    const ssize_t n = read(fd, buf, sizeof buf);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) {
+      ok = false;
+      break;
+    }
+    text->append(buf, static_cast<size_t>(n));
+    if (static_cast<size_t>(n) < sizeof buf) break;
+  }
+  close(fd);
+  return ok;
+}
+
+bool ReadAttributeText(const std::string& rooted, std::string* text) {
+  return ReadAttributeText(vtdm::OpenNoFollow(rooted, O_RDONLY), text);
+}
+
+constexpr char kPciFunctions[] = "/sys/bus/pci/devices/";
+// A discovery reads a function's files one after another: a few folders
+// kept open serve it, and a host of many functions holds no descriptor for
+// each of them.
+constexpr size_t kKeptFunctionFolders = 8;
+
+}  // namespace
+
+int FunctionFolderFd(const std::string& path, std::string* rooted, const char** name) {
+  rooted->clear();
+  const size_t prefix = sizeof kPciFunctions - 1;
+  if (t_cache == nullptr || path.compare(0, prefix, kPciFunctions) != 0) return -1;
+  const size_t slash = path.find('/', prefix);
+  if (slash == std::string::npos || slash == prefix || slash + 1 >= path.size() ||
+      path.find('/', slash + 1) != std::string::npos)
+    return -1;
+  // The path passes the seam as the library names it.
+  *rooted = vtdm::RootPath(path);
+  const char* const function = path.c_str() + prefix;
+  const size_t length = slash - prefix;
+  std::vector<std::pair<std::string, int>>& kept = t_cache->functionFolders;
+  int fd = -1;
+  bool found = false;
+  for (const auto& f : kept) {
+    if (f.first.size() == length && f.first.compare(0, length, function, length) == 0) {
+      fd = f.second;
+      found = true;
+      break;
+    }
+  }
+  if (!found) {
+    const std::string folder = rooted->substr(0, rooted->size() - (path.size() - slash));
+    fd = open(folder.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+    std::pair<std::string, int> entry(std::string(function, length), fd);
+    if (kept.size() < kKeptFunctionFolders) {
+      kept.push_back(std::move(entry));
+    } else {
+      std::pair<std::string, int>& oldest = kept[t_cache->nextFolder];
+      if (oldest.second >= 0) close(oldest.second);
+      oldest = std::move(entry);
+      t_cache->nextFolder = (t_cache->nextFolder + 1) % kKeptFunctionFolders;
+    }
+  }
+  if (fd < 0) return -1;
+  *name = path.c_str() + slash + 1;
+  return fd;
+}
+
+namespace {
+
+// A host attribute's text, its file opened in its function's folder where a
+// discovery holds that folder open.
+bool ReadAttributeOf(const std::string& path, std::string* text) {
+  const char* name = nullptr;
+  std::string rooted;
+  const int dir = FunctionFolderFd(path, &rooted, &name);
+  if (dir < 0) return ReadAttributeText(rooted.empty() ? vtdm::RootPath(path) : rooted, text);
+  return ReadAttributeText(openat(dir, name, O_RDONLY | O_NOFOLLOW | O_CLOEXEC), text);
+}
+
+}  // namespace
+
 bool ReadHostAttribute(const std::string& path, std::string* text) {
-  if (t_cache == nullptr || !IsHostAttribute(path)) return vtdm::ReadFile(vtdm::RootPath(path), *text);
+  if (!IsHostAttribute(path)) return vtdm::ReadFile(vtdm::RootPath(path), *text);
+  if (t_cache == nullptr) return ReadAttributeText(vtdm::RootPath(path), text);
   auto it = t_cache->attributes.find(path);
   if (it == t_cache->attributes.end()) {
     std::string read;
     std::shared_ptr<const std::string> kept;
-    if (vtdm::ReadFile(vtdm::RootPath(path), read)) kept = std::make_shared<const std::string>(std::move(read));
+    if (ReadAttributeOf(path, &read)) kept = std::make_shared<const std::string>(std::move(read));
     it = t_cache->attributes.emplace(path, std::move(kept)).first;
   }
   if (it->second == nullptr) return false;

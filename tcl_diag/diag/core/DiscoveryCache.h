@@ -58,6 +58,18 @@ unsigned long DiscoveryNumber();
 bool ReadHostAttribute(const std::string& path, std::string* text);
 bool IsHostAttribute(const std::string& path);
 
+// In a scope, the folder of a PCI function ("/sys/bus/pci/devices/<name>",
+// a link into the device tree) is opened (O_PATH) for the reads of its files
+// and kept while they come (the last few functions' folders are kept): a file
+// of it is then opened by its own name in the folder, without the link and
+// the path above it walked again for each file. For a path of
+// such a file: the folder's descriptor (the scope's; not to be closed), with
+// the file's name in it and the path resolved under the root (the path seam
+// sees the path as given); -1 when the folder could not be opened, with the
+// resolved path still given. Outside a scope and for any other path: -1, the
+// path not resolved (rooted empty).
+int FunctionFolderFd(const std::string& path, std::string* rooted, const char** name);
+
 // Which word of a line names the interface the line is about.
 enum class TableKey {
   kFirstWord,   // the first word (the IPv4 routing table)

@@ -7,6 +7,7 @@
 #include "NetAddr.h"
 #include "PlainNumbers.h"
 #include "SysRoot.h"
+#include "TextFiles.h"
 #include "VtmapiLog.h"
 
 #include <arpa/inet.h>
@@ -192,15 +193,20 @@ int CheckPhyNetDevice(const char* ifname, int* isPhy) {
     if (strcmp(e->d_name, "device") == 0) hasDevice = true;
     if (logged) entries.push_back(e->d_name);
   }
+  // The device's alias is read from the folder just listed, without walking
+  // the interface's link again; its path still passes the seam, for those
+  // that watch it.
+  std::string alias;
+  bool aliased = false;
+  if (hasDevice) {
+    vtdm::RootPath(dir + "/device/modalias");
+    aliased = vtdm::ReadFirstLineAt(dirfd(d), "device/modalias", std::string::npos, &alias) == vtdm::FirstLine::kRead;
+  }
   closedir(d);
   LogMsg(VTMAPI_LOG_INFO, "GetFileList: Directory %s has %d files\n", dir.c_str(), count);
   for (size_t i = 0; i < entries.size(); ++i)
     LogMsg(VTMAPI_LOG_INFO, "GetFileList: namelist[%d] = %s\n", static_cast<int>(i), entries[i].c_str());
-  if (hasDevice) {
-    std::string alias;
-    if (vtinv::ReadPlatformFirstLine(dir + "/device/modalias", &alias) && alias.find("pci") != std::string::npos)
-      *isPhy = 1;
-  }
+  if (aliased && alias.find("pci") != std::string::npos) *isPhy = 1;
   return 1;
 }
 

@@ -120,9 +120,21 @@ unsigned long SysfsNumber(const char* text) {
   return strtoul(text, nullptr, 0);
 }
 
+// The first line of a function's file, opened in the function's folder where
+// the discovery holds it open.
+vtdm::FirstLine FunctionFirstLine(const std::string& path, std::string* line) {
+  std::string rooted;
+  const char* name = nullptr;
+  const int dir = vtdisc::FunctionFolderFd(path, &rooted, &name);
+  if (dir >= 0) return vtdm::ReadFirstLineAt(dir, name, std::string::npos, line);
+  if (rooted.empty()) return vtdm::ReadFirstLine(path, std::string::npos, line);
+  return vtdm::ReadFirstLineAt(AT_FDCWD, rooted.c_str(), std::string::npos, line);
+}
+
 bool ReadNumber(const std::string& path, unsigned long* value) {
   std::string line;
-  if (!vtinv::ReadPlatformFirstLine(path, &line)) return false;
+  if (FunctionFirstLine(path, &line) != vtdm::FirstLine::kRead) return false;
+  if (line.back() == '\n') line.pop_back();
   *value = SysfsNumber(line.c_str());
   return true;
 }
@@ -134,7 +146,7 @@ bool DomainMatches(const pci_dev* d, unsigned dom) {
   // gives the vendor (an empty one counts as vendor 0).
   unsigned long vendor = 0, device = 0, irq = 0;
   std::string first;
-  const vtdm::FirstLine got = vtdm::ReadFirstLine(dir + "/vendor", std::string::npos, &first);
+  const vtdm::FirstLine got = FunctionFirstLine(dir + "/vendor", &first);
   if (got == vtdm::FirstLine::kNoFile) return false;
   if (got == vtdm::FirstLine::kRead) vendor = SysfsNumber(first.c_str());
   ReadNumber(dir + "/device", &device);

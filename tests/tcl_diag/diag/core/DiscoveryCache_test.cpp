@@ -18,6 +18,7 @@
 #include <arpa/inet.h>
 
 #include <map>
+#include <unistd.h>
 #include <memory>
 
 using namespace vtdm_test;
@@ -159,6 +160,54 @@ TEST(DiscoveryCache, AFunctionsAndAModulesFilesAreReadOncePerDiscovery) {
   root.Write(version, "7.3.0\n");
   EXPECT_EQ("7.3.0", storage::FirstLine("/sys/module/kzx2i", "version"));
   EXPECT_EQ("7.2.0\n", Attribute(absent));
+}
+
+// A host attribute is read in pieces of 8 KiB until one comes short: every
+// byte of one just below, at and above a piece, and of several pieces, is
+// read, in a discovery and outside one.
+TEST(DiscoveryCache, AHostAttributeIsReadWholeWhateverItsLength) {
+  ScopedFreshRoot root;
+  const size_t lengths[] = {1, 8191, 8192, 8193, 16384, 20000};
+  for (size_t length : lengths) {
+    std::string text(length, '\0');
+    for (size_t i = 0; i < length; ++i) text[i] = static_cast<char>('a' + (i * 7 + length) % 26);
+    const std::string path = "/sys/module/kzx2i/holders_" + std::to_string(length);
+    root.Write(path, text);
+    EXPECT_EQ(text, Attribute(path)) << length << " bytes outside a discovery";
+    vtdisc::DiscoveryScope discovery;
+    EXPECT_EQ(text, Attribute(path)) << length << " bytes in a discovery";
+  }
+}
+
+// A function's folder is a link into the device tree, as the kernel's is: in
+// a discovery its files are read through the folder opened once, each giving
+// its own function's text, for more functions than the discovery keeps
+// folders open for; a function without a folder has no files.
+TEST(DiscoveryCache, AFunctionsFilesAreReadThroughItsLinkedFolder) {
+  ScopedFreshRoot root;
+  const int kFunctions = 520;
+  auto name = [](int i) {
+    char text[16];
+    snprintf(text, sizeof text, "0000:%02x:%02x.%d", 1 + i / 256, (i / 8) % 32, i % 8);
+    return std::string(text);
+  };
+  for (int i = 0; i < kFunctions; ++i) {
+    const std::string tree = "/sys/devices/pci0000:00/" + name(i);
+    root.Write(tree + "/resource", "0x" + std::to_string(1000 + i) + " resource\n");
+    root.Write(tree + "/class", "0x0" + std::to_string(20000 + i) + "\n");
+    const std::string link = root.dir() + "/sys/bus/pci/devices/" + name(i);
+    ASSERT_TRUE(vtdm::MakeDirs(root.dir() + "/sys/bus/pci/devices"));
+    ASSERT_EQ(0, symlink(("../../../devices/pci0000:00/" + name(i)).c_str(), link.c_str()));
+  }
+  vtdisc::DiscoveryScope discovery;
+  ResolvedPaths resolved;
+  for (int i = 0; i < kFunctions; ++i) {
+    const std::string dir = "/sys/bus/pci/devices/" + name(i);
+    EXPECT_EQ("0x" + std::to_string(1000 + i) + " resource\n", Attribute(dir + "/resource")) << name(i);
+    EXPECT_EQ("0x0" + std::to_string(20000 + i) + "\n", Attribute(dir + "/class")) << name(i);
+    EXPECT_EQ(1, resolved.Of(root.dir() + dir + "/resource")) << "the seam sees the path as given";
+  }
+  EXPECT_EQ("(none)", Attribute("/sys/bus/pci/devices/0000:7f:00.0/resource"));
 }
 
 TEST(DiscoveryCache, TheIdsFileIsLookedForAndCheckedOncePerDiscovery) {
