@@ -148,7 +148,10 @@ SimAdapterDesc AdapterDescOf(const HostLayout& h, const FunctionLayout& f) {
 // function mode; for each network function of the adapter (an unpartitioned
 // adapter's are its ports' base functions) an enabled Ethernet partition
 // with the whole bandwidth (0 to 100) and the function's addresses, as a
-// real adapter's NVRAM holds them in either mode. Morvik keeps the partition
+// real adapter's NVRAM holds them in either mode; a partition of a
+// partitioned Morvik also carries the iSCSI or FCoE personality of the
+// offload child its function has (one at most, as the partitioning rules
+// allow). Morvik keeps the partition
 // image (big-endian words: revision, function records of 48 bytes at 52
 // with the bandwidth word and the MAC block, the mode at 436 and whether
 // SR-IOV is supported at 448) in each port's NVRAM; Zr4 keeps NVRAM
@@ -220,7 +223,11 @@ bool WritePartitioning(const std::string& stage, const HostLayout& h, const Func
     const FunctionLayout& f = h.functions[static_cast<size_t>(fi)];
     if (f.kind != FunctionKind::kNetwork || f.fn >= 8) continue;
     const size_t r = 52 + 48 * static_cast<size_t>(f.fn);
-    put(r, bandwidth);
+    uint32_t flags = bandwidth;
+    if (partitioned)
+      for (const ChildLayout& c : h.children)
+        if (c.function == fi) flags |= c.kind == FunctionKind::kIscsi ? 0x04u : 0x08u;
+    put(r, flags);
     putMac(r + 4, macValue(f.mac));
     putMac(r + 12, macValue(f.iscsiMac));
     putMac(r + 20, macValue(f.fcoeMac));

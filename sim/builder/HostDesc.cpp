@@ -855,6 +855,9 @@ class Parser {
         }
         if (p.moduleSet && p.module != SimModule::kNone && !row->fibre)
           return Fail("a twisted-pair port takes no transceiver module", p.line);
+        // A partition carries one storage personality at most.
+        if (a.family == HostFamily::kMorvik && a.npar && p.iscsi.present && p.fcoe.present)
+          return Fail("a partition of a partitioned morvik carries iscsi or fcoe, not both", p.line);
         for (const ChildDesc* c : {&p.iscsi, &p.fcoe}) {
           if (c->host.empty()) continue;
           if (!ValidHostName(c->host)) return Fail("bad host name \"" + c->host + "\" (hostN)", p.line);

@@ -14,7 +14,10 @@
 //           tqmk377 is the older driver of a PCI-X function, nvram= the
 //           NVRAM strap word, 0 for one-time-programmable configuration)
 //           [npar]   (morvik and zr4: the adapter is partitioned, one
-//           partition per port taking the whole port's bandwidth)
+//           partition per network function taking the whole bandwidth;
+//           a morvik partition carries the personality of its port line's
+//           iscsi or fcoe child, one of the two at most; function N sits
+//           on physical port N modulo the device's ports)
 //           [mf]     (morvik: the driver runs the adapter in multi-function
 //           mode, as it does by itself when it has more functions than ports)
 //   port <ifname> [mac=] [ipv4=a.b.c.d/len] [gateway=] [ipv6=addr/len]

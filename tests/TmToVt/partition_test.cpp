@@ -391,8 +391,9 @@ TEST(ApiPartition, SecondProcessIsBlockedThenStale) {
   VtDM_NIC_PART_CFG c = PartRecord();
   c.func_cfg[0].max_bw = 40;
   EXPECT_EQ(VtDM_eSMInBusyState, VtDM_SetNicPartCfg(f, &c));
-  // The demo adapter's first partition: enabled with Ethernet, the whole bandwidth.
-  EXPECT_EQ(Be({0x640003}), Nvram(demo.root(), "eth3", 0x10000 + 52, 4)) << "nothing written while blocked";
+  // The demo adapter's first partition: enabled with Ethernet and FCoE (eth3's
+  // FCoE child), the whole bandwidth.
+  EXPECT_EQ(Be({0x64000B}), Nvram(demo.root(), "eth3", 0x10000 + 52, 4)) << "nothing written while blocked";
   ch.Send('r');
   EXPECT_EQ('R', ch.Receive());
   EXPECT_EQ(VtDM_eREBOOT_REQUIRED, VtDM_SetNicPartCfg(f, &c));

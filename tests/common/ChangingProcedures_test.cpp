@@ -201,12 +201,14 @@ class ChangingProcedures : public ::testing::Test {
     ASSERT_NE(0u, jumboNic_);
     ASSERT_NE(0u, sriovFunction_);
     // A SendTargets server at 10.0.0.9 that offers a target at 10.0.0.7:3260,
-    // and the offload iface file of the first iSCSI device.
+    // and the offload iface file of the first iSCSI device (eth1's, whose
+    // address is the lowest: the first name in order, whatever order the
+    // folder lists them in).
     vtdm_test::WriteText(root_ + "/sim/iscsi/st-server/10.0.0.9",
                          "10.0.0.7:3260,1 iqn.2024-01.com.example:changing\n");
     if (DIR* d = opendir((root_ + "/var/lib/iscsi/ifaces").c_str())) {
       while (dirent* e = readdir(d))
-        if (iface_.empty() && strncmp(e->d_name, "kzx2i.", 6) == 0) iface_ = e->d_name;
+        if (strncmp(e->d_name, "kzx2i.", 6) == 0 && (iface_.empty() || iface_ > e->d_name)) iface_ = e->d_name;
       closedir(d);
     }
     ASSERT_FALSE(iface_.empty());

@@ -5,8 +5,9 @@
 // Expected texts: the list, display and configuration-file formats and
 // messages of the command line utility, with the values of the host
 // descriptions (sim/builder/hosts/demo.host, demo-agent.host: bus, slot,
-// partitioning) and of the simulated devices (sim/builder/DeviceTable.cpp:
-// name and PCI Express link width).
+// partitioning and the personalities of the Morvik's partitions) and of the
+// simulated devices (sim/builder/DeviceTable.cpp: name and PCI Express link
+// width); the goldens were checked against the descriptions by hand.
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -52,15 +53,15 @@ const char kZr4Port0[] =
     "  Function                           0    \r\n"
     "  Ethernet/Ndis                      Enable\r\n";
 // Port 0 of a partitioned Morvik: its flow control, and function 0 with
-// Ethernet and without the iSCSI and FCoE personalities (the demo host's
-// offload runs over the port's own function).
+// Ethernet and the FCoE personality of eth3's FCoE child (demo.host:27-28),
+// not iSCSI (eth4's partition, on port 1, carries that).
 const char kMorvikPort0[] =
     "Port 0    \r\n"
     "  Flow Control                       Auto      \r\n"
     "  Function                           0    \r\n"
     "  Ethernet/Ndis                      Enable\r\n"
     "  iSCSI                              Disable\r\n"
-    "  FCoE                               Disable\r\n";
+    "  FCoE                               Enable\r\n";
 
 const AdapterCase kAdapterCases[] = {
     {0, "02:00", "Wexa VT5762 Gigabit Ethernet PCIe Adapter", "", "", nullptr, kNoPartitions, false, nullptr, ""},

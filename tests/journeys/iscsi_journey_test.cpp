@@ -9,7 +9,9 @@
 // line's target; the builder gives an iSCSI child its port's MAC with the
 // last byte XOR 0x01 and names the host's initiator
 // iqn.2001-04.com.veltrin:<host name>). A Linux host keeps no custom iSCSI
-// record: its count of offloaded connections shows "N/A".
+// record: its count of offloaded connections shows "N/A". Host 0's Morvik
+// iSCSI device rides on eth4's partition (demo.host:29-30); the goldens were
+// checked against the descriptions by hand.
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -43,7 +45,7 @@ struct IscsiCase {
 const IscsiCase kIscsiCases[] = {
     {0, "026B00030001", "iSCSI over eth1", "192.168.20.11", "192.168.20.200,iqn.2001-04.com.veltrin:storage.lun0", true,
      "stats_iscsi_demo-host_eth1.txt", "sessionstats_iscsi_demo-host_eth1.txt"},
-    {0, "026B00040001", "iSCSI over eth3", "", "", false, "stats_iscsi_demo-host_eth3.txt",
+    {0, "026B00040005", "iSCSI over eth4", "", "", false, "stats_iscsi_demo-host_eth4.txt",
      "sessionstats_none.txt"},
     {1, "026B00080001", "iSCSI over eth0", "192.168.80.21", "192.168.80.210,iqn.2001-04.com.veltrin:vault.lun2", true,
      "stats_iscsi_demo-agent-host_eth0.txt", "sessionstats_iscsi_demo-agent-host_eth0.txt"},

@@ -6,7 +6,9 @@
 // hosts listed.
 // Expected texts: the NIC display and advanced parameter formats, with the
 // values of the host descriptions (address, MTU; the builder gives a network
-// function the MAC 02:6B:00:<bus>:00:<4 x function>).
+// function the MAC 02:6B:00:<bus>:00:<4 x function>); host 0's Morvik
+// partitions carry FCoE and iSCSI and so show no SR-IOV statistics. The
+// goldens were checked against the descriptions by hand.
 #include <gtest/gtest.h>
 
 #include <map>

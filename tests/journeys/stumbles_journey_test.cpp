@@ -4,7 +4,9 @@
 // log can be read by its owner; a port's EEE and DCBX statistics and an
 // iSCSI device's iface keys answer for what they cannot do; an empty view
 // keeps the prompt where it was, the adapter's VLAN usage reads whole and a
-// family without VLAN tables refuses without the usage. Host 0 alone: files
+// family without VLAN tables refuses without the usage; a Morvik's
+// multi-function view and its devices agree on each partition's
+// personality. Host 0 alone: files
 // reached through another user's folder link are refused, and secrets reach
 // the command log masked, the usage text as printed.
 //
@@ -14,7 +16,8 @@
 // supported for the NIC.", "No Stats are supported on this port.", "Invalid
 // iSCSI parameter value: %s", the list and help texts), with the objects of
 // the host descriptions (sim/builder/hosts/demo.host: Morvik 04:00 with
-// iSCSI over eth1's port, Zr4 05:00; demo-agent.host: Morvik 08:00 whose
+// FCoE over eth3's partition and iSCSI over eth4's, the second-generation
+// eth1's iSCSI device, Zr4 05:00; demo-agent.host: Morvik 08:00 whose
 // eth0 iSCSI child boots on an iface of VLAN 31, Zr4 09:00), checked against
 // them by hand. None is copied from the program's output.
 #include <gtest/gtest.h>
@@ -24,6 +27,7 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -164,6 +168,96 @@ TEST_P(StumbleJourney, VlanTablesAreRefusedOnTheZr4AndTheirUsageReadsWhole) {
     const size_t at = usage.text.find("\nUsage: cfg < VLAN");
     ASSERT_NE(std::string::npos, at) << Readable(usage.text);
     EXPECT_EQ(vlanUsage, usage.text.substr(at));
+  }
+}
+
+// One partition of a partitioned Morvik: its physical port and PCI
+// function, its interface and address, and the offload device the host has
+// over it ("iSCSI" or "FCoE") with that device's address.
+struct MorvikPartition {
+  int port;
+  int function;
+  const char* ifname;
+  const char* mac;
+  const char* storage;
+  const char* storageMac;
+};
+
+// The rows of list devcon from the adapter's row (its B:D.F) to the next
+// adapter or host, index column cut, of the kinds that tell functions and
+// their personalities apart: ports, NIC devices and offload devices.
+std::vector<std::string> MorvikDevconRows(const std::string& devcon, const std::string& bdf) {
+  std::vector<std::string> rows;
+  bool inside = false;
+  size_t at = 0;
+  while (at < devcon.size()) {
+    size_t end = devcon.find("\r\n", at);
+    if (end == std::string::npos) end = devcon.size();
+    const std::string line = devcon.substr(at, end - at);
+    at = end + 2;
+    if (line.size() < 25) continue;
+    const std::string id = line.substr(4, 13), kind = line.substr(17, 8);
+    if (kind == "Adapter " || kind == "Host    ") {
+      inside = kind == "Adapter " && id == bdf + std::string(13 - bdf.size(), ' ');
+      continue;
+    }
+    if (inside && (kind == "Port    " || kind == "L2NIC   " || kind == "iSCSI   " || kind == "FCoE    "))
+      rows.push_back(line.substr(4));
+  }
+  return rows;
+}
+
+// The Morvik's multi-function view names, for each partition, the
+// personality of the offload device that list devcon shows over that
+// partition's function, and no other. Host 0 (demo.host:26-31): port 0's
+// partition is function 0 (eth3, FCoE over it), port 1's function 1 (eth4,
+// iSCSI over it); the MACs are the builder's 02:6b:00:04:00:<function * 4>,
+// an offload device's the function's with the last byte XOR 1 (iSCSI) or 2
+// (FCoE); every partition keeps the whole bandwidth (0 and 100), flow
+// control "Auto". Host 1's Morvik (agent.host:13-17) is not partitioned: the
+// view says so, and both offload devices ride on eth0's function.
+TEST_P(StumbleJourney, TheMorviksPartitionsCarryThePersonalitiesOfTheirDevices) {
+  const MorvikPartition partitions[] = {{0, 0, "eth3", "026B00040000", "FCoE", "026B00040002"},
+                                        {1, 1, "eth4", "026B00040004", "iSCSI", "026B00040005"}};
+  const Outcome devcon = hosts_.Run(GetParam(), "list devcon");
+  EXPECT_EQ(0, devcon.status) << Readable(devcon.text);
+  const char nic[] = "L2NIC   ---K8V47 10 Gigabit Ethernet Adapter rev 10 (";
+  if (Lists(GetParam(), 0)) {
+    std::vector<std::string> rows;
+    std::string view;
+    for (const MorvikPartition& p : partitions) {
+      const std::string port = std::to_string(p.port);
+      rows.push_back("04:00.0" + port + "     Port    -Port" + port);
+      rows.push_back(std::string(p.mac) + " " + nic + p.ifname + ")");
+      rows.push_back(std::string(p.storageMac) + " " + p.storage + std::string(8 - strlen(p.storage), ' ') + "---" +
+                     p.storage + " over " + p.ifname);
+      const bool iscsi = strcmp(p.storage, "iSCSI") == 0;
+      view += "Port " + port + "    \r\n" + Row("  %-35s%s\r\n", "Flow Control", "Auto      ") +
+              Row("  %-35s%s\r\n", "Function", std::to_string(p.function) + "    ") +
+              Row("  %-35s%s\r\n", "Ethernet/Ndis", "Enable") +
+              Row("  %-35s%s\r\n", "iSCSI", iscsi ? "Enable" : "Disable") +
+              Row("  %-35s%s\r\n", "FCoE", iscsi ? "Disable" : "Enable") +
+              Row("  %-35s%s\r\n", "Relative Bandwidth Weight (%)", "0    ") +
+              Row("  %-35s%s\r\n", "Maximum Bandwidth (%)", "100  ");
+    }
+    EXPECT_EQ(rows, MorvikDevconRows(devcon.text, "04:00")) << Readable(devcon.text);
+    const Outcome shown = OnAdapter("04:00", "cfg multi-function");
+    EXPECT_EQ(0, shown.status) << Readable(shown.text);
+    const size_t from = shown.text.find("Port 0    \r\n");
+    ASSERT_NE(std::string::npos, from) << Readable(shown.text);
+    EXPECT_EQ(view, shown.text.substr(from)) << Readable(shown.text);
+  }
+  if (Lists(GetParam(), 1)) {
+    const std::vector<std::string> rows{"08:00.00     Port    -Port0",
+                                        std::string("026B00080000 ") + nic + "eth0)",
+                                        "026B00080002 FCoE    ---FCoE over eth0",
+                                        "026B00080001 iSCSI   ---iSCSI over eth0",
+                                        "08:00.01     Port    -Port1",
+                                        std::string("026B00080004 ") + nic + "eth1)"};
+    EXPECT_EQ(rows, MorvikDevconRows(devcon.text, "08:00")) << Readable(devcon.text);
+    const Outcome shown = OnAdapter("08:00", "cfg multi-function");
+    EXPECT_EQ(0, shown.status) << Readable(shown.text);
+    EXPECT_EQ("Adapter is in Single-Function mode.\r\n", shown.text);
   }
 }
 

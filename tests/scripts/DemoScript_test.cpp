@@ -3,7 +3,8 @@
 // a terminal. Each run shows two hosts, the demo host locally and the second
 // host "demo-agent-host" (sim/builder/hosts/demo-agent.host) through the
 // agent at 127.0.0.1, and leaves no agent behind, however it ends. Expected
-// texts are written from the two host descriptions.
+// texts are written from the two host descriptions and checked against them
+// by hand (golden/SOURCES).
 #include <dirent.h>
 #include <netinet/in.h>
 #include <signal.h>

@@ -5,6 +5,10 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
+#include <string>
+#include <vector>
+
 namespace vtdm_test {
 namespace {
 
@@ -37,6 +41,27 @@ std::string SingleFunctionDemo() {
   EXPECT_TRUE(mf != std::string::npos && mf < text.find('\n', line + 1)) << "the demo's Morvik runs in single-function mode";
   if (mf != std::string::npos) text.erase(mf, 3);
   return text;
+}
+
+std::string DemoWithoutMorvikStorage() {
+  const std::string text = vtdm::simhost::BundledHostText("demo");
+  const char* const dropped[] = {"fcoe host=host5",     "iscsi host=host4", "rport eth3 ",     "lun 0x500143800a0b0c01 ",
+                                 "fcoeboot eth3 ",      "iscsistat eth4 ",  "fcoestat eth3 "};
+  std::string kept;
+  std::vector<bool> seen(sizeof dropped / sizeof dropped[0], false);
+  size_t at = 0;
+  while (at < text.size()) {
+    size_t end = text.find('\n', at);
+    end = end == std::string::npos ? text.size() : end + 1;
+    const std::string line = text.substr(at, end - at);
+    at = end;
+    bool drop = false;
+    for (size_t i = 0; i < seen.size(); ++i)
+      if (line.compare(0, strlen(dropped[i]), dropped[i]) == 0) drop = seen[i] = true;
+    if (!drop) kept += line;
+  }
+  for (size_t i = 0; i < seen.size(); ++i) EXPECT_TRUE(seen[i]) << "the demo host has no line " << dropped[i];
+  return kept;
 }
 
 std::string BuildHost(const std::string& nameOrText, vtdm::simhost::BuildStats* stats) {

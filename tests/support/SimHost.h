@@ -29,6 +29,13 @@ std::string DemoWithoutVlanTable();
 // in single-function mode: for tests of that mode.
 std::string SingleFunctionDemo();
 
+// The demo host's description without the Morvik's offload children and
+// what rides on them (eth3's FCoE child with its fabric, boot settings and
+// counters, eth4's iSCSI child with its counters), so that both Morvik
+// partitions carry Ethernet alone and take VFs: for tests of partitions
+// with SR-IOV.
+std::string DemoWithoutMorvikStorage();
+
 // A host built for the scope and made the process's root; the previous root
 // comes back and the host's folder is removed at the end.
 class ScopedHost {

@@ -1,5 +1,6 @@
 // The list command on the demo host connected locally: the host and
-// hardware views against hand-written goldens (tests/cli/shell/golden), the
+// hardware views against goldens written by hand from demo.host and checked
+// against it (tests/cli/shell/golden/SOURCES), the
 // remembered words, the refusals and the silent re-run after a failed view.
 #include "ListCmdProcessor.h"
 #include "ShellTestUtil.h"

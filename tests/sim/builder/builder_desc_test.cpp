@@ -149,6 +149,9 @@ const BadCase kBad[] = {
     {"adapter wexa\nport eth0 ipv4=1.2.3.4/8\nboot eth1\n", "t:3: boot interface eth1 is not a port"},
     {"adapter morvik\nport eth0\niscsi host=sda\n", "t:2: bad host name \"sda\""},
     {"adapter morvik\nport eth0\niscsi host=host3\nfcoe host=host3\n", "host host3 given twice"},
+    // A partition takes one storage personality; an unpartitioned port both.
+    {"adapter morvik npar\nport eth0\niscsi\nfcoe\n",
+     "t:2: a partition of a partitioned morvik carries iscsi or fcoe, not both"},
     {"adapter zr4\nport eth0\nstorage iscsi port=eth9\n", "t:3: port \"eth9\" is not a port of this adapter"},
     {"adapter zr4\nport eth0\nstorage iscsi\nport eth1\n", "t:4: ports of an adapter come before its storage"},
     {"adapter morvik\nport eth0\nsendtargets eth0 10.0.0.9 target=iqn.x:a\n",

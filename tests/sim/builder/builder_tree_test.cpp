@@ -178,7 +178,7 @@ TEST_F(BuilderTree, StorageChildrenAndFunctions) {
   for (const std::string& h : List(P("sys/class/iscsi_host")))
     iscsiByNetdev[FirstLine(P("sys/class/iscsi_host/" + h + "/netdev"))] = h;
   ASSERT_EQ(1u, iscsiByNetdev.count("eth1"));
-  ASSERT_EQ(1u, iscsiByNetdev.count("eth3"));
+  ASSERT_EQ(1u, iscsiByNetdev.count("eth4"));
   std::set<std::string> fcoeOver;
   for (const std::string& h : List(P("sys/class/fc_host"))) {
     std::string dir = P("sys/class/fc_host/" + h);
@@ -199,7 +199,7 @@ TEST_F(BuilderTree, StorageChildrenAndFunctions) {
       if (e.find("host") != std::string::npos && Exists(P("sys/class/iscsi_host/" + e + "/netdev")))
         bound.insert(FirstLine(P("sys/class/iscsi_host/" + e + "/netdev")));
   }
-  EXPECT_EQ((std::set<std::string>{"eth1", "eth3"}), bound);
+  EXPECT_EQ((std::set<std::string>{"eth1", "eth4"}), bound);
   // The Zr4 adapter's own iSCSI and FCoE functions, each with one SCSI host.
   for (const char* drv : {"ozdi", "ozdf"}) {
     SCOPED_TRACE(drv);

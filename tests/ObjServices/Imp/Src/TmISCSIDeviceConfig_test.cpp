@@ -32,8 +32,9 @@ namespace {
 using vtdm_test::ReadText;
 using vtdm_test::WriteText;
 
-// Where the simulated adapters keep a port's iSCSI boot block.
-constexpr size_t kBlockAt = 0x2000;
+// Where the simulated adapters keep a port's iSCSI boot block: the first
+// port's, and a Morvik's second port's.
+constexpr size_t kBlockAt = 0x2000, kSecondPortBlockAt = 0x2800;
 
 // A block in host order, filled field by field at the layout's offsets.
 struct Block {
@@ -113,14 +114,16 @@ class IscsiBootCfgTest : public ::testing::Test {
     EXPECT_TRUE(vtdm::ReadFile(vtdm::SimAdapterDir(root_, ifname) + "/nvram.bin", img));
     return img;
   }
-  void PutBlock(const std::string& ifname, const std::string& stored) {
+  void PutBlock(const std::string& ifname, const std::string& stored, size_t at = kBlockAt) {
     std::string img = Nvram(ifname);
-    ASSERT_LE(kBlockAt + stored.size(), img.size());
-    img.replace(kBlockAt, stored.size(), stored);
+    ASSERT_LE(at + stored.size(), img.size());
+    img.replace(at, stored.size(), stored);
     std::string err;
     ASSERT_TRUE(vtdm::SetSimImage(root_, ifname, vtdm::SimImage::kNvram, img, &err)) << err;
   }
-  std::string StoredBlock(const std::string& ifname, size_t size) { return Nvram(ifname).substr(kBlockAt, size); }
+  std::string StoredBlock(const std::string& ifname, size_t size, size_t at = kBlockAt) {
+    return Nvram(ifname).substr(at, size);
+  }
 
   std::unique_ptr<vtdm_test::ModelOnHost> model_;
   std::string root_;
@@ -210,19 +213,19 @@ TEST_F(IscsiBootCfgTest, TheOlderLayoutReadChangedAndReadBack) {
 
 TEST_F(IscsiBootCfgTest, TheMorvikLayoutWithIPv6Addresses) {
   Start();
-  TmISCSIDevice* eth3 = Device("4:0:0:iscsi_eth3");
-  ASSERT_NE(nullptr, eth3);
+  TmISCSIDevice* eth4 = Device("4:0:1:iscsi_eth4");
+  ASSERT_NE(nullptr, eth4);
   Block k(2048);
   k.U16(0, 0x4953).U16(2, 0x0200).U32(4, 0x4 | 0x80 | 0x100 | 0x200 | 0x8).Text(8, "VtBoot6");
   k.V6(168, "fd00:30::11").V6(184, "ffff:ffff:ffff:ffff::").V6(200, "fd00:30::1").V6(216, "fd00:30::2");
   k.V6(232, "fd00:30::3").Text(248, "iqn.2001-04.com.veltrin:boot6").Text(377, "user6").Text(506, "secret6");
   k.U16(1280, 1).U16(1282, 3261).V6(1284, "fd00:30::200").U16(1300, 2).Text(1302, "t2user");
   k.Text(1431, "t2secret").Text(1448, "iqn.2001-04.com.veltrin:t2");
-  PutBlock("eth3", k.Stored());
-  ASSERT_EQ(eOk, eth3->refresh());
+  PutBlock("eth4", k.Stored(), kSecondPortBlockAt);
+  ASSERT_EQ(eOk, eth4->refresh());
 
   ISCSI_BOOT_CFG_INFO info;
-  ASSERT_EQ(eOk, eth3->GetBootCfgInfo(info));
+  ASSERT_EQ(eOk, eth4->GetBootCfgInfo(info));
   EXPECT_EQ(2, info.IPMode);
   EXPECT_EQ(2, info.BootToIscsiTarget);  // bits 3 and 9 both set: 2
   EXPECT_TRUE(info.UseDHCPForTargetInfo);
@@ -253,7 +256,7 @@ TEST_F(IscsiBootCfgTest, TheMorvikLayoutWithIPv6Addresses) {
   info.MPIOInfo.MACAddress = "00:10:18:01:02:03";
   info.MPIOInfo.UseIndependentTargetName = true;
   info.BootToIscsiTarget = 1;
-  ASSERT_EQ(eOk, eth3->SetBootCfgInfo(info));
+  ASSERT_EQ(eOk, eth4->SetBootCfgInfo(info));
   Block want(2048);
   want.U16(0, 0x4953).U16(2, 0x0200).U32(4, 0x4 | 0x80).Text(8, "VtBoot6");
   want.U16(128, 0x1 | 0x4);
@@ -264,21 +267,21 @@ TEST_F(IscsiBootCfgTest, TheMorvikLayoutWithIPv6Addresses) {
   want.V4(704 + 4, "192.168.30.200");
   want.U16(1280, 1).U16(1282, 3261).V4(1284, "192.168.30.201").U16(1300, 2).Text(1302, "t2user");
   want.Text(1431, "t2secret").Text(1448, "iqn.2001-04.com.veltrin:t2");
-  EXPECT_EQ(want.StoredWithCrc(), StoredBlock("eth3", 2048));
+  EXPECT_EQ(want.StoredWithCrc(), StoredBlock("eth4", 2048, kSecondPortBlockAt));
   ISCSI_BOOT_CFG_INFO back;
-  ASSERT_EQ(eOk, eth3->GetBootCfgInfo(back));
+  ASSERT_EQ(eOk, eth4->GetBootCfgInfo(back));
   EXPECT_EQ(1, back.IPMode);
   EXPECT_STREQ("192.168.30.201", back.BootSourceInfo[1].Address.GetString());
   EXPECT_TRUE(back.MPIOInfo.UseIndependentTargetName);
   EXPECT_STREQ("00:10:18:01:02:03", back.MPIOInfo.MACAddress.GetString());
 
   // A target address of the wrong family is refused before anything is written.
-  const std::string before = StoredBlock("eth3", 2048);
+  const std::string before = StoredBlock("eth4", 2048, kSecondPortBlockAt);
   back.BootSourceInfo[0].Address = "fd00::1";
-  EXPECT_EQ(eInvalidBootSrcIP4AddFailed, eth3->SetBootCfgInfo(back));
+  EXPECT_EQ(eInvalidBootSrcIP4AddFailed, eth4->SetBootCfgInfo(back));
   back.IPMode = 2;
-  EXPECT_EQ(eSetBootCfgInitiatorIPv6Failed, eth3->SetBootCfgInfo(back));
-  EXPECT_EQ(before, StoredBlock("eth3", 2048));
+  EXPECT_EQ(eSetBootCfgInitiatorIPv6Failed, eth4->SetBootCfgInfo(back));
+  EXPECT_EQ(before, StoredBlock("eth4", 2048, kSecondPortBlockAt));
 }
 
 TEST_F(IscsiBootCfgTest, ABlockShorterThanItsLayoutIsRefused) {

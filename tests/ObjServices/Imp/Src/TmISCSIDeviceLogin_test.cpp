@@ -294,12 +294,12 @@ TEST_F(IscsiLogoutTest, OnlyTheDevicesOwnSessionIsLoggedOut) {
   host_ = model_->Start();
   ASSERT_NE(nullptr, host_.p);
   TmISCSIDevice* eth1 = vtdm_test::FindISCSIDevice(host_, "3:0:0:iscsi_eth1");
-  TmISCSIDevice* eth3 = vtdm_test::FindISCSIDevice(host_, "4:0:0:iscsi_eth3");
+  TmISCSIDevice* eth4 = vtdm_test::FindISCSIDevice(host_, "4:0:1:iscsi_eth4");
   ASSERT_NE(nullptr, eth1);
-  ASSERT_NE(nullptr, eth3);
-  // Session 1 runs over eth1's device: eth3's device does not know it.
+  ASSERT_NE(nullptr, eth4);
+  // Session 1 runs over eth1's device: the Morvik eth4's device does not know it.
   size_t mark = Log().size();
-  EXPECT_EQ(eFailed, eth3->Logout("1"));
+  EXPECT_EQ(eFailed, eth4->Logout("1"));
   EXPECT_EQ(eFailed, eth1->Logout("2"));
   EXPECT_FALSE(Has(Since(mark), "-u")) << Since(mark);
   EXPECT_EQ(eOk, eth1->Logout("1"));

@@ -210,11 +210,11 @@ TEST_F(IscsiModelTest, TheDemoDeviceItsInformationAndCounters) {
   EXPECT_EQ(0xFFFFFFFFu, info.IPV4Addrs[0].SubnetMask);
   EXPECT_TRUE(info.IPV6Addrs.empty());
 
-  // The Morvik port's device runs no session.
-  DeviceAt eth3 = Device("4:0:0:iscsi_eth3");
-  ASSERT_NE(nullptr, eth3.device);
+  // The Morvik port's device (eth4's, PCI function 1) runs no session.
+  DeviceAt eth4 = Device("4:0:1:iscsi_eth4");
+  ASSERT_NE(nullptr, eth4.device);
   ISCSI_R_INFO other;
-  ASSERT_EQ(eOk, eth3.device->GetISCSIInfo(other));
+  ASSERT_EQ(eOk, eth4.device->GetISCSIInfo(other));
   EXPECT_EQ(1u, other.valid);
   EXPECT_TRUE(other.IPV4Addrs.empty());
 

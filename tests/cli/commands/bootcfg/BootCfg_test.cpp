@@ -10,6 +10,9 @@
 // iqn.2001-04.com.veltrin:demo-host, target 192.168.20.200:3260 LUN 0, with
 // the line's vendor ID, delays, DNS servers and CHAP ID), and the Morvik's
 // first port, whose FCoE boot settings are the description's fcoeboot line.
+// The Morvik's iSCSI boot settings are its second port's, whose partition
+// (eth4) carries its iSCSI device; its first port (eth3) has none. The
+// goldens were checked against demo.host by hand.
 #include <gtest/gtest.h>
 
 #include <dirent.h>
@@ -191,17 +194,19 @@ TEST_F(BootCfg, ShowOfEveryKindOnBothRoads) {
       SCOPED_TRACE(std::string(c.bdf) + (remote ? " through the agent" : " local"));
       EXPECT_EQ(Golden(c.golden), Printed(remote, c.bdf, "bootcfg"));
     }
-  // One kind, one section.
+  // One kind, one section: the iSCSI one of port 1, whose partition
+  // carries the Morvik's iSCSI device, the FCoE and RBX ones of port 0.
   const std::string morvik = Golden("show_morvik_p0.txt");
-  const size_t fcoeAt = morvik.find("\r\nFCoE: General");
+  const std::string morvikIscsi = Golden("show_morvik_p1.txt");
+  const size_t noFcoeAt = morvikIscsi.find("This device does not support FCoE boot configuration.");
   const size_t rbxAt = morvik.find("\r\nRBX: General");
-  ASSERT_NE(std::string::npos, fcoeAt);
+  ASSERT_NE(std::string::npos, noFcoeAt);
   ASSERT_NE(std::string::npos, rbxAt);
   for (bool remote : {false, true}) {
-    EXPECT_EQ(morvik.substr(0, fcoeAt), Printed(remote, kMorvikP0, "bootcfg -t iscsi"));
+    EXPECT_EQ(morvikIscsi.substr(0, noFcoeAt), Printed(remote, kMorvikP1, "bootcfg -t iscsi"));
     EXPECT_EQ(morvik.substr(rbxAt), Printed(remote, kMorvikP0, "bootcfg -t rbx"));
-    EXPECT_EQ(Golden("show_iscsi_initiator.txt"), Printed(remote, kMorvikP0, "bootcfg -t iscsi -o show Initiator"));
-    EXPECT_EQ("", Printed(remote, kMorvikP0, "bootcfg -t iscsi -o show MPIO"));
+    EXPECT_EQ(Golden("show_iscsi_initiator.txt"), Printed(remote, kMorvikP1, "bootcfg -t iscsi -o show Initiator"));
+    EXPECT_EQ("", Printed(remote, kMorvikP1, "bootcfg -t iscsi -o show MPIO"));
   }
   const std::string fcoeTargets = morvik.substr(morvik.find("\r\nFCoE: Target"), rbxAt - morvik.find("\r\nFCoE: Target"));
   EXPECT_EQ(fcoeTargets, Printed(false, kMorvikP0, "bootcfg -t fcoe -o show Target"));
@@ -216,7 +221,7 @@ TEST_F(BootCfg, SaveThenRestoreLeavesTheAdaptersUnchanged) {
     const char* kind;
     const char* golden;
     const char* done;
-  } cases[] = {{kMorvikP0, "rbx", "rbx_morvik.xml", kRbxDone},     {kMorvikP0, "iscsi", "iscsi_morvik.xml", kIscsiDone},
+  } cases[] = {{kMorvikP0, "rbx", "rbx_morvik.xml", kRbxDone},     {kMorvikP1, "iscsi", "iscsi_morvik.xml", kIscsiDone},
                {kMorvikP0, "fcoe", "fcoe_morvik.xml", kFcoeDone},  {kZr4P1, "rbx", "rbx_zr4.xml", kRbxDone},
                {kZr4P1, "fcoe", "fcoe_zr4.xml", kFcoeDone},      {kZr4P0, "iscsi", "iscsi_zr4.xml", kIscsiDone},
                {kSecondGenP0, "iscsi", "iscsi_secondgen.xml", kIscsiDone}};
@@ -261,15 +266,17 @@ TEST_F(BootCfg, EditedFilesLandAndSecretsStayInForce) {
                                 "<Target><Index>3</Index><Connect>Enabled</Connect><PortWWN>500143800a0b0c01</PortWWN>"
                                 "<BootLun>1</BootLun></Target><Target><Connect>Enabled</Connect><PortWWN>2000001b</PortWWN></Target>"
                                 "</FCoETarget></FCoEBootConfiguration>");
-  // Each file on each road; only the port's NVRAM changes on either host.
+  // Each file on each road; only the ports' NVRAM changes on either host:
+  // the iSCSI file lands on port 1 (eth4, the partition with the iSCSI
+  // device), the others on port 0 (eth3).
   for (bool remote : {false, true}) {
     SCOPED_TRACE(remote ? "through the agent" : "local");
-    EXPECT_EQ(kIscsiDone, Printed(remote, kMorvikP0, "bootcfg -t iscsi -o restore " + iscsi));
+    EXPECT_EQ(kIscsiDone, Printed(remote, kMorvikP1, "bootcfg -t iscsi -o restore " + iscsi));
     EXPECT_EQ(kFcoeDone, Printed(remote, kMorvikP0, "bootcfg -t fcoe -o restore " + fcoe));
     EXPECT_EQ(kRbxDone, Printed(remote, kMorvikP0, "bootcfg -t rbx -o restore " + rbx));
     const std::vector<std::string> changed =
         Changed(remote ? pristineAgent : pristineLocal, AdapterState(RootOf(remote)));
-    EXPECT_EQ(std::vector<std::string>({"eth3/nvram.bin"}), changed);
+    EXPECT_EQ(std::vector<std::string>({"eth3/nvram.bin", "eth4/nvram.bin"}), changed);
   }
   // The agent wrote what the local road wrote, the secrets too.
   EXPECT_TRUE(AdapterState(LocalRoot()) == AdapterState(AgentRoot()));
@@ -284,11 +291,11 @@ TEST_F(BootCfg, EditedFilesLandAndSecretsStayInForce) {
     EXPECT_NE(std::string::npos, shown.find("VLAN mode                 Enabled\r\n")) << shown;
     EXPECT_NE(std::string::npos, shown.find("VLAN ID(1..4094)          42        \r\n")) << shown;
     EXPECT_NE(std::string::npos, shown.find("Boot Strap Type           Auto\r\n")) << shown;
-    const std::string general = Printed(remote, kMorvikP0, "bootcfg -t iscsi -o show General");
+    const std::string general = Printed(remote, kMorvikP1, "bootcfg -t iscsi -o show General");
     EXPECT_NE(std::string::npos, general.find("CHAP Authentication        Enabled   \r\n")) << general;
     // 300 cut to the byte of the link-up delay.
     EXPECT_NE(std::string::npos, general.find("Link Up Delay Time         44        \r\n")) << general;
-    const std::string targets = Printed(remote, kMorvikP0, "bootcfg -t iscsi -o show Target");
+    const std::string targets = Printed(remote, kMorvikP1, "bootcfg -t iscsi -o show Target");
     EXPECT_NE(std::string::npos,
               targets.find("Connect                   Enabled   \r\nIP Address                192.168.30.200\r\n"
                            "TCP Port                  3260      \r\nBoot LUN                  2         \r\n"
@@ -318,8 +325,8 @@ TEST_F(BootCfg, EditedFilesLandAndSecretsStayInForce) {
   // agent's file restored through the agent keeps the secrets in force.
   const std::string remoteFile = Path("secret_remote.xml");
   const std::string localFile = Path("secret_local.xml");
-  EXPECT_EQ("", Printed(true, kMorvikP0, "bootcfg -t iscsi -o save " + remoteFile));
-  EXPECT_EQ("", Printed(false, kMorvikP0, "bootcfg -t iscsi -o save " + localFile));
+  EXPECT_EQ("", Printed(true, kMorvikP1, "bootcfg -t iscsi -o save " + remoteFile));
+  EXPECT_EQ("", Printed(false, kMorvikP1, "bootcfg -t iscsi -o save " + localFile));
   const std::string remoteText = ReadWhole(remoteFile);
   const std::string localText = ReadWhole(localFile);
   EXPECT_EQ(std::string::npos, remoteText.find("Secret-1")) << remoteText;
@@ -327,41 +334,42 @@ TEST_F(BootCfg, EditedFilesLandAndSecretsStayInForce) {
   EXPECT_NE(std::string::npos, localText.find("<CHAPSecret>TargetSecret-1</CHAPSecret>")) << localText;
   const auto editedLocal = AdapterState(LocalRoot());
   const auto editedAgent = AdapterState(AgentRoot());
-  EXPECT_EQ(kIscsiDone, Printed(true, kMorvikP0, "bootcfg -t iscsi -o restore " + remoteFile));
-  EXPECT_EQ(kIscsiDone, Printed(false, kMorvikP0, "bootcfg -t iscsi -o restore " + localFile));
+  EXPECT_EQ(kIscsiDone, Printed(true, kMorvikP1, "bootcfg -t iscsi -o restore " + remoteFile));
+  EXPECT_EQ(kIscsiDone, Printed(false, kMorvikP1, "bootcfg -t iscsi -o restore " + localFile));
   EXPECT_EQ(std::vector<std::string>(), Changed(editedAgent, AdapterState(AgentRoot())));
   EXPECT_EQ(std::vector<std::string>(), Changed(editedLocal, AdapterState(LocalRoot())));
 
   // Files without secrets keep those in force, so the secrets stay.
-  EXPECT_EQ(kIscsiDone, Printed(false, kMorvikP0, "bootcfg -t iscsi -o restore " +
+  EXPECT_EQ(kIscsiDone, Printed(false, kMorvikP1, "bootcfg -t iscsi -o restore " +
                                                       File("original_iscsi.xml", Golden("iscsi_morvik.xml"))));
-  EXPECT_EQ("", Printed(false, kMorvikP0, "bootcfg -t iscsi -o save " + localFile));
+  EXPECT_EQ("", Printed(false, kMorvikP1, "bootcfg -t iscsi -o save " + localFile));
   EXPECT_NE(std::string::npos, ReadWhole(localFile).find("<CHAPSecret>TargetSecret-1</CHAPSecret>"));
 }
 
 // The MPIO secondary device: a file written by hand gives its MAC address
-// as 12 digits, a save names the port that has it (the Morvik's first port,
-// eth3, 02:6b:00:04:00:00, here its own secondary device), and a restore of
-// the saved file keeps the address, on each road.
+// as 12 digits, a save names the port that has it (the Morvik's second
+// port, eth4, 02:6b:00:04:00:04, the port of its iSCSI device, here its own
+// secondary device), and a restore of the saved file keeps the address, on
+// each road.
 TEST_F(BootCfg, TheSecondaryDeviceSurvivesASaveAndRestore) {
   const std::string byMac = File("mpio.xml",
-                                 "<iSCSIBootConfiguration><IscsiMPIO><SecondaryDevice>026b00040000</SecondaryDevice>"
+                                 "<iSCSIBootConfiguration><IscsiMPIO><SecondaryDevice>026b00040004</SecondaryDevice>"
                                  "</IscsiMPIO></iSCSIBootConfiguration>");
   const std::string named =
-      "<IscsiMPIO><EnableMPIO>Enabled</EnableMPIO><SecondaryDevice>K8V47 10 Gigabit Ethernet Adapter / Port0"
+      "<IscsiMPIO><EnableMPIO>Enabled</EnableMPIO><SecondaryDevice>K8V47 10 Gigabit Ethernet Adapter / Port1"
       "</SecondaryDevice><UseIndependentTargetPortal>Disabled</UseIndependentTargetPortal>"
       "<UseIndependentTargetName>Disabled</UseIndependentTargetName></IscsiMPIO>";
   for (bool remote : {true, false}) {
     SCOPED_TRACE(remote ? "through the agent" : "local");
-    EXPECT_EQ(kIscsiDone, Printed(remote, kMorvikP0, "bootcfg -t iscsi -o restore " + byMac));
+    EXPECT_EQ(kIscsiDone, Printed(remote, kMorvikP1, "bootcfg -t iscsi -o restore " + byMac));
     const std::string saved = Path(remote ? "mpio_remote.xml" : "mpio_local.xml");
-    EXPECT_EQ("", Printed(remote, kMorvikP0, "bootcfg -t iscsi -o save " + saved));
+    EXPECT_EQ("", Printed(remote, kMorvikP1, "bootcfg -t iscsi -o save " + saved));
     const std::string text = ReadWhole(saved);
     EXPECT_NE(std::string::npos, text.find(named)) << text;
     const auto before = AdapterState(RootOf(remote));
-    EXPECT_EQ(kIscsiDone, Printed(remote, kMorvikP0, "bootcfg -t iscsi -o restore " + saved));
+    EXPECT_EQ(kIscsiDone, Printed(remote, kMorvikP1, "bootcfg -t iscsi -o restore " + saved));
     EXPECT_EQ(std::vector<std::string>(), Changed(before, AdapterState(RootOf(remote))));
-    EXPECT_EQ("", Printed(remote, kMorvikP0, "bootcfg -t iscsi -o save " + saved));
+    EXPECT_EQ("", Printed(remote, kMorvikP1, "bootcfg -t iscsi -o save " + saved));
     EXPECT_EQ(text, ReadWhole(saved));
   }
 }
@@ -396,16 +404,16 @@ TEST_F(BootCfg, RefusedFilesWriteNothing) {
        "This device does not support the requested link speed boot configuration.\r\n"},
       {kMorvikP0, "rbx", "<RBXConfiguration><OptionROM>Enabled</OptionROM>", "Failed to open the RBX configuration file.\r\n"},
       {kMorvikP0, "rbx", "<BootConfiguration><OptionROM>Enabled</OptionROM></BootConfiguration>", ""},
-      {kMorvikP0, "iscsi", "<iSCSIBootConfiguration><IscsiTarget><CHAPSecret>12345678901234567</CHAPSecret>"
+      {kMorvikP1, "iscsi", "<iSCSIBootConfiguration><IscsiTarget><CHAPSecret>12345678901234567</CHAPSecret>"
        "</IscsiTarget></iSCSIBootConfiguration>", "CHAPSecret cannot be bigger than :16 characters.\r\n"},
-      {kMorvikP0, "iscsi", "<iSCSIBootConfiguration><IscsiInitiator><iSCSIName>" + longName +
+      {kMorvikP1, "iscsi", "<iSCSIBootConfiguration><IscsiInitiator><iSCSIName>" + longName +
        "</iSCSIName></IscsiInitiator></iSCSIBootConfiguration>", "iSCSIName cannot be bigger than :128 characters.\r\n"},
-      {kMorvikP0, "iscsi", "<iSCSIBootConfiguration><iSCSIGeneral><DHCPVendorID>" + std::string(33, 'v') +
+      {kMorvikP1, "iscsi", "<iSCSIBootConfiguration><iSCSIGeneral><DHCPVendorID>" + std::string(33, 'v') +
        "</DHCPVendorID></iSCSIGeneral></iSCSIBootConfiguration>", "DHCPVendorID cannot be bigger than :32 characters.\r\n"},
-      {kMorvikP0, "iscsi", "<iSCSIBootConfiguration><iSCSIGeneral><BootProtocol>PXE</BootProtocol></iSCSIGeneral>"
+      {kMorvikP1, "iscsi", "<iSCSIBootConfiguration><iSCSIGeneral><BootProtocol>PXE</BootProtocol></iSCSIGeneral>"
        "</iSCSIBootConfiguration>", "Invalid BootProtocol string - Valid values are [iSCSI/None]\r\n"},
-      {kMorvikP0, "iscsi", "iSCSIBootConfiguration", "Failed to open the iSCSI configuration file.\r\n"},
-      {kMorvikP0, "iscsi", "<iSCSIBootConfiguration><iSCSIGeneral><CHAPAuthentication>Enabled</CHAPAuthentication>"
+      {kMorvikP1, "iscsi", "iSCSIBootConfiguration", "Failed to open the iSCSI configuration file.\r\n"},
+      {kMorvikP1, "iscsi", "<iSCSIBootConfiguration><iSCSIGeneral><CHAPAuthentication>Enabled</CHAPAuthentication>"
        "</iSCSIGeneral><IscsiInitiator><CHAPSecret>Same-Secret-1</CHAPSecret></IscsiInitiator><IscsiTarget>"
        "<CHAPSecret>Same-Secret-1</CHAPSecret></IscsiTarget></iSCSIBootConfiguration>",
        "Failed to restore iSCSI boot configuration.\r\nCHAP Secret of Initiator and Target Cannot be the Same.\r\n",
@@ -437,9 +445,10 @@ TEST_F(BootCfg, RefusedFilesWriteNothing) {
   }
   EXPECT_EQ(std::vector<std::string>(), Changed(beforeLocal, AdapterState(LocalRoot())));
   EXPECT_EQ(std::vector<std::string>(), Changed(beforeAgent, AdapterState(AgentRoot())));
-  // A port without iSCSI boot says so, on both roads.
+  // A port without iSCSI boot (the Morvik's port 0, whose partition carries
+  // FCoE) says so, on both roads.
   for (bool remote : {false, true}) {
-    const RunResult run = Run(remote, kMorvikP1, "bootcfg -t iscsi -o restore " + Path("refused0.xml"));
+    const RunResult run = Run(remote, kMorvikP0, "bootcfg -t iscsi -o restore " + Path("refused0.xml"));
     EXPECT_EQ(kNoFeature, run.status) << (remote ? "through the agent" : "local");
     EXPECT_EQ("This device does not support iSCSI boot configuration.\r\n", Body(run.out));
   }

@@ -118,7 +118,9 @@ TEST_F(PlantedFiles, AdapterAndPortCommandsNameThePlantedFileAndChangeNothing) {
       {"phyadapters", "05:00", "cfg multi-function -o ", 1058 & 0xFF},
       {"phyadapters", "05:00", "cfg sriov -c ", 1058 & 0xFF},
       {"phyadapters", "04:00", "cfg VLAN -c ", 1058 & 0xFF},
-      {"phyports", "04:00.00", "bootcfg -t iscsi -o restore ", 1058 & 0xFF},
+      // The Morvik's iSCSI boot settings are its second port's, whose
+      // partition carries the iSCSI device.
+      {"phyports", "04:00.01", "bootcfg -t iscsi -o restore ", 1058 & 0xFF},
       {"phyports", "04:00.00", "bootcfg -t fcoe -o restore ", 1058 & 0xFF},
       {"phyports", "04:00.00", "bootcfg -t rbx -o restore ", 1058 & 0xFF},
       {"phyadapters", "05:00", "upgrade -mbi ", 13},

@@ -139,13 +139,13 @@ TEST_F(IscsiTwoHosts, AnIfaceKeyChangeIsWrittenAndReadBack) {
   }
 }
 
-// On host 0's iSCSI devices that no session runs over (eth3's, MAC
-// 026B00040001, and the Zr4's iSCSI function on eth5, 026B00050001) an
+// On host 0's iSCSI devices that no session runs over (the Morvik eth4's,
+// MAC 026B00040005, and the Zr4's iSCSI function on eth5, 026B00050001) an
 // iface file is added and deleted silently, with success.
 TEST_F(IscsiTwoHosts, AnIfaceFileOfADeviceWithoutSessionsIsAddedAndDeleted) {
-  const IscsiHostRoad devices[] = {{"eth3", false, "026B00040001", "", "host0"},
+  const IscsiHostRoad devices[] = {{"eth4", false, "026B00040005", "", "host0"},
                                    {"eth5", false, "026B00050001", "", "host0"}};
-  const char* hwaddress[] = {"02:6b:00:04:00:01", "02:6b:00:05:00:01"};
+  const char* hwaddress[] = {"02:6b:00:04:00:05", "02:6b:00:05:00:01"};
   for (size_t i = 0; i < 2; ++i) {
     const IscsiHostRoad& road = devices[i];
     SCOPED_TRACE(road.name);
@@ -163,17 +163,19 @@ TEST_F(IscsiTwoHosts, AnIfaceFileOfADeviceWithoutSessionsIsAddedAndDeleted) {
 
 // An added iface file takes its MTU (1500 unless "-mtu" says otherwise)
 // without touching the network interface of the device's port: host 0's
-// eth3 keeps the MTU of 9000 its description gives it, and host 1's eth0
-// its 1500, in the running interface and in its interface file. A change of
-// an iface's MTU reaches the port as before.
+// Morvik eth4 (the partition with the iSCSI device) keeps the MTU of 1500
+// it has by default against an iface of 2000, and host 1's eth0 its 1500
+// against the iface's default, in the running interface and in its
+// interface file. A change of an iface's MTU reaches the port as before.
 TEST_F(IscsiTwoHosts, AnAddedIfaceLeavesThePortsMtuAlone) {
   const struct {
     IscsiHostRoad road;
     const char* port;
     const char* mtu;
+    const char* added;  // the iface's MTU, "" for the default
     const char* edited;
-  } ports[] = {{{"host 0, eth3", false, "026B00040001", "", "host0"}, "eth3", "9000", "9600"},
-               {{"host 1, eth0, through the agent", true, "026B00080001", "", "host1"}, "eth0", "1500", "9000"}};
+  } ports[] = {{{"host 0, eth4", false, "026B00040005", "", "host0"}, "eth4", "1500", "2000", "9600"},
+               {{"host 1, eth0, through the agent", true, "026B00080001", "", "host1"}, "eth0", "1500", "", "9000"}};
   for (const auto& p : ports) {
     SCOPED_TRACE(p.road.name);
     const std::string& root = p.road.agent ? topology_->agentRoot() : topology_->localRoot();
@@ -185,10 +187,13 @@ TEST_F(IscsiTwoHosts, AnAddedIfaceLeavesThePortsMtuAlone) {
     ASSERT_NE("", config);
     const size_t logAt = vtdm_test::ReadText(ifconfigLog).size();
 
-    RunResult run = OnDevice(p.road, "cfg iSCSIMgmt -a vt.mtu -ipv4 10.20.30.40 -m 255.255.255.0");
+    RunResult run = OnDevice(p.road, std::string("cfg iSCSIMgmt -a vt.mtu -ipv4 10.20.30.40 -m 255.255.255.0") +
+                                         (*p.added ? std::string(" -mtu ") + p.added : std::string()));
     ASSERT_EQ(0, run.status) << run.out;
     EXPECT_EQ("", Printed(run));
-    EXPECT_NE(std::string::npos, IfaceFile(p.road, "vt.mtu").find("iface.mtu = 1500\n")) << IfaceFile(p.road, "vt.mtu");
+    EXPECT_NE(std::string::npos,
+              IfaceFile(p.road, "vt.mtu").find(std::string("iface.mtu = ") + (*p.added ? p.added : "1500") + "\n"))
+        << IfaceFile(p.road, "vt.mtu");
     EXPECT_EQ(std::string(p.mtu) + "\n", vtdm_test::ReadText(sysfs));
     EXPECT_EQ(config, vtdm_test::ReadText(ifcfg));
     EXPECT_EQ("", vtdm_test::ReadText(ifconfigLog).substr(logAt));

@@ -258,7 +258,7 @@ TEST_F(HostIscsiCommands, ALoginMakesASessionThatALogoutRemovesOnBothRoads) {
 }
 
 // The iSCSI device context logs in through the selected HBA; a MAC of
-// another HBA is refused.
+// another HBA (the demo Morvik eth4's) is refused.
 TEST_F(HostIscsiCommands, TheIscsiDeviceContextLogsInAndOut) {
   for (Road road : {Road::kLocal, Road::kAgent}) {
     SCOPED_TRACE(NameOf(road));
@@ -266,7 +266,7 @@ TEST_F(HostIscsiCommands, TheIscsiDeviceContextLogsInAndOut) {
     auto onHba = [&](const std::string& command) {
       return Run(road, std::vector<std::string>{"-t", "iscsi", "-f", "mac", "-i", kHba, command});
     };
-    RunResult run = onHba(std::string("login -t ") + kTarget + " -i 10.0.0.7 -m 026B00040001");
+    RunResult run = onHba(std::string("login -t ") + kTarget + " -i 10.0.0.7 -m 026B00040005");
     EXPECT_EQ(Exit(1042), run.status);
     EXPECT_EQ(0u, Printed(run).find(
                       "Invalid parameter, the MAC address specified is not belong to current iSCSI HBA.\n"));

@@ -1,5 +1,7 @@
 // The NIC device commands run one-shot on the demo host's eight NIC devices,
-// through the local road and through an agent, against hand-written texts.
+// through the local road and through an agent, against hand-written texts
+// (golden/SOURCES), checked against demo.host by hand: the Morvik's eth3 and
+// eth4 partitions carry FCoE and iSCSI and so show no SR-IOV blocks.
 #include <gtest/gtest.h>
 
 #include <string>

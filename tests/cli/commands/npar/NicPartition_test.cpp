@@ -3,7 +3,8 @@
 // serving the other: the show and the save of the demo Morvik and Zr4
 // adapters against hand-written texts, an edited file applied on each road
 // and read back from the simulated adapter and with the command, and files
-// the apply refuses with their messages and nothing written.
+// the apply refuses with their messages and nothing written. The goldens
+// were checked against demo.host by hand (golden/SOURCES).
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -135,10 +136,13 @@ TEST_F(NicPartition, AnEditedMorvikFileLandsInTheAdapterOnEachRoad) {
     EXPECT_EQ(kReboot, NparOutput(apply));
     const std::vector<uint8_t> image = MorvikImage(Hosts().Of(c.remote));
     EXPECT_EQ(static_cast<uint32_t>(c.flow), Word(image, 4));
-    EXPECT_EQ(0x03u | static_cast<uint32_t>(c.relative0) << 8 | 100u << 16, Word(image, 52));
+    // Function 0 keeps its FCoE personality (0x08, eth3's FCoE child), the
+    // new function 2 carries Ethernet alone.
+    EXPECT_EQ(0x0Bu | static_cast<uint32_t>(c.relative0) << 8 | 100u << 16, Word(image, 52));
     EXPECT_EQ(0x03u | static_cast<uint32_t>(c.relative2) << 8 | static_cast<uint32_t>(c.max2) << 16, Word(image, 148));
-    // Port 1 keeps its function as the host description made it.
-    EXPECT_EQ(0x03u | 100u << 16, Word(image, 100));
+    // Port 1 keeps its function as the host description made it: Ethernet
+    // and iSCSI (0x04, eth4's iSCSI child).
+    EXPECT_EQ(0x07u | 100u << 16, Word(image, 100));
 
     RunResult shown = Run(c.remote, kMorvik, "cfg Multi-Function -p 0 RelativeBandwidth");
     EXPECT_EQ(0, shown.status);

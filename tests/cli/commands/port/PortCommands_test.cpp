@@ -279,9 +279,11 @@ TEST_F(PortCommandsLocal, BootCfgWordChecks) {
        "CHAP ID                             \r\nCHAP Secret                         \r\n",
        0},
   };
+  // On the Morvik's second port, whose partition carries the iSCSI device
+  // (demo.host:29-30), with an empty iSCSI boot block.
   for (const auto& c : cases) {
     SCOPED_TRACE(c.command);
-    auto run = RunLocal(OnPort("04:00.00", c.command), home_.path());
+    auto run = RunLocal(OnPort("04:00.01", c.command), home_.path());
     EXPECT_EQ(c.expected, Body(run.out));
     EXPECT_EQ(Exit(c.status), run.status);
   }

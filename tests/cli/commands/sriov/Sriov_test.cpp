@@ -1,7 +1,8 @@
 // The adapter's SR-IOV configuration command ("cfg SRIOV") run one-shot on
 // demo hosts of this program's own, each shape built twice: locally on one
 // and through an agent serving the other. Partitioned shapes: the demo with its Morvik adapter in
-// multi-function mode (its partition image in NVRAM: the VF count of
+// multi-function mode, its partitions without the demo's storage
+// personalities so that they take VFs (its partition image in NVRAM: the VF count of
 // function f in the word at 52 + 48 f + 44, SR-IOV on or off at 444) and its
 // partitioned Zr4 adapter (NVRAM options: 401 SR-IOV, 410 a partition's VF
 // count). Single-function shape: the plain demo's Morvik adapter (per
@@ -55,8 +56,10 @@ class SriovRoads : public clicmd_test::AdapterFileRoads {
 class SriovPartitioned : public SriovRoads {
  protected:
   static void SetUpTestSuite() { StartAgent(Hosts().agent); }
+  // The demo host whose Morvik partitions carry Ethernet alone (a partition
+  // with iSCSI or FCoE takes no VFs).
   static const clicmd_test::TwoHosts& Hosts() {
-    static const clicmd_test::TwoHosts hosts([] { return vtdm_test::BuildHost("demo"); });
+    static const clicmd_test::TwoHosts hosts([] { return vtdm_test::BuildHost(vtdm_test::DemoWithoutMorvikStorage()); });
     return hosts;
   }
   // PelorCli's host, where every run starts: the local road's.

@@ -2,12 +2,14 @@
 // line, run by PelorCli on the demo host locally and through a vtlxremote
 // serving the demo host on a root of its own. The expected tables are written
 // by hand from the demo host's description: the second-generation adapter's
-// eth1 and the Morvik's eth3 carry iSCSI children, eth3 an FCoE child too, the
+// eth1 and the Morvik's eth4 carry iSCSI children, the Morvik's eth3 an FCoE
+// child (each Morvik partition one storage personality), the
 // Zr4's eth5 an iSER device and the Zr4 its iSCSI (on eth5) and FCoE (on eth6)
 // offload functions. Each port's offload MAC is its own MAC with the last
 // byte's bit 0 (iSCSI) or bit 1 (FCoE) flipped; an FC host logs into its fabric
 // as port id 0a0b01 under the port name 2001 and its FCoE MAC. eth3's fabric
 // has an online target of two disks and an offline one, which no FC host lists.
+// The goldens were checked against demo.host by hand (golden/SOURCES).
 // eth1 boots from the host's own target through the initiator portal of its own
 // address, seeing the target's disk and tape.
 #include <gtest/gtest.h>
@@ -108,7 +110,7 @@ struct FindCase {
 TEST_F(StorageViews, TheCommandLineFindsStorageTargetsOnBothRoads) {
   const std::string iscsi = Golden("list_iscsi.txt"), fcoe = Golden("list_fcoe.txt");
   const FindCase cases[] = {
-      {{"-t", "iscsi", "-f", "mac", "-i", "026b00040001"}, SelectedRow(iscsi, 4, "1")},
+      {{"-t", "iscsi", "-f", "mac", "-i", "026b00040005"}, SelectedRow(iscsi, 4, "1")},
       {{"-t", "iscsi", "-f", "bdf", "-i", "05:00.02"}, SelectedRow(iscsi, 4, "3")},
       {{"-t", "fcoe", "-f", "MAC", "-i", "026B00050006"}, SelectedRow(fcoe, 4, "1")},
       {{"-t", "fcoe", "-f", "bdf", "-i", "04:00.00"}, SelectedRow(fcoe, 4, "0")},
@@ -116,11 +118,10 @@ TEST_F(StorageViews, TheCommandLineFindsStorageTargetsOnBothRoads) {
       {{"-t", "fcport", "-f", "mac", "-i", "0efc000a0b01"}, SelectedRow(Golden("list_fcport.txt"), 4, "0")},
       {{"-t", "iscsitargets", "-f", "name", "-i", "IQN.2001-04.COM.VELTRIN:STORAGE.LUN0"},
        SelectedRow(Golden("list_iscsitargets.txt"), 3, "0")},
-      // eth3 has no NIC device of this MAC: its FCoE device comes before its
-      // iSCSI device and its function.
+      // eth3 has no NIC device of this MAC: its FCoE device is found.
       {{"-t", "devcon", "-f", "mac", "-i", "026B00040002"}, SelectedRow(ShellGolden("list_devcon.txt"), 4, "16")},
       {{"-t", "iscsi", "-f", "mac", "-i", "026B00049999"}, "Specified device not found!\r\n"},
-      {{"-t", "iscsi", "-f", "mac", "-i", "02-6B-00-04-00-01"}, "Specified device not found!\r\n"},
+      {{"-t", "iscsi", "-f", "mac", "-i", "02-6B-00-04-00-05"}, "Specified device not found!\r\n"},
       // A VN port is not found by its location, and that is all that is said.
       {{"-t", "fcport", "-f", "bdf", "-i", "04:00.00"}, "Specified target cannot be selected by BDF!\r\n"},
       {{"-t", "fcoe", "-f", "bdf", "-i", "04:00.01"}, "Specified target not found!\r\nInvalid target selection!\r\n"},

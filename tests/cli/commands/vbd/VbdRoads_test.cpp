@@ -1,7 +1,8 @@
 // The function context's commands run one-shot by PelorCli on the demo host,
 // locally and through a vtlxremote serving the demo host on a root of its own:
 // info and stats of every PCI function, the usage texts and the cfg keywords
-// that answer without reaching a class of their own.
+// that answer without reaching a class of their own. The goldens were
+// checked against demo.host by hand (golden/SOURCES).
 #include <gtest/gtest.h>
 
 #include <string>
@@ -101,15 +102,14 @@ TEST_F(VbdRoadsLocal, InfoWordsChooseOneDisplay) {
   const std::string all = Golden("info_04_00_00.txt");
   const size_t vital = all.find("\r\nVital Signs");
   const size_t partition = all.find("\r\nNic Partition");
-  const size_t sriov = all.find("\r\nSRIOV Switch Information");
   ASSERT_NE(std::string::npos, vital);
   ASSERT_NE(std::string::npos, partition);
-  ASSERT_NE(std::string::npos, sriov);
   EXPECT_EQ("\r\n" + all.substr(vital, partition - vital),
             CommandText(RunLocal(OnFunction("04:00.00", "info VitalSigns"), home_.path()).out));
   EXPECT_EQ(all.substr(0, vital), CommandText(RunLocal(OnFunction("04:00.00", "info DRIVER"), home_.path()).out));
-  // The demo's Morvik runs in multi-function mode: its partition shows.
-  EXPECT_EQ("\r\n" + all.substr(partition, sriov - partition),
+  // The demo's Morvik runs in multi-function mode: its partition shows
+  // (the last block: a partition with FCoE has no SR-IOV blocks).
+  EXPECT_EQ("\r\n" + all.substr(partition),
             CommandText(RunLocal(OnFunction("04:00.00", "info nicpartition"), home_.path()).out));
   // The second-generation adapter is not partitioned: no partition shows.
   EXPECT_EQ("\r\n", CommandText(RunLocal(OnFunction("03:00.00", "info nicpartition"), home_.path()).out));

@@ -80,16 +80,17 @@ TEST_F(HostLookups, FCoETargetsAreTheOnlineFabricTargets) {
 }
 
 // A port is listed when an offload device of the kind reaches its boot
-// configuration: iSCSI through eth1 (which boots from iSCSI), eth3 and both
-// Zr4 ports (whose NVRAM keeps a boot block per port, reached through the
-// adapter's iSCSI function); FCoE through eth3 (its fcoeboot settings) and
-// eth6 (the Zr4 FCoE function). Ports without such a device (eth2, eth4,
-// the Wexa and the other maker's) are not.
+// configuration: iSCSI through eth1 (which boots from iSCSI), the Morvik's
+// eth4 (its port 1) and both Zr4 ports (whose NVRAM keeps a boot block per
+// port, reached through the adapter's iSCSI function); FCoE through eth3
+// (the Morvik's port 0, its fcoeboot settings) and eth6 (the Zr4 FCoE
+// function). Ports without such a device (eth2, the Wexa and the other
+// maker's) are not.
 TEST_F(HostLookups, BootCapablePortsAreThoseWithAnOffloadDeviceOfTheKind) {
   ModelHost m(hostId);
   ASSERT_EQ(0u, m.status);
   const std::vector<std::pair<std::string, int32_t>> iscsi = {
-      {"secondgen", 0}, {"morvik", 0}, {"zr4", 0}, {"zr4", 1}};
+      {"secondgen", 0}, {"morvik", 1}, {"zr4", 0}, {"zr4", 1}};
   const std::vector<std::pair<std::string, int32_t>> fcoe = {{"morvik", 0}, {"zr4", 1}};
   EXPECT_EQ(iscsi, PortsNamed(m.host->GetIscsiBootSupportedPorts()));
   EXPECT_EQ(fcoe, PortsNamed(m.host->GetFCoEBootSupportedPorts()));
@@ -145,15 +146,19 @@ Ndis* DeviceOf(ModelHost& m, const char* ifname) {
   return nullptr;
 }
 
-// eth3 (Morvik, partitioned, iSCSI and FCoE offload), eth1 (iSCSI offload,
-// not partitioned), eth0 (Wexa, no offload).
+// eth3 (Morvik, partitioned, FCoE offload), eth4 (its other partition,
+// iSCSI offload), eth1 (iSCSI offload, not partitioned), eth0 (Wexa, no
+// offload).
 TEST_F(HostLookups, MemberTestsLookAtTheFunctionBelowTheDevice) {
   ModelHost m(hostId);
   ASSERT_EQ(0u, m.status);
   const struct {
     const char* ifname;
     bool fcoe, iscsi, mf;
-  } cases[] = {{"eth3", true, true, true}, {"eth1", false, true, false}, {"eth0", false, false, false}};
+  } cases[] = {{"eth3", true, false, true},
+               {"eth4", false, true, true},
+               {"eth1", false, true, false},
+               {"eth0", false, false, false}};
   for (const auto& c : cases) {
     Ndis* device = DeviceOf(m, c.ifname);
     ASSERT_NE(nullptr, device) << c.ifname;
@@ -181,35 +186,43 @@ std::string MacOf(Ndis* device) {
   return mac.GetString();
 }
 
-// A team of eth0 (first) and eth3 (second): the second member is the one
-// with an FCoE device, an iSCSI device and a partitioned function.
+// A team of eth0 and eth3 (primary) and eth4 (standby): the second member
+// is the first with an FCoE device and the first with a partitioned
+// function, the third the first with an iSCSI device.
 TEST_F(HostLookups, TheFirstQualifyingTeamMemberIsNamed) {
   ModelHost m(hostId);
   ASSERT_EQ(0u, m.status);
   Ndis* eth0 = DeviceOf(m, "eth0");
   Ndis* eth3 = DeviceOf(m, "eth3");
+  Ndis* eth4 = DeviceOf(m, "eth4");
   ASSERT_NE(nullptr, eth0);
   ASSERT_NE(nullptr, eth3);
+  ASSERT_NE(nullptr, eth4);
   TeamMgrDataInfo teams;
   teams.SetParent(m.host.get());
   uint32_t lines = 0;
-  const std::string text = "name: Mixed\ntype: 0\npnic: " + MacOf(eth0) + "\nsnic: " + MacOf(eth3) + "\n";
+  const std::string text =
+      "name: Mixed\ntype: 0\npnic: " + MacOf(eth0) + "\npnic: " + MacOf(eth3) + "\nsnic: " + MacOf(eth4) + "\n";
   ASSERT_EQ(0u, teams.AddTeamsFromText(TslyStringT<char>(text.c_str()), lines));
-  TslyStringT<char> eth3Title;
+  TslyStringT<char> eth3Title, eth4Title;
   eth3->GetTitle(eth3Title);
-  const std::string expected = std::string(eth3Title.GetString()) + "\n";
+  eth4->GetTitle(eth4Title);
 
-  bool (Utility::*finds[])(TeamMgrDataInfo*, const Utility::Text&, Utility::Text&) const = {
-      &Utility::FindTeamMemberWithFCoE, &Utility::FindTeamMemberWithISCSI, &Utility::FindTeamMemberInMFMode};
-  for (auto find : finds) {
+  const struct {
+    bool (Utility::*find)(TeamMgrDataInfo*, const Utility::Text&, Utility::Text&) const;
+    std::string expected;
+  } finds[] = {{&Utility::FindTeamMemberWithFCoE, std::string(eth3Title.GetString()) + "\n"},
+               {&Utility::FindTeamMemberWithISCSI, std::string(eth4Title.GetString()) + "\n"},
+               {&Utility::FindTeamMemberInMFMode, std::string(eth3Title.GetString()) + "\n"}};
+  for (const auto& f : finds) {
     Utility::Text out("stale");
-    EXPECT_TRUE((gUtil.*find)(&teams, "Mixed", out));
-    EXPECT_EQ(expected, out.GetString());
+    EXPECT_TRUE((gUtil.*f.find)(&teams, "Mixed", out));
+    EXPECT_EQ(f.expected, out.GetString());
     out = "stale";
-    EXPECT_FALSE((gUtil.*find)(&teams, "Absent", out));
+    EXPECT_FALSE((gUtil.*f.find)(&teams, "Absent", out));
     EXPECT_STREQ("", out.GetString());
     out = "stale";
-    EXPECT_FALSE((gUtil.*find)(nullptr, "Mixed", out));
+    EXPECT_FALSE((gUtil.*f.find)(nullptr, "Mixed", out));
     EXPECT_STREQ("", out.GetString());
   }
   // Without a host above, no member can be found.

@@ -4,7 +4,10 @@
 // partitioned (sim/builder/hosts/demo.host); each network function's
 // partition of such an adapter is enabled with Ethernet (bits 0x1 and 0x2)
 // and the whole bandwidth, 0 to 100, as the host builder writes the NVRAM
-// (sim/builder/HostBuilder.cpp); storage functions have no partition flags.
+// (sim/builder/HostBuilder.cpp); a Morvik partition also carries the
+// personality of its function's offload child (FCoE 0x8 on eth3's, port 0;
+// iSCSI 0x4 on eth4's, port 1; demo.host:27-30); storage functions have no
+// partition flags.
 #include "PhysicalTreeView.h"
 
 #include "Function.h"
@@ -58,7 +61,7 @@ TEST_F(PartitionQueries, AdaptersTellWhetherFCoEIsPreventedAndThePartitionFlags)
   } cases[] = {
       {"wexa", 32, {}},
       {"secondgen", 32, {}},
-      {"morvik", 0, {0x3, 0x3}},
+      {"morvik", 0, {0xB, 0x7}},
       {"zr4", 30, {0x3, 0x3}},
       {"other", 32, {}},
   };
@@ -96,7 +99,7 @@ TEST_F(PartitionQueries, PortsAnswerTheirAdaptersPreventionAndTheirFunctionsFlag
     uint32_t prevent;
     uint32_t flags;
   } cases[] = {
-      {"morvik", 0, 0, 0x3}, {"morvik", 1, 0, 0x3}, {"zr4", 0, 30, 0x3},
+      {"morvik", 0, 0, 0xB}, {"morvik", 1, 0, 0x7}, {"zr4", 0, 30, 0x3},
       {"zr4", 1, 30, 0x3},   {"secondgen", 0, 32, 0}, {"wexa", 0, 32, 0},
   };
   for (const auto& c : cases) {
@@ -130,7 +133,7 @@ TEST_F(PartitionQueries, PortsKnowTheFixedPciIdSets) {
 }
 
 // No demo port boots its iSCSI configuration in HBA mode: the ports that
-// have one (eth1's, eth3's and the Zr4 adapter's, as the boot lists give
+// have one (eth1's, eth4's and the Zr4 adapter's, as the boot lists give
 // them) are "off", none is "on"; the option ROMs boot with protocol 0 until
 // one is set to 4.
 TEST_F(PartitionQueries, BootModeTestsFollowTheBootConfigurations) {
@@ -176,8 +179,10 @@ TEST_F(PartitionQueries, BootModeTestsFollowTheBootConfigurations) {
 }
 
 // A function's partition: the Morvik functions run in multi-function mode
-// (the description's "mf") with the whole bandwidth; the Zr4 functions'
-// records are not in multi-function mode, the others are not partitioned.
+// (the description's "mf") with the whole bandwidth, Ethernet and the
+// personality of their offload child (eth3 FCoE, eth4 iSCSI); the Zr4
+// functions' records are not in multi-function mode, the others are not
+// partitioned.
 TEST_F(PartitionQueries, FunctionsKnowTheirPartition) {
   ModelHost m(hostId);
   ASSERT_EQ(0u, m.status);
@@ -185,13 +190,14 @@ TEST_F(PartitionQueries, FunctionsKnowTheirPartition) {
     const char* adapter;
     int32_t port;
     bool partition;
-    bool npar10G;  // partitioning and a link of 10 Gb/s or more
+    bool npar10G;   // partitioning and a link of 10 Gb/s or more
+    uint8_t flags;  // the partition's protocol flags
   } cases[] = {
-      {"morvik", 0, true, true},    // eth3, up at 10G
-      {"morvik", 1, true, false},   // eth4 has lost its link
-      {"zr4", 0, false, true},      // eth5, 25G
-      {"secondgen", 0, false, false},
-      {"wexa", 0, false, false},
+      {"morvik", 0, true, true, 0xB},    // eth3, up at 10G, FCoE
+      {"morvik", 1, true, false, 0x7},   // eth4 has lost its link, iSCSI
+      {"zr4", 0, false, true, 0},        // eth5, 25G
+      {"secondgen", 0, false, false, 0},
+      {"wexa", 0, false, false, 0},
   };
   for (const auto& c : cases) {
     Function* f = FirstFunction(PortOf(m, c.adapter, c.port));
@@ -208,7 +214,7 @@ TEST_F(PartitionQueries, FunctionsKnowTheirPartition) {
     EXPECT_EQ(c.partition, f->GetAdapterMFCfg(cfg)) << c.adapter << c.port;
     if (c.partition) {
       EXPECT_EQ(1u, cfg.valid);
-      EXPECT_EQ(0x3u, cfg.func[f->GetFunctionNumber()].flags);
+      EXPECT_EQ(c.flags, cfg.func[f->GetFunctionNumber()].flags);
     }
     MultiFunctionCfgForZr4 zr4;
     memset(&zr4, 0, sizeof zr4);

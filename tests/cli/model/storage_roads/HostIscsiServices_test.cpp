@@ -7,7 +7,7 @@
 // each change, and refusals answer the model's statuses.
 //
 // From the demo host's description: the ports' two "iscsi" lines give eth1
-// and eth3 an iSCSI device (MACs 026B00030001 and 026B00040001) with an
+// and eth4 an iSCSI device (MACs 026B00030001 and 026B00040005) with an
 // offload iface named after its MAC; no discovery portal is configured (eth1
 // boots over its NIC, not through a portal of its offload device). The
 // servers the test puts on the simulated network: a SendTargets portal at
@@ -33,7 +33,7 @@ enum class Road { kLocal, kAgent };
 
 constexpr char kEth1Iface[] = "kzx2i.02:6b:00:03:00:01";
 constexpr char kEth1Mac[] = "026B00030001";
-const char* const kOffloadIfaces[] = {"kzx2i.02:6b:00:03:00:01", "kzx2i.02:6b:00:04:00:01"};
+const char* const kOffloadIfaces[] = {"kzx2i.02:6b:00:03:00:01", "kzx2i.02:6b:00:04:00:05"};
 constexpr char kSendTargetsTarget[] = "iqn.2024-01.com.example:sendtargets";
 constexpr char kIsnsTarget[] = "iqn.2024-01.com.example:isns";
 constexpr char kStaticTarget[] = "iqn.2024-01.com.example:static";

@@ -45,8 +45,8 @@ const std::map<std::string, DescribedChildren>& DemoChildren() {
       {"02:00.00", {true, false, false}},  // eth0, Wexa
       {"03:00.00", {true, true, false}},   // eth1, second generation, iscsi and fcoe lines
       {"03:00.01", {true, false, false}},  // eth2
-      {"04:00.00", {true, true, true}},    // eth3, Morvik, iscsi and fcoe lines
-      {"04:00.01", {true, false, false}},  // eth4
+      {"04:00.00", {true, false, true}},   // eth3, Morvik, fcoe line
+      {"04:00.01", {true, true, false}},   // eth4, iscsi line
       {"05:00.00", {true, true, false}},   // eth5, Zr4, iser line
       {"05:00.01", {true, false, false}},  // eth6
       {"05:00.02", {false, true, false}},  // storage iscsi

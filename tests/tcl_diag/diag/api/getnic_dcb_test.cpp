@@ -193,7 +193,7 @@ TEST_F(DcbEntryPoints, VfChannelsAndConfigurationMethod) {
   rec.version = 1;
   EXPECT_EQ(0u, VtmapiGetSRIOVVFVC(H("eth5"), &rec, &count));
   EXPECT_EQ(0u, count);
-  const ADAPTER_INFO* child = ByName(tmapi.iscsi_list, "iscsi_eth3");
+  const ADAPTER_INFO* child = ByName(tmapi.iscsi_list, "iscsi_eth4");
   ASSERT_NE(nullptr, child);
   EXPECT_EQ(4u, VtmapiGetSRIOVVFVC(child->handle, &rec, &count));
   rec.version = 9;

@@ -87,8 +87,10 @@ TEST_F(NicRecords, EachVersionFillsItsFieldsForEveryFamily) {
       EXPECT_EQ(a->line_speed_Kbps, r.line_speed_Kbps);
       EXPECT_EQ(a->drv_build_ver_num, r.drv_build_ver_num);
       if (type == VT_NIC_K373 || type == VT_NIC_K8V47 || type == VT_NIC_K8YXX) {
-        ASSERT_NE(nullptr, a->iscsi_child);  // every such demo port has an offload child
-        EXPECT_EQ(a->iscsi_child->handle, r.iscsi_handle);
+        // Every such demo port has an offload child: eth1 and eth5 an iSCSI
+        // one, the Morvik's eth3 an FCoE one only.
+        ASSERT_TRUE(a->iscsi_child != nullptr || a->fcoe_child != nullptr);
+        EXPECT_EQ(a->iscsi_child != nullptr ? a->iscsi_child->handle : 0u, r.iscsi_handle);
         EXPECT_EQ(a->fcoe_child != nullptr ? a->fcoe_child->handle : 0u, r.fcoe_handle);
         EXPECT_EQ(a->max_xmit_link_speed, r.max_xmit_link_speed);
       }

@@ -66,9 +66,12 @@ TEST(ServicePartCfg, MorvikPartitioningReachesNvramAndReadsBack) {
   Vt_NIC_PART_CFG c = NicPart();
   ASSERT_EQ(0u, VtmapiGetNicPartCfg(eth3, &c));
   // The demo Morvik adapter is partitioned: one Ethernet partition per port
-  // with the whole bandwidth, nothing on the other six.
+  // with the whole bandwidth, nothing on the other six; port 0's partition
+  // (eth3) carries FCoE, port 1's (eth4) iSCSI, as demo.host:27-30 gives
+  // their offload children.
   EXPECT_EQ(1u, c.flags);
-  EXPECT_EQ(3u, c.func_cfg[0].flags) << "enabled, Ethernet";
+  EXPECT_EQ(0x0Bu, c.func_cfg[0].flags) << "enabled, Ethernet, FCoE";
+  EXPECT_EQ(0x07u, c.func_cfg[1].flags) << "enabled, Ethernet, iSCSI";
   EXPECT_EQ(100u, c.func_cfg[1].max_bw);
   EXPECT_EQ(0u, c.func_cfg[1].min_bw);
   EXPECT_EQ(0u, c.func_cfg[2].max_bw);

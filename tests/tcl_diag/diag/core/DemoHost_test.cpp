@@ -137,10 +137,12 @@ TEST(DemoHost, ChildrenHangBelowTheirInterfaces) {
     const char* driver;
   };
   // eth1 (second generation) gets its iSCSI child; its FCoE host is refused
-  // (only the Morvik driver carries FCoE children); eth5 (Zr4) gets iSER.
+  // (only the Morvik driver carries FCoE children); the Morvik's eth3 its
+  // FCoE child, eth4 its iSCSI child (demo.host:27-30); eth5 (Zr4) gets
+  // iSER. Handles follow the interfaces' order.
   const std::vector<Child> iscsi_want = {
-      {"iscsi_eth1", 9, "eth1", "kzx2i"}, {"iscsi_eth3", 10, "eth3", "kzx2i"}, {"iscsi_eth5", 12, "eth5", "ozdr"}};
-  const std::vector<Child> fcoe_want = {{"fcoe_eth3", 11, "eth3", "kzx2fc"}};
+      {"iscsi_eth1", 9, "eth1", "kzx2i"}, {"iscsi_eth4", 11, "eth4", "kzx2i"}, {"iscsi_eth5", 12, "eth5", "ozdr"}};
+  const std::vector<Child> fcoe_want = {{"fcoe_eth3", 10, "eth3", "kzx2fc"}};
   for (const auto& group : {std::make_pair(tmapi.iscsi_list, &iscsi_want), std::make_pair(tmapi.fcoe_list, &fcoe_want)}) {
     std::vector<const ADAPTER_INFO*> got = ListOf(group.first);
     ASSERT_EQ(got.size(), group.second->size());
@@ -171,13 +173,14 @@ TEST(DemoHost, ChildrenHangBelowTheirInterfaces) {
 }
 
 TEST(DemoHost, BootTableMarksTheBootInterface) {
-  // The demo host with its boot entry on the Morvik port eth3, whose iSCSI
-  // address the chip support reads (nothing reads it for a second-generation
-  // port, so the demo's own boot port eth1 cannot be matched).
+  // The demo host with its boot entry on the Morvik port eth4 (the one with
+  // the iSCSI child), whose iSCSI address the chip support reads (nothing
+  // reads it for a second-generation port, so the demo's own boot port eth1
+  // cannot be matched).
   std::string text = vtdm::simhost::BundledHostText("demo");
   const size_t at = text.find("boot eth1 ");
   ASSERT_NE(at, std::string::npos);
-  text.replace(at, 10, "boot eth3 ");
+  text.replace(at, 10, "boot eth4 ");
   LibraryOnHost lib(text);
   ASSERT_EQ(lib.status, VTMAPI_OK);
   // The table found at start-up is kept for the per-device boot flags, which
@@ -188,8 +191,8 @@ TEST(DemoHost, BootTableMarksTheBootInterface) {
   ADAPTER_INFO* eth4 = const_cast<ADAPTER_INFO*>(ByName(tmapi.phy_list, "eth4"));
   ReadDriverGenInfo(eth3);
   ReadDriverGenInfo(eth4);
-  EXPECT_EQ(eth3->supported_flags & (kBootFlagBootPort | kBootFlagIscsi), kBootFlagBootPort | kBootFlagIscsi);
-  EXPECT_EQ(eth4->supported_flags & (kBootFlagBootPort | kBootFlagIscsi | kBootFlagFcoe), 0u);
+  EXPECT_EQ(eth4->supported_flags & (kBootFlagBootPort | kBootFlagIscsi), kBootFlagBootPort | kBootFlagIscsi);
+  EXPECT_EQ(eth3->supported_flags & (kBootFlagBootPort | kBootFlagIscsi | kBootFlagFcoe), 0u);
 }
 
 TEST(DemoHost, NoSupportedAdapter) {
