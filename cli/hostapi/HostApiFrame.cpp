@@ -350,9 +350,6 @@ GAM_STATUS GAM_Refresh(uint32_t handle, uint32_t flags) {
   return RefreshRoads("GAM_Refresh", handle, flags, gu_RemoteSettings().refreshPauseMs);
 }
 
-// The agent answers a refresh request once its library has re-read the
-// object, so a change's own refresh reloads the agent's tree at once: the
-// pause of a refresh the user asks for is no part of a change.
 namespace {
 
 thread_local int t_nicChanges = 0;  // GamNicChangeScope objects alive in this thread
@@ -362,6 +359,9 @@ thread_local int t_nicChanges = 0;  // GamNicChangeScope objects alive in this t
 GamNicChangeScope::GamNicChangeScope() { ++t_nicChanges; }
 GamNicChangeScope::~GamNicChangeScope() { --t_nicChanges; }
 
+// The agent answers a refresh request once its library has re-read the
+// object, so a change's own refresh reloads the agent's tree at once: the
+// pause of a refresh the user asks for is no part of a change.
 GAM_STATUS GAM_RefreshChanged(uint32_t handle, uint32_t flags) {
   return RefreshRoads("GAM_RefreshChanged", handle, flags, 0, t_nicChanges > 0);
 }
