@@ -211,6 +211,9 @@ class PortLock {
     if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || st.st_size < static_cast<off_t>(RegionSize(bar)))
       return nullptr;
     void* m = mmap(nullptr, RegionSize(bar), PROT_READ, MAP_SHARED, fd, 0);
+    // Registers are read here and there, never in a run: a read maps its own
+    // page, not the megabytes the kernel would read ahead of it.
+    if (m != MAP_FAILED) madvise(m, RegionSize(bar), MADV_RANDOM);
     if (m != MAP_FAILED) file_->maps[i] = static_cast<const uint8_t*>(m);
     return file_->maps[i];
   }

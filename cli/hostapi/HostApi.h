@@ -34,6 +34,17 @@ GAM_STATUS GAM_Refresh(uint32_t handle, uint32_t flags);
 // The refresh that follows a change made through the host API: as
 // GAM_Refresh, without the pause between the agent's refresh and the reload.
 GAM_STATUS GAM_RefreshChanged(uint32_t handle, uint32_t flags);
+// While one lives in a thread, the changes it makes reach NIC devices alone
+// (their advanced parameters): the agent road of GAM_RefreshChanged then
+// reads the adapters, ports, functions and NIC devices anew and keeps the
+// iSCSI and FCoE devices it holds, which such a change does not reach.
+class GamNicChangeScope {
+ public:
+  GamNicChangeScope();
+  ~GamNicChangeScope();
+  GamNicChangeScope(const GamNicChangeScope&) = delete;
+  GamNicChangeScope& operator=(const GamNicChangeScope&) = delete;
+};
 GAM_STATUS GAM_GetLibraryVersions(GAM_LIBRARY_VERSIONS* versions);
 GAM_STATUS GAM_IPv4StrToNum(const char* text, uint32_t* value);
 GAM_STATUS GAM_IPv6StrToNum(const char* text, uint8_t* value16);

@@ -315,8 +315,9 @@ GAM_STATUS GAM_DisconnectHost(const uint32_t* hostId) {
 namespace {
 
 // Both roads of a refresh; `name` heads the trace lines and `pauseMs` is the
-// wait between the agent's refresh and the reload of its tree.
-GAM_STATUS RefreshRoads(const char* name, uint32_t handle, uint32_t flags, uint32_t pauseMs) {
+// wait between the agent's refresh and the reload of its tree, of which
+// `nicsOnly` reads the NIC devices alone and keeps the storage devices held.
+GAM_STATUS RefreshRoads(const char* name, uint32_t handle, uint32_t flags, uint32_t pauseMs, bool nicsOnly = false) {
   OSSLogMessage(GAM_LOG_TRACE, "%s - Entered", name);
   // The host is the first that knows the handle; the maps past the first
   // that holds it are not looked at, so a refresh loads no targets or LUNs
@@ -336,7 +337,7 @@ GAM_STATUS RefreshRoads(const char* name, uint32_t handle, uint32_t flags, uint3
     gu_RpcRefresh(record->AgentSlot, RefreshRequest{static_cast<int>(handle), static_cast<int>(flags)});
     if (pauseMs > 0) gu_SleepMilliseconds(pauseMs);
     GetAdaptersRequest all{1, 1, 1};
-    status = gu_RpcLoadHost(record->AgentSlot, &all);
+    status = nicsOnly ? gu_RpcLoadNicTree(record->AgentSlot) : gu_RpcLoadHost(record->AgentSlot, &all);
     gu_LoadRPCHandles(hostId);
   }
   OSSLogMessage(GAM_LOG_TRACE, "%s - Exit rc=0x%x", name, status);
@@ -349,11 +350,20 @@ GAM_STATUS GAM_Refresh(uint32_t handle, uint32_t flags) {
   return RefreshRoads("GAM_Refresh", handle, flags, gu_RemoteSettings().refreshPauseMs);
 }
 
+namespace {
+
+thread_local int t_nicChanges = 0;  // GamNicChangeScope objects alive in this thread
+
+}  // namespace
+
+GamNicChangeScope::GamNicChangeScope() { ++t_nicChanges; }
+GamNicChangeScope::~GamNicChangeScope() { --t_nicChanges; }
+
 // The agent answers a refresh request once its library has re-read the
 // object, so a change's own refresh reloads the agent's tree at once: the
 // pause of a refresh the user asks for is no part of a change.
 GAM_STATUS GAM_RefreshChanged(uint32_t handle, uint32_t flags) {
-  return RefreshRoads("GAM_RefreshChanged", handle, flags, 0);
+  return RefreshRoads("GAM_RefreshChanged", handle, flags, 0, t_nicChanges > 0);
 }
 
 GAM_STATUS GAM_GetLibraryVersions(GAM_LIBRARY_VERSIONS* versions) {

@@ -35,6 +35,9 @@ uint32_t SaveAdvConfig(DataObjectImp& object, const AdvSavePolicy& policy, bool 
   if (policy.refreshHost && !skipHostRefresh) {
     DataObject* host = object.GetParentHost();
     if (host != nullptr) {
+      // Only NIC devices and functions refresh after their write, which
+      // reaches no storage device.
+      const GamNicChangeScope nicsOnly;
       const GAM_STATUS refreshed = GAM_RefreshChanged(host->GetHandle(), 0xFFFFFFFF);
       if (refreshed != 0) {
         TslyDebugPelorCli::Print(kCliLogDebug, "%s::SaveAdvConfig(): GAM_Refresh() failed %u", policy.owner,

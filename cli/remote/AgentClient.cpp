@@ -16,6 +16,7 @@
 #include <sys/socket.h>
 #include <type_traits>
 #include <utility>
+#include <vector>
 
 RpcAgent* g_pAgentList = nullptr;
 RpcAgent* g_pAgentListTail = nullptr;
@@ -444,6 +445,58 @@ int32_t RpcAgent_GetAdapterList(int32_t agentId, int32_t* count, GetAdaptersRequ
   }
   Drop(GETADAPTERS, kept);
   return status != 0 ? status : -24;
+}
+
+namespace {
+
+// The functions of a tree in its order.
+std::vector<Function*> FunctionsOfTree(GetAdaptersResponse* tree) {
+  std::vector<Function*> out;
+  for (AdapterEntry* a = tree->adapters; a != nullptr; a = a->next)
+    for (PortInfo* p = a->portInfo; p != nullptr; p = p->next)
+      for (Function* f = p->functions; f != nullptr; f = f->next) out.push_back(f);
+  return out;
+}
+
+// Moves the storage devices of the kept tree's functions to the new tree's
+// functions of the same IDs; false (and nothing moved) unless both trees
+// hold the same functions in the same order and the new one has none.
+bool CarryStorageDevices(GetAdaptersResponse* kept, GetAdaptersResponse* fresh) {
+  const std::vector<Function*> from = FunctionsOfTree(kept), to = FunctionsOfTree(fresh);
+  if (from.size() != to.size()) return false;
+  for (size_t i = 0; i < from.size(); ++i)
+    if (from[i]->iUniqueId != to[i]->iUniqueId || to[i]->fcoeFunctions != nullptr ||
+        to[i]->iscsiFunctions != nullptr)
+      return false;
+  for (size_t i = 0; i < from.size(); ++i) {
+    std::swap(to[i]->fcoeFunctions, from[i]->fcoeFunctions);
+    std::swap(to[i]->iscsiFunctions, from[i]->iscsiFunctions);
+  }
+  return true;
+}
+
+}  // namespace
+
+int32_t RpcAgent_RenewNicTree(int32_t agentId, int32_t* count) {
+  RpcAgent* entry = RpcAgent_Find(agentId);
+  if (entry == nullptr) return -23;
+  if (count == nullptr) return -25;
+  if (entry->pAdapters == nullptr) return -24;
+  GetAdaptersRequest nics{1, 0, 0};
+  GetAdaptersResponse* fresh = Call<GetAdaptersResponse>(entry, GETADAPTERS, &nics);
+  if (fresh == nullptr) return -21;
+  int32_t status = fresh->status.iStatus;
+  if (status == 0 && fresh->adapters == nullptr) status = -24;
+  if (status == 0 && !CarryStorageDevices(entry->pAdapters, fresh)) status = -26;
+  if (status != 0) {
+    Drop(GETADAPTERS, fresh);
+    return status;
+  }
+  Drop(GETADAPTERS, entry->pAdapters);
+  entry->pAdapters = fresh;
+  *count = 0;
+  for (AdapterEntry* a = fresh->adapters; a != nullptr; a = a->next) ++*count;
+  return 0;
 }
 
 int32_t RpcAgent_Refresh(int32_t agentId, RefreshRequest request) {

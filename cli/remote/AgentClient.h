@@ -91,6 +91,15 @@ int32_t RpcAgent_Count();
 GetAdaptersResponse* RpcAgent_FetchAdapters(CLIENT* client, GetAdaptersRequest request);
 void RpcAgent_DropAdapters(GetAdaptersResponse* reply);
 
+// GETADAPTERS of the NIC devices alone, for a change that reaches no iSCSI
+// or FCoE device: the kept tree's iSCSI and FCoE devices move, with
+// everything below them, to the functions of the same IDs in the new tree,
+// which then replaces the kept one. 0 and the count of adapters; -24 when
+// no tree is kept, -21 when no answer came, the reply's status, or -26 when
+// the new tree does not hold the kept tree's functions one for one (in
+// every failure the kept tree stays as it was).
+int32_t RpcAgent_RenewNicTree(int32_t agentId, int32_t* count);
+
 // The adapters of the kept tree: at most capacity IDs (and record pointers
 // or copies when an array is given), the count of the list in *count.
 int32_t RpcAgent_GetAdapterIds(int32_t agentId, int32_t* count, int32_t capacity, int32_t* ids,

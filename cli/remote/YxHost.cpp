@@ -145,6 +145,20 @@ int32_t YxHost::LoadHost(GetAdaptersRequest* request) {
   return 0;
 }
 
+int32_t YxHost::LoadNicTree() {
+  if (Reconnect() != 0) return YX_NOT_CONNECTED;
+  // The maps point into the kept tree, which the renewal replaces.
+  ClearIdMaps();
+  int32_t count = 0;
+  if (RpcAgent_RenewNicTree(m_AgentIndex, &count) != 0 || count <= 0) {
+    GetAdaptersRequest all{1, 1, 1};
+    return LoadHost(&all);
+  }
+  m_AdapterCount = count;
+  BuildIdMaps();
+  return 0;
+}
+
 int32_t YxHost::ClearIdMaps() {
   for (YxIdMap& map : m_IdMaps) map.clear();
   return 0;

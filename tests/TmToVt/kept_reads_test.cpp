@@ -3,6 +3,7 @@
 // after a refresh of the object or of the host.
 #include "ApiTestUtil.h"
 
+#include "SeamRecorder.h"
 #include "SimAdapter.h"
 
 #include <cstring>
@@ -175,6 +176,62 @@ TEST(KeptReads, AnIscsiDevicesDriverBindingIsKeptUntilARefresh) {
   const auto after = IscsiDriverStates();
   EXPECT_EQ(before.size(), after.size());
   EXPECT_LT(LoadedCount(after), loaded) << "the renamed driver's devices are read again as unbound";
+}
+
+// The advanced parameters' current values of a handle, by name.
+std::vector<std::pair<std::string, VtDM_UINT32>> KeptParamValues(VtDM_UINT32 h) {
+  std::vector<std::pair<std::string, VtDM_UINT32>> out;
+  for (const auto& p : ReadParams(h))
+    out.emplace_back(std::string(p.Name, strnlen(p.Name, sizeof p.Name)),
+                     p.Type == 1 ? p.EnumCurrentValue : p.IntCurrentValue);
+  return out;
+}
+
+VtDM_UINT32 KeptJumbo(const std::vector<std::pair<std::string, VtDM_UINT32>>& values) {
+  for (const auto& v : values)
+    if (v.first == "JumboPacket") return v.second;
+  return 0;
+}
+
+// A PCI function and its NIC device answer one list of advanced parameters:
+// after a refresh the driver is asked for it once, and a write through the
+// device is read again, not handed out as it was.
+TEST(KeptReads, AFunctionAndItsNicDeviceShareOneReadOfTheirParameters) {
+  ApiOnHost api;
+  ASSERT_EQ(VtDM_eOk, api.status);
+  VtDM_HostInfo host;
+  memset(&host, 0, sizeof host);
+  ASSERT_EQ(VtDM_eOk, VtDM_GetHostInfo(&host));
+  ASSERT_EQ(VtDM_eOk, VtDM_Refresh(host.Handle, 0xFFFFFFFF));
+  const VtDM_UINT32 eth3 = Eth3();
+  ASSERT_NE(0u, eth3);
+  const std::vector<VtDM_UINT32> nics = Children(VtDM_GetNdisHandles, eth3);
+  ASSERT_EQ(1u, nics.size());
+  const auto ofFunction = KeptParamValues(eth3);
+  ASSERT_EQ(9000u, KeptJumbo(ofFunction));
+  {
+    vtdm_test::SeamRecorder rec;
+    EXPECT_EQ(ofFunction, KeptParamValues(nics[0]));
+    EXPECT_TRUE(rec.Events().empty()) << rec.Events().size() << " driver requests for a list already read";
+  }
+  VtDM_ADVANCED_PARAM_INFO jumbo{};
+  for (const auto& p : ReadParams(nics[0]))
+    if (strncmp(p.Name, "JumboPacket", sizeof p.Name) == 0) jumbo = p;
+  jumbo.IntCurrentValue = 5000;
+  VtDM_ADVANCED_PARAM_INFO* one[1] = {&jumbo};
+  ASSERT_EQ(VtDM_eOk, VtDM_SetAdvancedParams(nics[0], 1, one, 1, 0));
+  ASSERT_EQ("5000", vtdm::GetSimState(api.root(), "eth3", "mtu"));
+  EXPECT_EQ(5000u, KeptJumbo(KeptParamValues(nics[0])));
+  ASSERT_EQ(VtDM_eOk, VtDM_Refresh(host.Handle, 0xFFFFFFFF));
+  // The function is found again by its new MTU.
+  VtDM_UINT32 again = 0;
+  for (VtDM_UINT32 f : AllFunctions())
+    if (Mtu(f) == 5000) again = f;
+  ASSERT_NE(0u, again);
+  const std::vector<VtDM_UINT32> nicsAgain = Children(VtDM_GetNdisHandles, again);
+  ASSERT_EQ(1u, nicsAgain.size());
+  EXPECT_EQ(5000u, KeptJumbo(KeptParamValues(nicsAgain[0])));
+  EXPECT_EQ(5000u, KeptJumbo(KeptParamValues(again)));
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 // handed out until the next write marks it stale.
 #include "TmFunctionImp.h"
 
+#include "TmKeptReads.h"
 #include "TmUtility.h"
 
 #include "TslyDebug.h"
@@ -31,7 +32,7 @@ ErrorStatus TmFunctionImp::GetTslyNicParams(std::vector<ADVANCED_PARAM_INFO>& pa
   LINENO_LOG.Print(kFuncParamsLogDetail, "TmFunctionImp::GetTslyNicParams() NIC type %u\r\n",
                    static_cast<unsigned>(m_AdaptEx.adap_info.nic_type));
   if ((mbRefreshCache && !bGetCachedParams) || mAdvParams.empty()) {
-    ErrorStatus rc = GetAdvancedParams(m_uHdl, params, VtEnumParams);
+    ErrorStatus rc = TmKeptReads::GetAdvancedParams(m_uHdl, params, VtEnumParams);
     if (rc == eOk) {
       mAdvParams = params;
       mVtEnumAdvParams = VtEnumParams;

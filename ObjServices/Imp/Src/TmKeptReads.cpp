@@ -1,6 +1,8 @@
 // The records the object model keeps of the devices between refreshes.
 #include "TmKeptReads.h"
 
+#include "TmAdvParams.h"
+
 #include "DriverSeam.h"
 #include "ProgramRunner.h"
 #include "VtmapiApi.h"
@@ -126,6 +128,16 @@ U32 Answer(U32 handle, Record kind, T* record, Read read) {
   return rc;
 }
 
+// A handle's advanced parameters as one read left them.
+struct KeptParams {
+  Stamp stamp;
+  ErrorStatus status;
+  std::vector<ADVANCED_PARAM_INFO> params;
+  std::vector<Vt_ENUM_ADVANCED_PARAM_INFO> enums;
+};
+
+std::map<U32, KeptParams> g_keptParams;  // by handle, under g_lock
+
 }  // namespace
 
 namespace TmKeptReads {
@@ -164,9 +176,31 @@ bool DriverLoaded(U32 handle, U32 version) {
   return loaded;
 }
 
+ErrorStatus GetAdvancedParams(U32 handle, std::vector<ADVANCED_PARAM_INFO>& params,
+                              std::vector<Vt_ENUM_ADVANCED_PARAM_INFO>& enums) {
+  const Stamp before = Now();
+  {
+    std::lock_guard<std::mutex> hold(g_lock);
+    auto it = g_keptParams.find(handle);
+    if (it != g_keptParams.end() && it->second.stamp == before) {
+      params = it->second.params;
+      enums = it->second.enums;
+      return it->second.status;
+    }
+  }
+  const ErrorStatus rc = ::GetAdvancedParams(handle, params, enums);
+  // A read during which something changed is not kept: it may hold either.
+  if (Now() == before) {
+    std::lock_guard<std::mutex> hold(g_lock);
+    g_keptParams[handle] = KeptParams{before, rc, params, enums};
+  }
+  return rc;
+}
+
 void ForgetAll() {
   std::lock_guard<std::mutex> hold(g_lock);
   g_kept.clear();
+  g_keptParams.clear();
 }
 
 }  // namespace TmKeptReads

@@ -25,7 +25,11 @@
 #ifndef TM_KEPT_READS_H
 #define TM_KEPT_READS_H
 
+#include "ErrorStatus.h"
+#include "TmAdvParamTypes.h"
 #include "TmTypes.h"
+
+#include <vector>
 
 struct Vt_ADAPTER_INFO_EX;
 struct Vt_TSLY_ADAPTER_INFO_EX;
@@ -47,6 +51,15 @@ U32 GetTSLYNicInfoEx(U32 handle, Vt_TSLY_ADAPTER_INFO_EX* record);
 // of its own to check a kept link status against, so its full record would
 // otherwise be read again each time its information is asked.
 bool DriverLoaded(U32 handle, U32 version);
+
+// As GetAdvancedParams (TmAdvParams.h), kept the same way: a PCI function
+// and its NIC device share one handle, and an adapter tree asks the list of
+// each, so one refresh reads the parameters of a handle once. A read during
+// which a device changed (the speed getter puts a port whose link tells
+// nothing back to autonegotiation) is not kept; every parameter write counts
+// as a change (SetCurrentVal), so a list is never kept past one.
+ErrorStatus GetAdvancedParams(U32 handle, std::vector<ADVANCED_PARAM_INFO>& params,
+                              std::vector<Vt_ENUM_ADVANCED_PARAM_INFO>& enums);
 
 // Forgets everything kept.
 void ForgetAll();

@@ -2,6 +2,7 @@
 // checked write.
 #include "TmNdisDeviceImp.h"
 
+#include "TmKeptReads.h"
 #include "TmUtility.h"
 
 #include "TslyDebug.h"
@@ -36,7 +37,7 @@ ErrorStatus TmNdisDeviceImp::GetTslyNicParams(std::vector<ADVANCED_PARAM_INFO>& 
   LINENO_LOG.Print(kNdisParamsLogProgress,
                    "TmNdisDeviceImp::GetTslyNicParams(): reading parameters for hash = %u\r\n",
                    GetObjHandle());
-  ErrorStatus status = GetAdvancedParams(muHdl, params, VtEnumParams);
+  ErrorStatus status = TmKeptReads::GetAdvancedParams(muHdl, params, VtEnumParams);
   if (status != eOk) return status;
   mAdvParams = params;
   mVtEnumAdvParams = VtEnumParams;

@@ -2,6 +2,8 @@
 #include "ChipAccess.h"
 
 #include "AdapterInfo.h"
+#include "DriverSeam.h"
+#include "ProgramRunner.h"
 #include "SysRoot.h"
 #include "VtmapiLog.h"
 
@@ -10,7 +12,10 @@
 #include <cstdlib>
 #include <cstring>
 #include <dirent.h>
+#include <map>
+#include <mutex>
 #include <string>
+#include <vector>
 
 namespace vtdm {
 namespace chips {
@@ -24,11 +29,9 @@ std::string PciName(const _ADAPTER_INFO* a) {
   return name;
 }
 
-// True when the SCSI host's device sits directly under the PCI function.
-bool HostOfFunction(const std::string& hostDir, const std::string& pci) {
-  char real[PATH_MAX];
-  if (realpath((hostDir + "/device").c_str(), real) == nullptr) return false;
-  std::string dev(real);
+// True when the SCSI host's device (its resolved path) sits directly under
+// the PCI function.
+bool DeviceOfFunction(const std::string& dev, const std::string& pci) {
   size_t slash = dev.rfind('/');
   if (slash == std::string::npos || slash == 0) return false;
   std::string parent = dev.substr(0, slash);
@@ -45,24 +48,78 @@ bool ParseMac(const std::string& text, uint8_t* mac) {
   return true;
 }
 
-// Reads attr of the first host of a class folder that belongs to the function.
-bool ReadHostMac(const char* classDir, const char* attr, const std::string& pci, uint8_t* mac) {
+// One host of a class folder: its device's resolved path (empty when it
+// cannot be resolved) and the attribute's text (read false: none).
+struct ScannedHost {
+  std::string device;
+  bool read = false;
+  std::string text;
+};
+
+// The hosts of a class folder in the order the folder lists them; false
+// when the folder cannot be opened.
+bool ScanHosts(const char* classDir, const char* attr, std::vector<ScannedHost>& hosts) {
   std::string cls = RootPath(classDir);
   DIR* d = opendir(cls.c_str());
   if (d == nullptr) return false;
-  bool found = false;
   while (dirent* e = readdir(d)) {
     if (e->d_name[0] == '.') continue;
     std::string host = cls + "/" + e->d_name;
-    std::string text;
-    if (!HostOfFunction(host, pci) || !ReadFile(host + "/" + attr, text)) continue;
-    if (ParseMac(text, mac)) {
-      found = true;
-      break;
-    }
+    ScannedHost h;
+    char real[PATH_MAX];
+    if (realpath((host + "/device").c_str(), real) != nullptr) h.device = real;
+    if (!h.device.empty()) h.read = ReadFile(host + "/" + attr, h.text);
+    hosts.push_back(std::move(h));
   }
   closedir(d);
-  return found;
+  return true;
+}
+
+// A scan as one operation of the library made it (a discovery or a
+// refresh): the hosts appear and go with their offload drivers, a change of
+// the devices (a program run, a write) or a new operation, so every port's
+// lookup of the same operation finds them in it while no device changed;
+// outside an operation every lookup scans.
+struct KeptScan {
+  unsigned long operation = 0;
+  uint64_t changes = 0;
+  bool opened = false;
+  std::vector<ScannedHost> hosts;
+};
+
+std::mutex g_scanLock;
+std::map<std::string, KeptScan> g_scans;  // by class folder and attribute
+
+bool HostsOf(const char* classDir, const char* attr, std::vector<ScannedHost>& hosts) {
+  const std::string key = std::string(classDir) + '\0' + attr;
+  unsigned long operation = 0;
+  const bool keeping = KeepingAnswers(&operation);
+  const uint64_t changes = DeviceChangeCount();
+  if (keeping) {
+    std::lock_guard<std::mutex> hold(g_scanLock);
+    auto it = g_scans.find(key);
+    if (it != g_scans.end() && it->second.operation == operation && it->second.changes == changes) {
+      hosts = it->second.hosts;
+      return it->second.opened;
+    }
+  }
+  const bool opened = ScanHosts(classDir, attr, hosts);
+  unsigned long now = 0;
+  // What was read while another operation began or a device changed may
+  // hold either: it is not kept.
+  if (!keeping || !KeepingAnswers(&now) || now != operation || DeviceChangeCount() != changes) return opened;
+  std::lock_guard<std::mutex> hold(g_scanLock);
+  g_scans[key] = KeptScan{operation, changes, opened, hosts};
+  return opened;
+}
+
+// Reads attr of the first host of a class folder that belongs to the function.
+bool ReadHostMac(const char* classDir, const char* attr, const std::string& pci, uint8_t* mac) {
+  std::vector<ScannedHost> hosts;
+  if (!HostsOf(classDir, attr, hosts)) return false;
+  for (const ScannedHost& h : hosts)
+    if (!h.device.empty() && DeviceOfFunction(h.device, pci) && h.read && ParseMac(h.text, mac)) return true;
+  return false;
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 
 #include "AdapterInfo.h"
 #include "ChipFamily.h"
+#include "DriverSeam.h"
 #include "FecPrivFlags.h"
 #include "PersistFiles.h"
 #include "PortParams.h"
@@ -72,6 +73,10 @@ int GetCurrentValLocked(_ADAPTER_INFO* adapter, const char* key, char* value, ui
 }
 
 int SetCurrentValLocked(_ADAPTER_INFO* adapter, const char* key, const char* value) {
+  // A setter may change what the driver answers by a file alone (the
+  // persisted value): every attempt counts as a change of the device, so
+  // nothing read before it is handed out after it.
+  vtdm::NoteDeviceChange();
   LogMsg(VTMAPI_LOG_INFO, "SetCurrentVal: enter, pParamKey = %s, pNewVal = %s\n",
          key ? key : "(null)", value ? value : "(null)");
   const AdvParamHandler* h = FindHandler(key);
