@@ -10,6 +10,7 @@
 
 #include "AgentClient.h"
 #include "AgentConnect.h"
+#include "NeighbourWatch.h"
 #include "PreparedReads.h"
 #include "RemoteSettings.h"
 
@@ -91,6 +92,7 @@ void gu_DropAgentsAhead() {
     threads.swap(t.threads);
   }
   for (pthread_t thread : threads) pthread_join(thread, nullptr);
+  gu_CloseNeighbourWatch();
   {
     std::lock_guard<std::mutex> hold(t.lock);
     for (AheadItem& item : t.items)
@@ -105,13 +107,18 @@ void gu_DropAgentsAhead() {
 
 void gu_ReachAgentsAhead(const std::vector<std::string>& addresses, uint32_t parallel) {
   gu_DropAgentsAhead();
-  AheadTable& t = Ahead();
-  std::lock_guard<std::mutex> hold(t.lock);
+  std::vector<in_addr_t> parsedAll;
   for (const std::string& text : addresses) {
     in_addr parsed;
-    if (inet_pton(AF_INET, text.c_str(), &parsed) != 1) continue;
+    if (inet_pton(AF_INET, text.c_str(), &parsed) == 1) parsedAll.push_back(parsed.s_addr);
+  }
+  // Silent addresses among them end when the kernel gives up on them.
+  gu_OpenNeighbourWatch(parsedAll);
+  AheadTable& t = Ahead();
+  std::lock_guard<std::mutex> hold(t.lock);
+  for (in_addr_t address : parsedAll) {
     AheadItem item;
-    item.address = parsed.s_addr;
+    item.address = address;
     t.items.push_back(item);
   }
   const size_t wanted = std::min<size_t>(parallel == 0 ? 1 : parallel, t.items.size());
