@@ -98,6 +98,7 @@ void KeepTreeReads(ReadsPreparer& ask, const AdapterEntry* adapters) {
         for (const IscsiFunction* s = f->iscsiFunctions; s != nullptr && s->iUniqueId != 0; s = s->next) {
           const GenericRequest request = PreparedHashRequest(s->iUniqueId);
           ask.Keep(GETISCSIDISCOVERYPORTALS, &request);
+          ask.Keep(GETISCSINEGOTIATIONINFO, &request);
         }
       }
     }

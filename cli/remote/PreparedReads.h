@@ -4,7 +4,8 @@
 // comes: the host's identity (asked three times while it connects) and
 // system, its iSCSI target portals, teams and targets, its initiator name,
 // the link status of each port, function and NIC device, each port's
-// transceiver pages and each iSCSI function's discovery portals. Each reply
+// transceiver pages and each iSCSI function's discovery portals and
+// negotiated parameters. Each reply
 // is kept as the agent encoded it, under its procedure and the encoded
 // request. While the hosts are being connected, a call of the same procedure
 // with the same request is answered from what was kept, decoded afresh each

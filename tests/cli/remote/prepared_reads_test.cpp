@@ -125,8 +125,10 @@ std::vector<PreparedTestAsk> PreparedTestBuildAsks(CLIENT* client, const GetAdap
         asks.push_back(PreparedTestHash(GETLINKSTATUSINFO, "function link", f->iUniqueId));
         for (const NicFunction* n = f->nicFunctions; n != nullptr; n = n->next)
           asks.push_back(PreparedTestHash(GETLINKSTATUSINFO, "NIC device link", n->iUniqueId));
-        for (const IscsiFunction* s = f->iscsiFunctions; s != nullptr; s = s->next)
+        for (const IscsiFunction* s = f->iscsiFunctions; s != nullptr; s = s->next) {
           asks.push_back(PreparedTestHash(GETISCSIDISCOVERYPORTALS, "discovery portals", s->iUniqueId));
+          asks.push_back(PreparedTestHash(GETISCSINEGOTIATIONINFO, "negotiation", s->iUniqueId));
+        }
       }
     }
   return asks;
