@@ -101,11 +101,13 @@ void gu_OpenNeighbourWatch(const std::vector<in_addr_t>& addresses) {
   memset(&local, 0, sizeof local);
   local.nl_family = AF_NETLINK;
   local.nl_groups = RTMGRP_NEIGH;
-  // Room for a change of every entry of a /24 at once.
+  // Room for a change of every entry of a /24 at once: beyond the usual
+  // bound where the user may (the administrator), else up to it.
   const int room = 1 << 20;
   bool ready = t.socket >= 0 && t.stop >= 0 &&
                bind(t.socket, reinterpret_cast<const sockaddr*>(&local), sizeof local) == 0;
-  if (ready) setsockopt(t.socket, SOL_SOCKET, SO_RCVBUF, &room, sizeof room);
+  if (ready && setsockopt(t.socket, SOL_SOCKET, SO_RCVBUFFORCE, &room, sizeof room) != 0)
+    setsockopt(t.socket, SOL_SOCKET, SO_RCVBUF, &room, sizeof room);
   {
     std::lock_guard<std::mutex> hold(t.lock);
     for (in_addr_t a : addresses) t.watched.emplace(a, WatchClock::time_point{});
