@@ -81,8 +81,7 @@ uint32_t NextRequestId() {
 // answer came in time, or the kernel found the host unreachable. The kernel
 // tells the socket so (the reports of IP_RECVERR), or, when it sent no report
 // and a watch of the address is open, marks its neighbour entry failed
-// (NeighbourWatch.h), which is looked at between waits of a twentieth of a
-// second.
+// (NeighbourWatch.h), which wakes the wait.
 unsigned short PortOf(in_addr_t address, unsigned long program, unsigned long version, Clock::time_point deadline) {
   const Clock::time_point begun = Clock::now();
   sockaddr_in mapper;
@@ -102,7 +101,7 @@ unsigned short PortOf(in_addr_t address, unsigned long program, unsigned long ve
     if (fd >= 0) close(fd);
     return 0;
   }
-  const bool watched = gu_NeighbourWatchOpen();
+  gu_NeighbourWaiter(address, fd);
   unsigned short port = 0;
   Clock::time_point nextSend = begun;
   for (;;) {
@@ -113,8 +112,7 @@ unsigned short PortOf(in_addr_t address, unsigned long program, unsigned long ve
       if (::send(fd, request, length, 0) < 0 && errno != EINTR) break;
       nextSend = now + std::chrono::seconds(1);
     }
-    long wait = std::min(RemainingMs(deadline), RemainingMs(nextSend) + 1);
-    if (watched) wait = std::min(wait, 50L);
+    const long wait = std::min(RemainingMs(deadline), RemainingMs(nextSend) + 1);
     pollfd answer{fd, POLLIN, 0};
     const int rc = poll(&answer, 1, static_cast<int>(wait));
     if (rc < 0 && errno != EINTR) break;
@@ -122,9 +120,11 @@ unsigned short PortOf(in_addr_t address, unsigned long program, unsigned long ve
     char bytes[512];
     const ssize_t got = ::recv(fd, bytes, sizeof bytes, MSG_DONTWAIT);
     if (got < 0 && (errno == EINTR || errno == EAGAIN)) continue;
-    // The kernel's report (unreachable, refused) ends the wait.
-    if (got < 0 || GetPortAnswer(bytes, static_cast<size_t>(got), xid, &port)) break;
+    // The kernel's report (unreachable, refused) ends the wait, as does a
+    // read of 0: the watch shut the socket (no answer is empty).
+    if (got <= 0 || GetPortAnswer(bytes, static_cast<size_t>(got), xid, &port)) break;
   }
+  gu_NeighbourWaiterGone(fd);
   close(fd);
   return port;
 }

@@ -24,6 +24,8 @@ struct NeighbourTable {
   std::mutex lock;
   // Each watched address, with when its entry last failed (the epoch: not yet).
   std::unordered_map<in_addr_t, WatchClock::time_point> watched;
+  // The sockets waiting for an answer of each address.
+  std::unordered_multimap<in_addr_t, int> waiters;
   int socket = -1;
   int stop = -1;
   pthread_t thread{};
@@ -53,7 +55,10 @@ void NoteFailures(const char* bytes, ssize_t length) {
       memcpy(&address, RTA_DATA(a), sizeof address);
       std::lock_guard<std::mutex> hold(t.lock);
       auto found = t.watched.find(address);
-      if (found != t.watched.end()) found->second = now;
+      if (found == t.watched.end()) continue;
+      found->second = now;
+      auto waiting = t.waiters.equal_range(address);
+      for (auto w = waiting.first; w != waiting.second; ++w) shutdown(w->second, SHUT_RD);
     }
   }
 }
@@ -89,6 +94,7 @@ void gu_CloseNeighbourWatch() {
   t.socket = t.stop = -1;
   std::lock_guard<std::mutex> hold(t.lock);
   t.watched.clear();
+  t.waiters.clear();
 }
 
 void gu_OpenNeighbourWatch(const std::vector<in_addr_t>& addresses) {
@@ -128,12 +134,27 @@ void gu_OpenNeighbourWatch(const std::vector<in_addr_t>& addresses) {
   t.watched.clear();
 }
 
-bool gu_NeighbourWatchOpen() { return Neighbours().open; }
-
 bool gu_NeighbourFailedSince(in_addr_t address, WatchClock::time_point since) {
   NeighbourTable& t = Neighbours();
   if (!t.open) return false;
   std::lock_guard<std::mutex> hold(t.lock);
   auto found = t.watched.find(address);
   return found != t.watched.end() && found->second != WatchClock::time_point{} && found->second >= since;
+}
+
+void gu_NeighbourWaiter(in_addr_t address, int socket) {
+  NeighbourTable& t = Neighbours();
+  if (!t.open) return;
+  std::lock_guard<std::mutex> hold(t.lock);
+  if (t.watched.count(address) != 0) t.waiters.emplace(address, socket);
+}
+
+void gu_NeighbourWaiterGone(int socket) {
+  NeighbourTable& t = Neighbours();
+  std::lock_guard<std::mutex> hold(t.lock);
+  for (auto w = t.waiters.begin(); w != t.waiters.end(); ++w) {
+    if (w->second != socket) continue;
+    t.waiters.erase(w);
+    return;
+  }
 }

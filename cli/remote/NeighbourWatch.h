@@ -21,11 +21,15 @@
 void gu_OpenNeighbourWatch(const std::vector<in_addr_t>& addresses);
 void gu_CloseNeighbourWatch();
 
-// Whether a watch is open.
-bool gu_NeighbourWatchOpen();
-
 // Whether the kernel marked the address's neighbour entry failed at or after
 // `since`, while a watch of it was open.
 bool gu_NeighbourFailedSince(in_addr_t address, std::chrono::steady_clock::time_point since);
+
+// A socket that waits for an answer from the address: when the kernel gives
+// up on the address, the watch shuts the socket for reading, which wakes its
+// wait (a read of it then gives 0). The socket is named gone before it is
+// closed.
+void gu_NeighbourWaiter(in_addr_t address, int socket);
+void gu_NeighbourWaiterGone(int socket);
 
 #endif
