@@ -1,13 +1,19 @@
 // PelorCli with many hosts: N agents, each on a simulated host of its own in
 // a network namespace of its own (tests/support/HostNamespaces.h), remembered
 // by PelorCli. In alternating turns: a one-shot `list` that reconnects the N
-// remembered hosts, the same `list` remembering none, and N GETADAPTERS round
-// trips made in parallel by a process of their own (each with its portmapper
-// lookup and connection), for N = 16 and 64; then `discoverhost` over the
-// whole /24 that holds 16 agents, against a discovery of one silent address
-// (the slowest single probe) and the 16 hosts' parallel round trips (their
-// floor). Each run's wall and CPU time, the agents' CPU beside it, medians
-// and spread over the turns.
+// remembered hosts, for N = 16 and 64, the same `list` remembering none, and
+// N GETADAPTERS round trips made in parallel by a process of their own (each
+// with its portmapper lookup and connection). A one-shot `list` does two
+// things: its own start-up on its local host, which the `list` remembering
+// none measures, and the N hosts; so the `list` of N hosts is set against
+// the start-up plus the N round trips, and the hosts' own share (the
+// difference of the two lists) against the round trips alone. Then
+// `discoverhost` over the whole /24 that holds 16 agents, against the same
+// start-up plus twice the probe of one silent address (the slowest single
+// probe: a discovery of that address less the start-up) plus the 16 hosts'
+// parallel round trips (their floor). Each run's wall and CPU time, the
+// agents' CPU beside it, medians and spread over the turns, and the
+// machine's load.
 //   many_hosts_bench [turns [show|lists]]   (default 15; show: print one
 //   session's screen; lists: the one-shot lists alone)
 // MANY_HOSTS_PELORCLI=<program> times another build of PelorCli instead.
@@ -88,6 +94,15 @@ double Quantile(std::vector<double> v, double q) {
   if (v.empty()) return 0;
   std::sort(v.begin(), v.end());
   return v[static_cast<size_t>(q * (v.size() - 1) + 0.5)];
+}
+
+// The machine's load average over 1, 5 and 15 minutes.
+std::string ManyLoadAverage() {
+  double load[3] = {-1, -1, -1};
+  if (getloadavg(load, 3) != 3) return "?";
+  char text[64];
+  snprintf(text, sizeof text, "%.1f %.1f %.1f", load[0], load[1], load[2]);
+  return text;
 }
 
 void PrintSide(const Side& s) {
@@ -172,41 +187,79 @@ bool RememberHosts(const std::string& root, const vtdm_test::HostNamespaces& net
   return run.status == 0;
 }
 
-// One-shot list with n remembered hosts, with none, and the n parallel
-// round trips, in turn.
-bool MeasureList(int turns, int n, const std::string& folder, const vtdm_test::HostNamespaces& net) {
-  const std::string root = folder + "/local" + std::to_string(n);
-  const std::string none = folder + "/local-none" + std::to_string(n);
-  if (!LocalRoot(root) || !LocalRoot(none)) return false;
-  if (!RememberHosts(root, net, n)) {
-    fprintf(stderr, "the %d hosts could not be remembered\n", n);
-    return false;
+// The hosts' whole cost of a run: its own CPU and its agents'.
+double WholeCpu(const Side& s, size_t t) { return s.cpu[t] + std::max(0.0, s.agentCpu[t]); }
+
+// One-shot lists with each count of remembered hosts (counts[0] the
+// smallest), the list remembering none, and each count's parallel round
+// trips, all in turn; then the ratios of each turn.
+bool MeasureLists(int turns, const std::vector<int>& counts, const std::string& folder,
+                  const vtdm_test::HostNamespaces& net) {
+  const std::string none = folder + "/local-none";
+  if (!LocalRoot(none)) return false;
+  std::vector<Side> lists, probes;
+  for (int n : counts) {
+    // A root made for a session remembers its hosts already.
+    const std::string root = folder + "/local" + std::to_string(n);
+    if (access((root + "/sim").c_str(), F_OK) != 0 && (!LocalRoot(root) || !RememberHosts(root, net, n))) {
+      fprintf(stderr, "the %d hosts could not be remembered\n", n);
+      return false;
+    }
+    lists.emplace_back("list, N hosts remembered", PelorCli({"list"}, root), n);
+    probes.emplace_back("N GETADAPTERS in parallel", Probe(net, n), n);
   }
-  Side list{"list, N hosts remembered", PelorCli({"list"}, root), n};
-  Side empty{"list, no host remembered", PelorCli({"list"}, none), n};
-  Side probe{"N GETADAPTERS in parallel", Probe(net, n), n};
+  Side empty{"list, no host remembered", PelorCli({"list"}, none), counts.back()};
   // The first turn of each, apart: the agents' first trees.
-  Side firstList = list, firstProbe = probe;
-  TakeTurn(firstProbe, net);
-  TakeTurn(firstList, net);
+  std::vector<double> firstLists, firstProbes;
+  for (size_t c = 0; c < counts.size(); ++c) {
+    Side firstProbe = probes[c], firstList = lists[c];
+    TakeTurn(firstProbe, net);
+    TakeTurn(firstList, net);
+    firstProbes.push_back(firstProbe.wall[0]);
+    firstLists.push_back(firstList.wall[0]);
+  }
+  const std::string loadBefore = ManyLoadAverage();
   for (int t = 0; t < turns; ++t) {
-    TakeTurn(list, net);
+    for (Side& l : lists) TakeTurn(l, net);
     TakeTurn(empty, net);
-    TakeTurn(probe, net);
+    for (Side& p : probes) TakeTurn(p, net);
   }
-  printf("N = %d hosts, %d turns (first runs: list %.1f ms, round trips %.1f ms)\n", n, turns, firstList.wall[0],
-         firstProbe.wall[0]);
-  PrintSide(list);
+  printf("one-shot lists, %d turns (machine load %s before, %s after)\n", turns, loadBefore.c_str(),
+         ManyLoadAverage().c_str());
   PrintSide(empty);
-  PrintSide(probe);
-  std::vector<double> whole, own;
-  for (int t = 0; t < turns; ++t) {
-    whole.push_back(list.wall[t] / probe.wall[t]);
-    own.push_back((list.wall[t] - empty.wall[t]) / probe.wall[t]);
+  bool ok = empty.failed == 0;
+  for (size_t c = 0; c < counts.size(); ++c) {
+    const Side& list = lists[c];
+    const Side& probe = probes[c];
+    printf("N = %d hosts (first runs: list %.1f ms, round trips %.1f ms)\n", counts[c], firstLists[c], firstProbes[c]);
+    PrintSide(list);
+    PrintSide(probe);
+    std::vector<double> whole, own, cpu;
+    for (size_t t = 0; t < static_cast<size_t>(turns); ++t) {
+      whole.push_back(list.wall[t] / (empty.wall[t] + probe.wall[t]));
+      own.push_back((list.wall[t] - empty.wall[t]) / probe.wall[t]);
+      cpu.push_back(WholeCpu(list, t) / (WholeCpu(empty, t) + WholeCpu(probe, t)));
+    }
+    PrintRatio("list / (list of none + round trips)", whole, "<= 1.5");
+    PrintRatio("(list - list of none) / round trips", own, "(the hosts' own share)");
+    PrintRatio("the same, CPU with the agents'", cpu, "(list / (list of none + round trips))");
+    ok = ok && list.failed == 0 && probe.failed == 0;
   }
-  PrintRatio("list / round trips", whole, "<= 1.5");
-  PrintRatio("(list - list of none) / round trips", own, "(the hosts' own share)");
-  return list.failed == 0 && probe.failed == 0;
+  // Linear in hosts: each larger count's own share against the smallest's
+  // scaled to it.
+  for (size_t c = 1; c < counts.size(); ++c) {
+    const double scale = static_cast<double>(counts[c]) / counts[0];
+    std::vector<double> wall, cpu;
+    for (size_t t = 0; t < static_cast<size_t>(turns); ++t) {
+      wall.push_back((lists[c].wall[t] - empty.wall[t]) / (scale * (lists[0].wall[t] - empty.wall[t])));
+      cpu.push_back((WholeCpu(lists[c], t) - WholeCpu(empty, t)) / (scale * (WholeCpu(lists[0], t) - WholeCpu(empty, t))));
+    }
+    char label[80];
+    snprintf(label, sizeof label, "share of %d / %.0f x share of %d", counts[c], scale, counts[0]);
+    PrintRatio(label, wall, "<= 1.5 (linear in hosts)");
+    PrintRatio("the same, CPU with the agents'", cpu, "");
+  }
+  return ok;
 }
 
 // Runs the command once with its output into the file.
@@ -289,19 +342,33 @@ bool MeasureDiscovery(int turns, const std::string& folder, const vtdm_test::Hos
                                                               net.Address(200) + " -u root -p secret"},
                                                              root),
               kDiscoveryHosts};
+  // The start-up that each of the two runs pays once.
+  Side start{"list, no host remembered", PelorCli({"list"}, root), kDiscoveryHosts};
   Side floor{"16 GETADAPTERS in parallel", Probe(net, kDiscoveryHosts), kDiscoveryHosts};
+  const std::string loadBefore = ManyLoadAverage();
   for (int t = 0; t < turns; ++t) {
     TakeTurn(range, net);
     TakeTurn(silent, net);
+    TakeTurn(start, net);
     TakeTurn(floor, net);
   }
-  printf("discoverhost over %s.1 to %s.254 holding %d agents, %d turns\n", kPrefix, kPrefix, kDiscoveryHosts, turns);
+  printf("discoverhost over %s.1 to %s.254 holding %d agents, %d turns (machine load %s before, %s after)\n", kPrefix,
+         kPrefix, kDiscoveryHosts, turns, loadBefore.c_str(), ManyLoadAverage().c_str());
   PrintSide(range);
   PrintSide(silent);
+  PrintSide(start);
   PrintSide(floor);
-  std::vector<double> ratios;
-  for (int t = 0; t < turns; ++t) ratios.push_back(range.wall[t] / (2 * silent.wall[t] + floor.wall[t]));
-  PrintRatio("range / (2 x one probe + floor)", ratios, "<= 1.0");
+  std::vector<double> ratios, probes, before;
+  for (size_t t = 0; t < static_cast<size_t>(turns); ++t) {
+    const double probe = silent.wall[t] - start.wall[t];
+    probes.push_back(probe);
+    ratios.push_back(range.wall[t] / (start.wall[t] + 2 * probe + floor.wall[t]));
+    before.push_back(range.wall[t] / (2 * silent.wall[t] + floor.wall[t]));
+  }
+  printf("  %-34s %8.1f ms (%7.1f to %7.1f)\n", "one silent probe (less start-up)", bench::Median(probes),
+         Quantile(probes, 0.1), Quantile(probes, 0.9));
+  PrintRatio("range / (start-up + 2 x probe + floor)", ratios, "<= 1.0");
+  PrintRatio("range / (2 x silent run + floor)", before, "(the earlier form: two start-ups)");
   return floor.failed == 0;
 }
 
@@ -329,13 +396,15 @@ int main(int argc, char** argv) {
   }
   printf("many_hosts_bench: PelorCli's local host and every agent on a one-adapter host of its own\n");
   if (!StartHosts(net, folder.path(), 1, kDiscoveryHosts)) return 1;
-  bool ok = MeasureList(turns, kDiscoveryHosts, folder.path(), net);
+  bool ok = true;
   if (!listsOnly) {
+    const std::string root = folder.path() + "/local" + std::to_string(kDiscoveryHosts);
+    if (!LocalRoot(root) || !RememberHosts(root, net, kDiscoveryHosts)) return 1;
     ok = MeasureSession(sessionTurns, kDiscoveryHosts, folder.path(), net, show) && ok;
     ok = MeasureDiscovery(turns, folder.path(), net) && ok;
   }
   if (!StartHosts(net, folder.path(), kDiscoveryHosts + 1, kMostHosts)) return 1;
-  ok = MeasureList(turns, kMostHosts, folder.path(), net) && ok;
+  ok = MeasureLists(turns, {kDiscoveryHosts, kMostHosts}, folder.path(), net) && ok;
   if (!listsOnly) ok = MeasureSession(1, kMostHosts, folder.path(), net, false) && ok;
   return ok ? 0 : 1;
 }

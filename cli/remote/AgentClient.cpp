@@ -2,6 +2,7 @@
 
 #include "AgentConnect.h"
 #include "AgentsAhead.h"
+#include "PreparedReads.h"
 #include "RemoteSettings.h"
 #include "WireProcedures.h"
 
@@ -98,6 +99,12 @@ class SigpipeHold {
   bool pendingBefore_ = false;
 };
 
+// The reply prepared for the entry's call (PreparedReads.h), if any.
+bool Prepared(const RpcAgent* entry, const vtdm::wire::Procedure& p, const void* argument, void** reply) {
+  std::lock_guard<std::recursive_mutex> hold(AgentListLock());
+  return entry->pPrepared != nullptr && gu_PreparedReply(entry->pPrepared, p, argument, reply);
+}
+
 // One call of a procedure on the entry's client, through the procedure
 // table's codecs (not the generated stubs, whose reply lives in a static and
 // whose wait is fixed): the decoded reply, which the caller releases, or
@@ -111,8 +118,8 @@ R* Call(const RpcAgent* entry, unsigned long procedure, const void* argument, ui
   const uint32_t usual = gu_RemoteSettings().replyTimeoutSec;
   const timeval wait{static_cast<time_t>(timeoutSec != 0 ? timeoutSec : usual), 0};
   if (timeoutSec != 0) RpcAgent_SetTimeout(entry->pClient, timeoutSec);
-  clnt_stat status;
-  {
+  clnt_stat status = RPC_SUCCESS;
+  if (!Prepared(entry, *p, argument, reinterpret_cast<void**>(&reply))) {
     SigpipeHold hold;
     status = clnt_call(entry->pClient, procedure, p->argCodec, const_cast<char*>(static_cast<const char*>(argument)),
                        p->resultCodec, reinterpret_cast<char*>(&reply), wait);
@@ -347,7 +354,7 @@ int32_t RpcAgent_Connect(const char* address, int32_t* agentId) {
   // does not answer within the connect time-out gives no connection. An
   // agent reached ahead of its turn has its client (or its silence) ready.
   const in_addr_t host = address != nullptr ? inet_addr(address) : INADDR_NONE;
-  if (host != INADDR_NONE && !gu_TakeAgentAhead(host, &entry->pClient, &entry->pAheadAdapters))
+  if (host != INADDR_NONE && !gu_TakeAgentAhead(host, &entry->pClient, &entry->pAheadAdapters, &entry->pPrepared))
     entry->pClient = gu_ConnectAgentWithin(host, vtlxremote, VTLXREMOTEVERS, gu_RemoteSettings().connectTimeoutSec);
   std::lock_guard<std::recursive_mutex> hold(AgentListLock());
   // Past the bound, another connect may have taken the same free ID meanwhile.
@@ -357,6 +364,7 @@ int32_t RpcAgent_Connect(const char* address, int32_t* agentId) {
     const bool noClient = entry->pClient == nullptr;
     if (entry->pClient != nullptr) clnt_destroy(entry->pClient);
     Drop(GETADAPTERS, entry->pAheadAdapters);
+    gu_DropPreparedReads(entry->pPrepared);
     free(entry);
     if (!noClient) return 1;
     if (agentId != nullptr) *agentId = -1;
@@ -380,6 +388,31 @@ GetAdaptersResponse* RpcAgent_FetchAdapters(CLIENT* client, GetAdaptersRequest r
 
 void RpcAgent_DropAdapters(GetAdaptersResponse* reply) { Drop(GETADAPTERS, reply); }
 
+clnt_stat RpcAgent_CallClient(CLIENT* client, unsigned long procedure, const void* request, void** reply) {
+  const vtdm::wire::Procedure* p = vtdm::wire::FindProcedure(procedure);
+  if (client == nullptr || p == nullptr || reply == nullptr) return RPC_FAILED;
+  *reply = nullptr;
+  const timeval wait{static_cast<time_t>(gu_RemoteSettings().replyTimeoutSec), 0};
+  clnt_stat status;
+  {
+    SigpipeHold hold;
+    status = clnt_call(client, procedure, p->argCodec, const_cast<char*>(static_cast<const char*>(request)),
+                       p->resultCodec, reinterpret_cast<char*>(reply), wait);
+  }
+  if (status == RPC_SUCCESS && *reply != nullptr) return status;
+  xdr_free(p->resultCodec, reinterpret_cast<char*>(reply));
+  *reply = nullptr;
+  return status == RPC_SUCCESS ? RPC_CANTDECODERES : status;
+}
+
+void RpcAgent_EndPreparedReads() {
+  std::lock_guard<std::recursive_mutex> hold(AgentListLock());
+  for (RpcAgent* e = g_pAgentList; e != nullptr; e = e->pNext) {
+    gu_DropPreparedReads(e->pPrepared);
+    e->pPrepared = nullptr;
+  }
+}
+
 void RpcAgent_ReleaseCaches(int32_t agentId) {
   RpcAgent* entry = RpcAgent_Find(agentId);
   if (entry == nullptr) return;
@@ -399,6 +432,7 @@ void RpcAgent_Remove(int32_t agentId) {
   Drop(GETADAPTERS, entry->pAheadAdapters);
   if (entry->pClient != nullptr) clnt_destroy(entry->pClient);
   std::lock_guard<std::recursive_mutex> hold(AgentListLock());
+  gu_DropPreparedReads(entry->pPrepared);
   Unlink(entry);
   free(entry);
 }

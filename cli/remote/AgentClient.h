@@ -60,6 +60,9 @@ struct RpcAgent {
   // The adapter tree fetched when the agent was reached ahead of its turn
   // (AgentsAhead.h), the answer to the entry's first GETADAPTERS of every kind.
   GetAdaptersResponse* pAheadAdapters;
+  // The reads asked with it (PreparedReads.h), which answer the entry's calls
+  // of the same request until the hosts being connected are all connected.
+  struct RpcPreparedReads* pPrepared;
   RpcAgent* pNext;
   RpcAgent* pPrev;
 };
@@ -90,6 +93,12 @@ int32_t RpcAgent_Count();
 // the decoded reply, which RpcAgent_DropAdapters releases, or nullptr.
 GetAdaptersResponse* RpcAgent_FetchAdapters(CLIENT* client, GetAdaptersRequest request);
 void RpcAgent_DropAdapters(GetAdaptersResponse* reply);
+// One call on a client of no entry through the procedure table's codecs:
+// RPC_SUCCESS and the decoded reply in *reply (released by the procedure's
+// result codec), or why none came.
+clnt_stat RpcAgent_CallClient(CLIENT* client, unsigned long procedure, const void* request, void** reply);
+// Every entry's prepared reads released: its calls go to its agent from now.
+void RpcAgent_EndPreparedReads();
 
 // GETADAPTERS of the NIC devices alone, for a change that reaches no iSCSI
 // or FCoE device: the kept tree's iSCSI and FCoE devices move, with

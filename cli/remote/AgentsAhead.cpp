@@ -10,6 +10,8 @@
 
 #include "AgentClient.h"
 #include "AgentConnect.h"
+#include "NeighbourWatch.h"
+#include "PreparedReads.h"
 #include "RemoteSettings.h"
 
 namespace {
@@ -19,6 +21,7 @@ struct AheadItem {
   enum State { kWaiting, kUnderWay, kMade, kTaken } state = kWaiting;
   CLIENT* client = nullptr;
   GetAdaptersResponse* adapters = nullptr;
+  RpcPreparedReads* reads = nullptr;
 };
 
 struct AheadTable {
@@ -38,14 +41,17 @@ AheadTable& Ahead() {
 void ReachAheadItem(AheadItem& item) {
   CLIENT* client = gu_ConnectAgentWithin(item.address, vtlxremote, VTLXREMOTEVERS, gu_RemoteSettings().connectTimeoutSec);
   GetAdaptersResponse* adapters = nullptr;
+  RpcPreparedReads* reads = nullptr;
   if (client != nullptr) {
     RpcAgent_SetTimeout(client, gu_RemoteSettings().replyTimeoutSec);
     adapters = RpcAgent_FetchAdapters(client, GetAdaptersRequest{1, 1, 1});
+    reads = gu_PrepareReads(client, adapters);
   }
   AheadTable& t = Ahead();
   std::lock_guard<std::mutex> hold(t.lock);
   item.client = client;
   item.adapters = adapters;
+  item.reads = reads;
   item.state = AheadItem::kMade;
   t.changed.notify_all();
 }
@@ -69,8 +75,10 @@ void* AheadWorker(void*) {
 void CloseItem(AheadItem& item) {
   if (item.client != nullptr) clnt_destroy(item.client);
   RpcAgent_DropAdapters(item.adapters);
+  gu_DropPreparedReads(item.reads);
   item.client = nullptr;
   item.adapters = nullptr;
+  item.reads = nullptr;
 }
 
 }  // namespace
@@ -84,24 +92,33 @@ void gu_DropAgentsAhead() {
     threads.swap(t.threads);
   }
   for (pthread_t thread : threads) pthread_join(thread, nullptr);
-  std::lock_guard<std::mutex> hold(t.lock);
-  for (AheadItem& item : t.items)
-    if (item.state == AheadItem::kMade) CloseItem(item);
-  t.items.clear();
-  t.next = 0;
-  t.stopping = false;
-  t.changed.notify_all();
+  gu_CloseNeighbourWatch();
+  {
+    std::lock_guard<std::mutex> hold(t.lock);
+    for (AheadItem& item : t.items)
+      if (item.state == AheadItem::kMade) CloseItem(item);
+    t.items.clear();
+    t.next = 0;
+    t.stopping = false;
+    t.changed.notify_all();
+  }
+  RpcAgent_EndPreparedReads();
 }
 
 void gu_ReachAgentsAhead(const std::vector<std::string>& addresses, uint32_t parallel) {
   gu_DropAgentsAhead();
-  AheadTable& t = Ahead();
-  std::lock_guard<std::mutex> hold(t.lock);
+  std::vector<in_addr_t> parsedAll;
   for (const std::string& text : addresses) {
     in_addr parsed;
-    if (inet_pton(AF_INET, text.c_str(), &parsed) != 1) continue;
+    if (inet_pton(AF_INET, text.c_str(), &parsed) == 1) parsedAll.push_back(parsed.s_addr);
+  }
+  // Silent addresses among them end when the kernel gives up on them.
+  gu_OpenNeighbourWatch(parsedAll);
+  AheadTable& t = Ahead();
+  std::lock_guard<std::mutex> hold(t.lock);
+  for (in_addr_t address : parsedAll) {
     AheadItem item;
-    item.address = parsed.s_addr;
+    item.address = address;
     t.items.push_back(item);
   }
   const size_t wanted = std::min<size_t>(parallel == 0 ? 1 : parallel, t.items.size());
@@ -117,7 +134,7 @@ void gu_ReachAgentsAhead(const std::vector<std::string>& addresses, uint32_t par
   if (t.threads.empty()) t.items.clear();
 }
 
-bool gu_TakeAgentAhead(in_addr_t address, CLIENT** client, GetAdaptersResponse** adapters) {
+bool gu_TakeAgentAhead(in_addr_t address, CLIENT** client, GetAdaptersResponse** adapters, RpcPreparedReads** reads) {
   AheadTable& t = Ahead();
   std::unique_lock<std::mutex> hold(t.lock);
   for (AheadItem& item : t.items) {
@@ -130,8 +147,10 @@ bool gu_TakeAgentAhead(in_addr_t address, CLIENT** client, GetAdaptersResponse**
     t.changed.wait(hold, [&] { return item.state == AheadItem::kMade; });
     *client = item.client;
     *adapters = item.adapters;
+    *reads = item.reads;
     item.client = nullptr;
     item.adapters = nullptr;
+    item.reads = nullptr;
     item.state = AheadItem::kTaken;
     return true;
   }

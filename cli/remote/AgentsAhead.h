@@ -1,8 +1,9 @@
 // Agents reached ahead of their turn. A caller about to connect many hosts
 // one after another (the remembered hosts at start-up, the addresses of a
 // discovery) names their addresses first; a few threads then make each
-// agent's TCP client and fetch its adapter tree while the hosts before it
-// are being connected. The connection of an address takes what was made for
+// agent's TCP client, fetch its adapter tree and ask the reads that building
+// its host's tree makes (PreparedReads.h) while the hosts before it are being
+// connected. The connection of an address takes what was made for
 // it (waiting while that is still under way), so the hosts are connected in
 // the caller's order and each costs the caller only what is left of its wait.
 #ifndef VTDM_CLI_REMOTE_AGENTS_AHEAD_H
@@ -15,6 +16,7 @@
 #include <vector>
 
 struct GetAdaptersResponse;
+struct RpcPreparedReads;
 
 // Starts reaching the addresses (dotted IPv4 texts; others are passed over),
 // at most `parallel` at a time, in the order given. Anything a previous call
@@ -22,12 +24,14 @@ struct GetAdaptersResponse;
 void gu_ReachAgentsAhead(const std::vector<std::string>& addresses, uint32_t parallel);
 
 // What was made for the address: true when the address was named and not
-// yet taken (its client, nullptr when no agent answered in time, and its
-// adapter tree as GETADAPTERS of every kind answered it, or nullptr); false
-// when the address must be reached now. Waits while it is under way.
-bool gu_TakeAgentAhead(in_addr_t address, CLIENT** client, GetAdaptersResponse** adapters);
+// yet taken (its client, nullptr when no agent answered in time, its adapter
+// tree as GETADAPTERS of every kind answered it, or nullptr, and the reads
+// its host's tree makes, PreparedReads.h, or nullptr); false when the
+// address must be reached now. Waits while it is under way.
+bool gu_TakeAgentAhead(in_addr_t address, CLIENT** client, GetAdaptersResponse** adapters, RpcPreparedReads** reads);
 
-// Stops what has not begun, waits for what has, and closes what nobody took.
+// Stops what has not begun, waits for what has, and closes what nobody took;
+// the connected hosts' prepared reads go with it.
 void gu_DropAgentsAhead();
 
 #endif
