@@ -41,6 +41,7 @@
 
 #include "HostBuilder.h"
 #include "PortmapperLock.h"
+#include "FolderRemoval.h"
 #include "ProgramRunner.h"
 #include "ScaledHost.h"
 #include "SysRoot.h"
@@ -107,8 +108,7 @@ struct Leftovers {
   }
   ~Leftovers() {
     StopAgent();
-    vtdm::RunResult removed;
-    if (!folder.empty()) vtdm::RunProgram({"rm", "-rf", "--", folder}, removed);
+    bench::RemoveFolder(folder);
   }
 };
 

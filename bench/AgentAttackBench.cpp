@@ -60,6 +60,7 @@
 #include "HostBuilder.h"
 #include "HostilePeers.h"
 #include "PortmapperLock.h"
+#include "FolderRemoval.h"
 #include "ProgramRunner.h"
 #include "vtlxremote.h"
 
@@ -657,7 +658,6 @@ int main(int argc, char** argv) {
   clnt_destroy(honest);
   kill(agent, SIGTERM);
   waitpid(agent, nullptr, 0);
-  vtdm::RunResult removed;
-  vtdm::RunProgram({"rm", "-rf", folder}, removed);
+  bench::RemoveFolder(folder);
   return 0;
 }

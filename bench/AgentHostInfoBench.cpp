@@ -23,6 +23,7 @@
 
 #include "HostBuilder.h"
 #include "PortmapperLock.h"
+#include "FolderRemoval.h"
 #include "ProgramRunner.h"
 #include "vtlxremote.h"
 
@@ -75,8 +76,7 @@ struct Leftovers {
       kill(agent, SIGTERM);
       waitpid(agent, nullptr, 0);
     }
-    vtdm::RunResult removed;
-    if (!folder.empty()) vtdm::RunProgram({"rm", "-rf", "--", folder}, removed);
+    bench::RemoveFolder(folder);
   }
 };
 

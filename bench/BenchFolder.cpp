@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "HostBuilder.h"
-#include "ProgramRunner.h"
+#include "FolderRemoval.h"
 
 namespace bench {
 
@@ -17,8 +17,7 @@ Folder::Folder(const char* prefix) {
 }
 
 Folder::~Folder() {
-  vtdm::RunResult removed;
-  if (!path_.empty()) vtdm::RunProgram({"rm", "-rf", "--", path_}, removed);
+  RemoveFolder(path_);
 }
 
 bool BuildHost(const std::string& text, const std::string& name, const std::string& root) {

@@ -40,6 +40,7 @@
 #include "HostBuilder.h"
 #include "PortmapperLock.h"
 #include "ProcessPairs.h"
+#include "FolderRemoval.h"
 #include "ProgramRunner.h"
 #include "PtySession.h"
 
@@ -96,8 +97,7 @@ struct Leftovers {
       kill(agent, SIGTERM);
       waitpid(agent, nullptr, 0);
     }
-    vtdm::RunResult removed;
-    if (!folder.empty()) vtdm::RunProgram({"rm", "-rf", "--", folder}, removed);
+    bench::RemoveFolder(folder);
   }
 };
 

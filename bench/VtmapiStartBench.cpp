@@ -24,6 +24,7 @@
 #include "InProcessPairs.h"
 #include "PlainWalk.h"
 #include "ScaledHost.h"
+#include "FolderRemoval.h"
 #include "ProgramRunner.h"
 #include "SimTimer.h"
 #include "SysRoot.h"
@@ -76,10 +77,7 @@ size_t Count(const ADAPTER_INFO* a) {
   return n;
 }
 
-bool RemoveTree(const std::string& path) {
-  vtdm::RunResult r;
-  return vtdm::RunProgram({"rm", "-rf", "--", path}, r);
-}
+bool RemoveTree(const std::string& path) { return bench::RemoveFolder(path); }
 
 bool Build(const std::string& text, const std::string& name, const std::string& root,
            vtdm::simhost::BuildStats* stats) {
