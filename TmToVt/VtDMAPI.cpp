@@ -3,6 +3,7 @@
 #include "VtDMAPI.h"
 
 #include "CoreLog.h"
+#include "FwUpgStatus.h"
 #include "HandleMgmt.h"
 #include "ProgramRunner.h"
 #include "TslyDebug.h"
@@ -78,5 +79,7 @@ VtDM_Status VtDM_GetEvents(VtDM_UINT32 uHandle, VtDM_EVENT_DATA** EventBuf,
 VtDM_Status VtDM_GetErrorString(VtDM_Status code, char* strErr_128) {
   return static_cast<VtDM_Status>(Vt_getErrorString(code, strErr_128));
 }
+
+const char* VtDM_GetFwUpgStatusText(VtDM_INT32 nFwupgReturnCode) { return FwUpgResultMessage(nFwupgReturnCode); }
 
 void VtDM_setDebugMode(VtDM_Boolean mode) { Vt_setDebugMode(mode); }

@@ -95,6 +95,11 @@ VTDM_EXTERN_C VtDM_Status VtDM_GetEvents(VtDM_UINT32 uHandle, VtDM_EVENT_DATA** 
                                          VtDM_UINT32* RemainingEvents);
 // "Error Code %d: " and the status's text into a 128-byte buffer (not guarded).
 VTDM_EXTERN_C VtDM_Status VtDM_GetErrorString(VtDM_Status code, char* strErr_128);
+// The message of a firmware upgrade's return code (VtDM_FwUpg's
+// *pFwupgReturnCode) as the command line utility prints it; a code without a
+// message of its own, a negative one included, answers the message of an
+// undefined result. A constant text, never null (not guarded).
+VTDM_EXTERN_C const char* VtDM_GetFwUpgStatusText(VtDM_INT32 nFwupgReturnCode);
 // Non-zero stops the library's console messages (not guarded).
 VTDM_EXTERN_C void VtDM_setDebugMode(VtDM_Boolean mode);
 

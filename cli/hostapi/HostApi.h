@@ -90,6 +90,12 @@ GAM_STATUS GAM_ISNSServerAdd(uint32_t hostId, char* server);
 GAM_STATUS GAM_ISNSServerRemove(uint32_t hostId, char* server);
 GAM_STATUS GAM_ISNSServerRefresh(uint32_t hostId, char* server);
 
+// ---- Firmware upgrade results -------------------------------------------------
+// The message of a firmware upgrade's return code (GAM_FwUpg's *returnCode),
+// the same for a host of either road: the linked library's
+// (VtDM_GetFwUpgStatusText). Never null.
+const char* GAM_GetFwUpgStatusText(int32_t returnCode);
+
 // ---- Settings neither road serves on this platform ----------------------------
 // (the other members are rows of HostApiUnserved.def)
 // A function's NIV configuration is never read (0x70000002).

@@ -3,7 +3,8 @@
 // itself: the file is read whole here and sent in 64 KiB pieces with the
 // upgrade request (the save file stays the agent's own), and the agent's
 // answer is the upgrade's return code as it sent it. A remote host has no
-// firmware dump.
+// firmware dump. The message of a return code is the library's, for either
+// road.
 #include "HostApi.h"
 #include "HostApiRoads.h"
 
@@ -114,3 +115,7 @@ VtDM_Status LibraryFirmware(const char* name, const uint32_t* returnCode, VtDM_S
 }  // namespace
 
 #include "HostApiFwUpg.def"
+
+// One table of messages serves both roads: an agent answers the return code
+// alone, and its message is the library's linked here.
+const char* GAM_GetFwUpgStatusText(int32_t returnCode) { return VtDM_GetFwUpgStatusText(returnCode); }

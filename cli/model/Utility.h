@@ -5,7 +5,7 @@
 // lists of an adapter's IP configuration; UtilityAddress.cpp), the adapter
 // kind, edition and feature tests (UtilityKinds.cpp over the tables of
 // UtilityEditionTables.cpp) and the conversions, release tests and message
-// texts (UtilityTexts.cpp, UtilityFwUpgradeTexts.cpp).
+// texts (UtilityTexts.cpp; the firmware upgrade's are the library's).
 #ifndef VTDM_CLI_MODEL_UTILITY_H
 #define VTDM_CLI_MODEL_UTILITY_H
 
@@ -321,6 +321,8 @@ class Utility {
   // (0 FCoE, 1 iSCSI) for the FCoE EtherType or the iSCSI port; -1 for none.
   int32_t GetAppPriority(const DcbxAppEntry* entries16, uint32_t trafficType) const;
 
+  // The message of a firmware upgrade's result code, the library's for
+  // either road (GAM_GetFwUpgStatusText).
   const char* GetFwUpgradeErrorText(int32_t code) const;
   Text& GetTeamCommitErrorText(Text& out, int32_t code) const;
   uint32_t Unsupported(const void* anything) const;

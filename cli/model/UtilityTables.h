@@ -9,9 +9,6 @@ struct UtilityCodeText {
   const char* Text;
 };
 
-// Firmware upgrade results: codes ascending, ended by the row of code -1.
-extern const UtilityCodeText kFwUpgradeTexts[];
-
 // Team commit results: the texts of the listed codes, in any order.
 extern const char kTeamCommitDefaultText[];
 extern const UtilityCodeText kTeamCommitTexts[];

@@ -9,6 +9,7 @@
 #include <cstring>
 #include <new>
 
+#include "HostApi.h"
 #include "UtilityTables.h"
 
 namespace {
@@ -294,12 +295,7 @@ bool Utility::IsAllDigits(const char* text) const {
 
 // ---- messages ----
 
-const char* Utility::GetFwUpgradeErrorText(int32_t code) const {
-  const UtilityCodeText* row = kFwUpgradeTexts;
-  for (; row->Code != -1; ++row)
-    if (row->Code == code) return row->Text;
-  return row->Text;
-}
+const char* Utility::GetFwUpgradeErrorText(int32_t code) const { return GAM_GetFwUpgStatusText(code); }
 
 Utility::Text& Utility::GetTeamCommitErrorText(Text& out, int32_t code) const {
   out = kTeamCommitDefaultText;

@@ -5,6 +5,7 @@
 #include "FwUpgStatus.h"
 #include "FwUpgUpgradeCmd.h"
 #include "FwVersionXml.h"
+#include "FwupgFilter.h"
 #include "FwUpgZv2.h"
 #include "Kzx2Helper.h"
 #include "NvramOperation.h"
@@ -259,18 +260,6 @@ int _toe_nvm_cfg_upgrade_cmd(ClientData cd, Tcl_Interp* interp, int objc, Tcl_Ob
 
 // ---- phy ------------------------------------------------------------------------------
 
-// The PHY type a PHY image's tag names.
-uint32_t FwUpgInterpPhyTypeOfTag(uint32_t tag) {
-  struct Row {
-    uint32_t tag, type;
-  };
-  static const Row kRows[] = {{0x32383438, 0x0B00}, {0x33373038, 0x0300}, {0x33383438, 0x0D00}, {0x34383438, 0x1100},
-                              {0x36323738, 0x0600}, {0x37323738, 0x0900}, {0x68706673, 0x0800}, {0x23, 0x0001}};
-  for (const Row& r : kRows)
-    if (r.tag == tag) return r.type;
-  return 0xFF00;
-}
-
 uint32_t ExtPhyType(uint32_t index) {
   uint32_t v = index == 0 ? g_TslyAdapterInfoEx.ext_phy_config : index == 1 ? g_TslyAdapterInfoEx.ext_phy_config2 : 0;
   if (FwUpgInterpSelType() == kFwUpgInterpNicMorvik) {
@@ -303,7 +292,7 @@ int FWUPG_Phy_Cmd(ClientData, Tcl_Interp*, int objc, Tcl_Obj* const objv[]) {
     if (at + 4 <= data.size()) memcpy(&v, data.data() + at, 4);
     return v;
   };
-  uint32_t type = FwUpgInterpPhyTypeOfTag(word(8));
+  uint32_t type = FwupgZv2::PhyTypeOfTag(word(8));
   if (data.size() < 12 || word(0) != 0x669955AA || (type != ExtPhyType(0) && type != ExtPhyType(1))) {
     internal_error_handler(98);
     return TCL_ERROR;

@@ -8,14 +8,23 @@
 
 struct FWUPG_ERR_ENTRY {
   uint64_t code;
+  // The code's meaning.
   const char* text;
+  // What the command line utility prints for an upgrade that ends with the
+  // code, where that is not the text itself: its own wording, or its text of
+  // an undefined result for a code it has no message for (null: the text).
+  const char* message = nullptr;
 };
-// Rows in code order, ended by {0xffffffff, null}. Nothing prints from it:
-// it gives each code its meaning.
+// Rows in code order, ended by {0xffffffff, null}: the one table of the
+// firmware status texts, the catalogue's and the utility's.
 extern const FWUPG_ERR_ENTRY Err_ListZv2[];
 
 // The text of a code; null for a code without a row.
 const char* FwUpgStatusText(uint64_t code);
+// The utility's message for an upgrade's result code (its row's message, else
+// its text); a code without a row, a negative one included, answers the text
+// of an undefined result. Never null.
+const char* FwUpgResultMessage(int64_t code);
 
 // Firmware status codes the front end itself names.
 constexpr uint32_t kFwOk = 0;

@@ -1,5 +1,13 @@
-// The firmware status codes and their texts, in code order (FwUpgStatus.h).
+// The firmware status codes and their texts, in code order, with the
+// utility's wording of the results it words otherwise (FwUpgStatus.h).
 #include "FwUpgStatus.h"
+
+namespace {
+
+// What the utility prints for a result it has no message of its own for.
+constexpr char kFwUpgUndefinedResult[] = "Firmware flash update is failed with undefined error occurred !!!\r\n";
+
+}  // namespace
 
 const FWUPG_ERR_ENTRY Err_ListZv2[] = {
     {0, "Success upgrading the firmware.\r\n"},
@@ -37,7 +45,8 @@ const FWUPG_ERR_ENTRY Err_ListZv2[] = {
     {32, "NVRAM directory entry is found.\r\n"},
     {33, "Cannot read NIC register or memory.\r\n"},
     {34, "Memory allocation error.\r\n"},
-    {35, "Given firmware image version is same as or older than current NVRAM version.\r\n"},
+    {35, "Given firmware image version is same as or older than current NVRAM version.\r\n",
+     "Given firmware image version is same as or older than current NVRAM version. Please use Force option as True or 1 for force flash update !!!\r\n"},
     {36, "Invalid ASF image.\r\n"},
     {37, "Failed to read ASF table from NIC.\r\n"},
     {38, "Version of ASF table on NIC is not supported.\r\n"},
@@ -61,7 +70,8 @@ const FWUPG_ERR_ENTRY Err_ListZv2[] = {
     {56, "VPD data missing.\r\n"},
     {57, "target not self boot capable.\r\n"},
     {58, "Cannot upgrade firmware from legacy to selfboot.\r\n"},
-    {59, "Tovrin does not support Format 0 Selfboot image upgrade.\r\n"},
+    {59, "Tovrin does not support Format 0 Selfboot image upgrade.\r\n",
+     "Tolvask does not support Format 0 Selfboot image upgrade.\r\n"},
     {60, "This feature is not supported on this adapter.\r\nPlease try on the appropriate NIC.\r\n"},
     {61, "Diag failure.\r\n"},
     {62, "There is no supported network adapter found on this server!!!\r\nPlease make sure that devices are up and running."},
@@ -97,7 +107,8 @@ const FWUPG_ERR_ENTRY Err_ListZv2[] = {
     {92, "IPMI config firmware is not loaded in NVRAM.\r\n"},
     {93, "RBX config firmware is not loaded in NVRAM.\r\n"},
     {94, "No device IDs in NVRAM image file.\r\n"},
-    {95, "System reboot required.\r\n"},
+    {95, "System reboot required.\r\n",
+     "Firmware Flash Upgrade is successful. Reboot is required for effective changes!!!\r\n"},
     {96, "Invalid NCSI image!\r\n"},
     {97, "Management firmware is not loaded in NVRAM.\r\n"},
     {98, "Invalid PHY firmware file.\r\n"},
@@ -168,9 +179,10 @@ const FWUPG_ERR_ENTRY Err_ListZv2[] = {
     {163, "IOCTL failed due to low system resources.\r\n"},
     {164, "MBI image file checksum failed.\r\n"},
     {165, "VPD image parsing error, VPD tag not found.\r\n"},
-    {166, "Adapter is in Firmware lockdown mode.\r\n"},
-    {167, "Unable to parse META image.\r\n"},
-    {168, "Unable to parse PLDM image.\r\n"},
+    {166, "Adapter is in Firmware lockdown mode.\r\n",
+     "Firmware upgrade Operation is NOT allowed by user as the adapter is in Firmware Lockdown Mode !!!\r\n"},
+    {167, "Unable to parse META image.\r\n", kFwUpgUndefinedResult},
+    {168, "Unable to parse PLDM image.\r\n", kFwUpgUndefinedResult},
     {0xffffffff, nullptr},
 };
 
@@ -178,4 +190,11 @@ const char* FwUpgStatusText(uint64_t code) {
   for (const FWUPG_ERR_ENTRY& e : Err_ListZv2)
     if (e.code == code) return e.text;
   return nullptr;
+}
+
+const char* FwUpgResultMessage(int64_t code) {
+  if (code < 0) return kFwUpgUndefinedResult;
+  for (const FWUPG_ERR_ENTRY* e = Err_ListZv2; e->text != nullptr; ++e)
+    if (e->code == static_cast<uint64_t>(code)) return e->message != nullptr ? e->message : e->text;
+  return kFwUpgUndefinedResult;
 }

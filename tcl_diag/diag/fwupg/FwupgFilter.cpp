@@ -41,17 +41,6 @@ uint32_t ChipBit(uint32_t chip) {
   }
 }
 
-uint32_t FwupgFilterPhyTypeOfTag(uint32_t tag) {
-  struct Row {
-    uint32_t tag, type;
-  };
-  static const Row kRows[] = {{0x32383438, 0x0B00}, {0x33373038, 0x0300}, {0x33383438, 0x0D00}, {0x34383438, 0x1100},
-                              {0x36323738, 0x0600}, {0x37323738, 0x0900}, {0x68706673, 0x0800}, {0x23, 0x0001}};
-  for (const Row& r : kRows)
-    if (r.tag == tag) return r.type;
-  return 0xFF00;
-}
-
 uint32_t GetExtPhyType(uint32_t index) {
   uint32_t v = index == 0 ? g_TslyAdapterInfoEx.ext_phy_config : index == 1 ? g_TslyAdapterInfoEx.ext_phy_config2 : 0;
   if (FwupgFilterSelType() == kFwupgFilterNicMorvik) {
@@ -401,7 +390,7 @@ bool FilterDevices::isNCSIValidForDevice(uint32_t dev) {
 
 bool FilterDevices::isPHYValidForDevice(uint32_t) {
   if (Word(0) != kImageMagic) return Refuse(98);
-  uint32_t type = FwupgFilterPhyTypeOfTag(Word(8));
+  uint32_t type = PhyTypeOfTag(Word(8));
   return type == GetExtPhyType(0) || type == GetExtPhyType(1) ? true : Refuse(98);
 }
 
@@ -582,6 +571,18 @@ bool FilterDevices::isRQKValidForDevice(uint32_t dev) {
 }
 
 // ---- NVRAM dumps ----------------------------------------------------------------
+
+uint32_t PhyTypeOfTag(uint32_t tag) {
+  struct PhyTagRow {
+    uint32_t tag, type;
+  };
+  static const PhyTagRow kPhyTagRows[] = {{0x32383438, 0x0B00}, {0x33373038, 0x0300}, {0x33383438, 0x0D00},
+                                          {0x34383438, 0x1100}, {0x36323738, 0x0600}, {0x37323738, 0x0900},
+                                          {0x68706673, 0x0800}, {0x23, 0x0001}};
+  for (const PhyTagRow& r : kPhyTagRows)
+    if (r.tag == tag) return r.type;
+  return 0xFF00;
+}
 
 bool IsGorseMediaTypeFiber(uint16_t device_id) {
   return device_id == 0x163A || device_id == 0x16AA || device_id == 0x16AC;

@@ -153,6 +153,10 @@ extern bool g_bIdMatchFlag;
 // The device ids of the fibre boards.
 bool IsGorseMediaTypeFiber(uint16_t device_id);
 
+// The PHY type that a PHY image's tag (its word at byte 8) names; 0xFF00 for
+// a tag of no known PHY. The image check and the "phy" command both ask it.
+uint32_t PhyTypeOfTag(uint32_t tag);
+
 // The flash-page padding of a dump: each full 256-byte block followed by two
 // words 0x57105710 or 0x57095709 loses those 8 bytes. False without memory.
 bool atmel_8B_strip(uint8_t* buf, uint32_t length, uint32_t* bytes_written);

@@ -421,3 +421,13 @@ TEST(FwupgFilter, SwapBufHelpReversesTheWordsForItsLife) {
     EXPECT_EQ(0, memcmp(words, "\x01\x02\x03\x04\x05\x06\x07\x08\x09\x0a", 10));
   }
 }
+
+// The PHY type of each known PHY image tag, and of tags next to them.
+TEST(FwupgFilter, PhyTypeOfEachTag) {
+  const struct {
+    uint32_t tag, type;
+  } cases[] = {{0x32383438, 0x0B00}, {0x33373038, 0x0300}, {0x33383438, 0x0D00}, {0x34383438, 0x1100},
+               {0x36323738, 0x0600}, {0x37323738, 0x0900}, {0x68706673, 0x0800}, {0x23, 0x0001},
+               {0x22, 0xFF00},       {0x24, 0xFF00},       {0x32383439, 0xFF00}, {0, 0xFF00}};
+  for (const auto& c : cases) EXPECT_EQ(c.type, PhyTypeOfTag(c.tag)) << std::hex << c.tag;
+}
