@@ -260,16 +260,6 @@ int _toe_nvm_cfg_upgrade_cmd(ClientData cd, Tcl_Interp* interp, int objc, Tcl_Ob
 
 // ---- phy ------------------------------------------------------------------------------
 
-uint32_t ExtPhyType(uint32_t index) {
-  uint32_t v = index == 0 ? g_TslyAdapterInfoEx.ext_phy_config : index == 1 ? g_TslyAdapterInfoEx.ext_phy_config2 : 0;
-  if (FwUpgInterpSelType() == kFwUpgInterpNicMorvik) {
-    v &= 0xFF00;
-    return v == 0x0A00 ? 0x0900 : v;
-  }
-  if (FwUpgInterpSelType() == kFwUpgInterpNicZr4) return v & 1;
-  return v;
-}
-
 int FWUPG_Phy_Cmd(ClientData, Tcl_Interp*, int objc, Tcl_Obj* const objv[]) {
   if (objc < 2) return Usage();
   if (!MorvikOrZr4()) {
@@ -293,7 +283,7 @@ int FWUPG_Phy_Cmd(ClientData, Tcl_Interp*, int objc, Tcl_Obj* const objv[]) {
     return v;
   };
   uint32_t type = FwupgZv2::PhyTypeOfTag(word(8));
-  if (data.size() < 12 || word(0) != 0x669955AA || (type != ExtPhyType(0) && type != ExtPhyType(1))) {
+  if (data.size() < 12 || word(0) != 0x669955AA || (type != FwupgZv2::GetExtPhyType(0) && type != FwupgZv2::GetExtPhyType(1))) {
     internal_error_handler(98);
     return TCL_ERROR;
   }

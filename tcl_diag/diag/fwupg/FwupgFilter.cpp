@@ -41,15 +41,6 @@ uint32_t ChipBit(uint32_t chip) {
   }
 }
 
-uint32_t GetExtPhyType(uint32_t index) {
-  uint32_t v = index == 0 ? g_TslyAdapterInfoEx.ext_phy_config : index == 1 ? g_TslyAdapterInfoEx.ext_phy_config2 : 0;
-  if (FwupgFilterSelType() == kFwupgFilterNicMorvik) {
-    v &= 0xFF00;
-    return v == 0x0A00 ? 0x0900 : v;
-  }
-  if (FwupgFilterSelType() == kFwupgFilterNicZr4) return v & 1;
-  return v;
-}
 
 }  // namespace
 
@@ -570,7 +561,17 @@ bool FilterDevices::isRQKValidForDevice(uint32_t dev) {
   return isFirmwareUpgradeAllowed(dev) || muErrorCode == 30;
 }
 
-// ---- NVRAM dumps ----------------------------------------------------------------
+// ---- PHY images -----------------------------------------------------------------
+
+uint32_t GetExtPhyType(uint32_t index) {
+  uint32_t v = index == 0 ? g_TslyAdapterInfoEx.ext_phy_config : index == 1 ? g_TslyAdapterInfoEx.ext_phy_config2 : 0;
+  if (FwupgFilterSelType() == kFwupgFilterNicMorvik) {
+    v &= 0xFF00;
+    return v == 0x0A00 ? 0x0900 : v;
+  }
+  if (FwupgFilterSelType() == kFwupgFilterNicZr4) return v & 1;
+  return v;
+}
 
 uint32_t PhyTypeOfTag(uint32_t tag) {
   struct PhyTagRow {
@@ -587,6 +588,8 @@ uint32_t PhyTypeOfTag(uint32_t tag) {
 bool IsGorseMediaTypeFiber(uint16_t device_id) {
   return device_id == 0x163A || device_id == 0x16AA || device_id == 0x16AC;
 }
+
+// ---- NVRAM dumps ----------------------------------------------------------------
 
 bool g_bIdMatchFlag = false;
 

@@ -156,6 +156,9 @@ bool IsGorseMediaTypeFiber(uint16_t device_id);
 // The PHY type that a PHY image's tag (its word at byte 8) names; 0xFF00 for
 // a tag of no known PHY. The image check and the "phy" command both ask it.
 uint32_t PhyTypeOfTag(uint32_t tag);
+// The PHY type of the selected adapter's external PHY (index 0 or 1) as a
+// PHY image must name it; 0 for another index.
+uint32_t GetExtPhyType(uint32_t index);
 
 // The flash-page padding of a dump: each full 256-byte block followed by two
 // words 0x57105710 or 0x57095709 loses those 8 bytes. False without memory.
