@@ -43,21 +43,21 @@ set(VTDM_PUBLIC_HEADERS
   TmToVt/VtDMAPI_PhyPort.def
   TmToVt/VtDMAPI_Partition.def
   TmToVt/VtDMAdapterRecords.h
-  TmToVt/fields/VtDMFields.h
-  TmToVt/fields/VtDMLinkStatusFields.h
-  TmToVt/fields/VtDMNdisInfoFields.h
-  TmToVt/fields/VtDMNdisStatsFields.h
-  TmToVt/fields/VtDMNicVltnStatsFields.h
-  TmToVt/fields/VtDMDcbxFields.h
-  TmToVt/fields/VtDMParamFields.h
-  TmToVt/fields/VtDMAdapterFields.h
-  TmToVt/fields/VtDMPortInfoFields.h
-  TmToVt/fields/VtDMFunctionInfoFields.h
-  TmToVt/fields/VtDMPortConfigFields.h
-  TmToVt/fields/VtDMPartitionFields.h
-  TmToVt/fields/VtDMIscsiFields.h
-  TmToVt/fields/VtDMStorageFields.h
-  TmToVt/fields/VtDMFCoEFields.h
+  fields/VtDMFields.h
+  fields/VtDMLinkStatusFields.h
+  fields/VtDMNdisInfoFields.h
+  fields/VtDMNdisStatsFields.h
+  fields/VtDMNicVltnStatsFields.h
+  fields/VtDMDcbxFields.h
+  fields/VtDMParamFields.h
+  fields/VtDMAdapterFields.h
+  fields/VtDMPortInfoFields.h
+  fields/VtDMFunctionInfoFields.h
+  fields/VtDMPortConfigFields.h
+  fields/VtDMPartitionFields.h
+  fields/VtDMIscsiFields.h
+  fields/VtDMStorageFields.h
+  fields/VtDMFCoEFields.h
   TmToVt/VtDMApiTypes.h
   TmToVt/VtDMFunctionRecords.h
   TmToVt/VtDMLinkStatus.h
@@ -87,13 +87,13 @@ list(APPEND VTDM_PUBLIC_HEADERS
   TmToVt/VtDMFCoERecords.h
   TmToVt/VtDMStorageRecords.h
   TmToVt/VtDMiSCSICfgRecords.h
-  TmToVt/fields/VtDMIscsiBootFields.h
-  TmToVt/fields/VtDMIscsiGenCfgFields.h
+  fields/VtDMIscsiBootFields.h
+  fields/VtDMIscsiGenCfgFields.h
 )
 # The NIC team records.
 list(APPEND VTDM_PUBLIC_HEADERS
   TmToVt/VtDMTeamRecords.h
-  TmToVt/fields/VtDMTeamFields.h
+  fields/VtDMTeamFields.h
 )
 
 # The public include folder of the build tree holds copies of exactly those

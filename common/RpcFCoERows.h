@@ -1,5 +1,5 @@
 // The agent's own row of the FCoE boot configuration's write, expanded from
-// its field list (TmToVt/fields/VtDMFCoEFields.h); the conversions both ways
+// its field list (fields/VtDMFCoEFields.h); the conversions both ways
 // are the shared converters' (wire/FCoEWire.h):
 //  VTLX_FCOE_KEEP_ROW a W_SECRET field that `out` has blank takes the one
 //    of `stored`.

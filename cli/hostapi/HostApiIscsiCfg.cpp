@@ -62,7 +62,7 @@ GAM_STATUS IsnsChange(const char* name, uint32_t hostId, char* server, int flag,
   }
   // A name is at most 511 characters of its 512-byte buffer.
   if (flag != 2) server[kIsnsBuffer - 1] = '\0';
-  const GamFrame gam{name, "HE", kLostFull, "Function", true};
+  const GamFrame gam{name, kHostEntry, kLostFull, "Function", true};
   return GamRoads(
       gam, GamEntry{"%s - Entered"}, GamKey{hostId}, nullptr,
       [&] { return local(hostId, reinterpret_cast<VtDM_UINT8*>(server)); },

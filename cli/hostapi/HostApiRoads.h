@@ -13,6 +13,7 @@
 #include "HostList.h"
 #include "RemoteDispatch.h"
 
+#include <array>
 #include <cstring>
 #include <initializer_list>
 #include <type_traits>
@@ -96,15 +97,42 @@ enum GamExitText : uint8_t {
   kExitBare,         // none: "<name> - Exit rc=0x.."
 };
 
-// A member's own texts and rules: its name; its steps before the roads in
-// its order ('E' the entry line, 'H' the host, 'C' the arguments' check);
-// its host-not-found line; the word of its library failure line; whether
+// The order of a member's steps before the roads: its entry line, its
+// arguments' check and its host look-up (a member without a check has none).
+enum GamOrder : uint8_t {
+  kEntryCheckHost,  // the entry line, the arguments' check, the host
+  kEntryHostCheck,  // the entry line, the host, the arguments' check
+  kEntryHost,       // the entry line, the host
+  kCheckEntryHost,  // the arguments' check, the entry line, the host
+  kCheckHostEntry,  // the arguments' check, the host, the entry line
+  kHostCheckEntry,  // the host, the arguments' check, the entry line
+  kHostEntry,       // the host, the entry line
+};
+
+// One step of an order; kGamNoStep fills an order of two steps.
+enum GamStep : uint8_t { kGamNoStep, kGamEntryStep, kGamCheckStep, kGamHostStep };
+
+constexpr std::array<GamStep, 3> GamStepsOf(GamOrder order) {
+  switch (order) {
+    case kEntryCheckHost: return {kGamEntryStep, kGamCheckStep, kGamHostStep};
+    case kEntryHostCheck: return {kGamEntryStep, kGamHostStep, kGamCheckStep};
+    case kEntryHost: return {kGamEntryStep, kGamHostStep, kGamNoStep};
+    case kCheckEntryHost: return {kGamCheckStep, kGamEntryStep, kGamHostStep};
+    case kCheckHostEntry: return {kGamCheckStep, kGamHostStep, kGamEntryStep};
+    case kHostCheckEntry: return {kGamHostStep, kGamCheckStep, kGamEntryStep};
+    case kHostEntry: return {kGamHostStep, kGamEntryStep, kGamNoStep};
+  }
+  return {kGamNoStep, kGamNoStep, kGamNoStep};
+}
+
+// A member's own texts and rules: its name; the order of its steps before
+// the roads; its host-not-found line; the word of its library failure line; whether
 // the agent road needs a connected client; whether the library's status is
 // answered as the library's own number; the status when neither road is
 // taken; the text of its exit line.
 struct GamFrame {
   const char* name;
-  const char* steps;
+  GamOrder order;
   GamLost lost;
   const char* word;
   bool live;
@@ -158,13 +186,13 @@ template <class Library, class Agent>
 GAM_STATUS GamRoads(const GamFrame& frame, const GamEntry& entry, const GamKey& key, const char* missing,
                     Library library, Agent agent) {
   GAM_HOST_RECORD* host = nullptr;
-  for (const char* step = frame.steps; *step != '\0'; ++step) {
-    if (*step == 'E') {
+  for (GamStep step : GamStepsOf(frame.order)) {
+    if (step == kGamEntryStep) {
       OSSLogMessage(GAM_LOG_TRACE, entry.text, frame.name, entry.first, entry.second);
       if (entry.more != nullptr) OSSLogMessage(GAM_LOG_TRACE, entry.more, frame.name);
-    } else if (*step == 'C') {
+    } else if (step == kGamCheckStep) {
       if (missing != nullptr) return NullParameter(frame.name, missing);
-    } else if (!GamFindHost(frame, key, &host)) {
+    } else if (step == kGamHostStep && !GamFindHost(frame, key, &host)) {
       return frame.lost.kind == GamLost::kQuiet ? 0 : GAM_STATUS_HOST_NOT_FOUND;
     }
   }
@@ -191,7 +219,7 @@ const char* GamMissingRecords(const uint32_t* handles, R* const* records, uint32
 }
 
 // One row of a member: its name and parameters, its frame's columns after
-// the name (steps, host-not-found line, library failure word, live, ...), its
+// the name (order, host-not-found line, library failure word, live, ...), its
 // entry line (format, numbers), its key (handle, maps / host ID), the text of
 // a missing argument (nullptr: none), its library call and its agent step
 // (an expression of host and the parameters; `gam` is the member's frame).

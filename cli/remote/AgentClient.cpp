@@ -143,9 +143,10 @@ void Drop(unsigned long procedure, R*& reply) {
 // What a row's options change in its form: the status for an unknown agent,
 // the reply time-out (0: the usual), whether the caller's record is required,
 // whether a list of states answers its first state's status, what a kept
-// reply must hold.
+// reply must hold, what an empty list answers.
 struct FormOptions {
   int32_t unknown = -22;
+  int32_t emptyStatus = 0;
   uint32_t timeoutSec = 0;
   bool fills = false;
   bool firstStatus = false;
@@ -270,10 +271,10 @@ int32_t CountedForm(int32_t agentId, Reply* RpcAgent::*slot, unsigned long proce
 
 // List form: the caller's record cleared, a reply kept only when its list
 // has elements and its status is 0; the count is the list's length, an
-// empty list answers emptyStatus.
+// empty list answers the row's empty status.
 template <class Reply, class Node, class A>
 int32_t ListForm(int32_t agentId, Reply* RpcAgent::*slot, unsigned long procedure, Node* Reply::*list,
-                 int32_t* count, Reply* out, const A& request, int32_t emptyStatus) {
+                 int32_t* count, Reply* out, const A& request, const FormOptions& o) {
   RpcAgent* entry = RpcAgent_Find(agentId);
   if (entry == nullptr) return -22;
   if (count == nullptr) return -25;
@@ -288,7 +289,7 @@ int32_t ListForm(int32_t agentId, Reply* RpcAgent::*slot, unsigned long procedur
   if (reply->*list == nullptr || status != 0) {
     Drop(procedure, reply);
     if (out != nullptr) out->*list = nullptr;
-    return status != 0 ? status : emptyStatus;
+    return status != 0 ? status : o.emptyStatus;
   }
   entry->*slot = reply;
   *count = Length(reply->*list);
@@ -416,12 +417,9 @@ void RpcAgent_EndPreparedReads() {
 void RpcAgent_ReleaseCaches(int32_t agentId) {
   RpcAgent* entry = RpcAgent_Find(agentId);
   if (entry == nullptr) return;
-#define RPC_AGENT_RELEASE(number, slot) Drop(number, entry->slot);
-#define VTLX_EMIT(number, Method, form, chain, params, args, stamp, options) \
-  RPC_AGENT_SLOT(RPC_AGENT_RELEASE, number, form, options)
-#include "ClientRowsEach.h"
-#undef VTLX_EMIT
-#undef RPC_AGENT_RELEASE
+#define RPC_AGENT_KEPT(number, slot) Drop(number, entry->slot);
+#include "ClientRowsKept.h"
+#undef RPC_AGENT_KEPT
   RpcAgent_ReleaseDiscoveryPortals(agentId);
 }
 
@@ -734,7 +732,11 @@ int32_t RpcAgent_GetTeamConfig(int32_t agentId, Status* response, RpcTeamConfigT
 
 // ---- The procedure table's calls ---------------------------------------------
 
-// A row's options, statements on the form's FormOptions o.
+// A row's options, statements of its call: the slot that keeps the reply,
+// the reply's list, and the settings of the form's FormOptions o.
+#define KEPT_IN(slot) auto kept = &RpcAgent::slot;
+#define LIST_IN(member) auto listed = &std::remove_pointer_t<decltype(response)>::member;
+#define EMPTY_STATUS(status) o.emptyStatus = status;
 #define WITHIN(setting) o.timeoutSec = gu_RemoteSettings().setting;
 #define SCRUB(field) ScrubOnReturn scrub_##field(&request.field, sizeof request.field);
 #define SCRUB_ALL ScrubOnReturn scrubAll(&request, sizeof request);
@@ -746,46 +748,29 @@ int32_t RpcAgent_GetTeamConfig(int32_t agentId, Status* response, RpcTeamConfigT
 #define FIRST_STATUS o.firstStatus = true;
 #define HOLDS(member) \
   o.holds = [](const void* r) { return static_cast<decltype(response)>(const_cast<void*>(r))->member != nullptr; };
-// A KEEP row's options: its slot, then the rest; a COUNTED or LIST row's:
-// its slot, its list, then the rest (one column, options without commas, or
-// a LIST row's empty status). Trailing empty arguments give every row a rest.
-#define VTLX_FIRST_(first, ...) first
-#define VTLX_FIRST(...) VTLX_FIRST_(__VA_ARGS__, )
-#define VTLX_SECOND_(first, second, ...) second
-#define VTLX_SECOND(...) VTLX_SECOND_(__VA_ARGS__, )
-#define VTLX_REST_(first, rest, ...) rest
-#define VTLX_REST(...) VTLX_REST_(__VA_ARGS__, , )
-#define VTLX_REST2_(first, second, rest, ...) rest
-#define VTLX_REST2(...) VTLX_REST2_(__VA_ARGS__, , )
 #define VTLX_CALL_BODY(Method, params, options, ...)              \
   int32_t RpcAgent_##Method(int32_t agentId, VTLX_UNPAREN params) { \
     FormOptions o;                                                  \
-    options return __VA_ARGS__;                                     \
+    VTLX_UNPAREN options return __VA_ARGS__;                        \
   }
 #define VTLX_CALL_SET(number, Method, params, options) \
-  VTLX_CALL_BODY(Method, params, VTLX_UNPAREN options, Ask<Status>(agentId, number, request, response, o.timeoutSec))
-#define VTLX_CALL_GOT(number, Method, params, request) \
-  VTLX_CALL_BODY(Method, params, , Ask<VTLX_REPLY(number)>(agentId, number, request, response, 0, &response))
-#define VTLX_CALL_GET(number, Method, params, options) VTLX_CALL_GOT(number, Method, params, request)
-#define VTLX_CALL_GET_VOID(number, Method, params, options) VTLX_CALL_GOT(number, Method, params, nullptr)
+  VTLX_CALL_BODY(Method, params, options, Ask<Status>(agentId, number, request, response, o.timeoutSec))
+#define VTLX_CALL_GOT(number, Method, params, options, request) \
+  VTLX_CALL_BODY(Method, params, options, Ask<VTLX_REPLY(number)>(agentId, number, request, response, 0, &response))
+#define VTLX_CALL_GET(number, Method, params, options) VTLX_CALL_GOT(number, Method, params, options, request)
+#define VTLX_CALL_GET_VOID(number, Method, params, options) VTLX_CALL_GOT(number, Method, params, options, nullptr)
 #define VTLX_CALL_ASK(number, Method, params, options) \
-  VTLX_CALL_BODY(Method, params, , Ask<VTLX_REPLY(number)>(agentId, number, request, response))
+  VTLX_CALL_BODY(Method, params, options, Ask<VTLX_REPLY(number)>(agentId, number, request, response))
 #define VTLX_CALL_KEPT(number, Method, params, options, request) \
-  VTLX_CALL_BODY(Method, params, VTLX_REST options,               \
-                 KeepForm(agentId, &RpcAgent::VTLX_FIRST options, number, request, response, o))
+  VTLX_CALL_BODY(Method, params, options, KeepForm(agentId, kept, number, request, response, o))
 #define VTLX_CALL_KEEP(number, Method, params, options) VTLX_CALL_KEPT(number, Method, params, options, request)
 #define VTLX_CALL_KEEP_VOID(number, Method, params, options) VTLX_CALL_KEPT(number, Method, params, options, nullptr)
-#define VTLX_CALL_COUNTED(number, Method, params, options)                                                  \
-  VTLX_CALL_BODY(Method, params, VTLX_REST2 options,                                                        \
-                 CountedForm(agentId, &RpcAgent::VTLX_FIRST options, number,                                \
-                             &VTLX_REPLY(number)::VTLX_SECOND options, count, response, request, o))
-#define VTLX_CALL_LIST(number, Method, params, options)                                                     \
-  VTLX_CALL_BODY(Method, params, ,                                                                          \
-                 ListForm(agentId, &RpcAgent::VTLX_FIRST options, number, &VTLX_REPLY(number)::VTLX_SECOND options, \
-                          count, response, request, VTLX_REST2 options))
-#define VTLX_CALL_STATES(number, Method, params, options)                                                  \
-  VTLX_CALL_BODY(Method, params, VTLX_REST options,                                                        \
-                 StatesForm(agentId, &RpcAgent::VTLX_FIRST options, number, count, response, request, o))
+#define VTLX_CALL_COUNTED(number, Method, params, options) \
+  VTLX_CALL_BODY(Method, params, options, CountedForm(agentId, kept, number, listed, count, response, request, o))
+#define VTLX_CALL_LIST(number, Method, params, options) \
+  VTLX_CALL_BODY(Method, params, options, ListForm(agentId, kept, number, listed, count, response, request, o))
+#define VTLX_CALL_STATES(number, Method, params, options) \
+  VTLX_CALL_BODY(Method, params, options, StatesForm(agentId, kept, number, count, response, request, o))
 #define VTLX_CALL_OWN(...)
 #define VTLX_EMIT(number, Method, form, chain, params, args, stamp, options) \
   VTLX_ON_AGENT_##chain(VTLX_CALL_##form(number, Method, params, options))
@@ -804,14 +789,6 @@ int32_t RpcAgent_GetTeamConfig(int32_t agentId, Status* response, RpcTeamConfigT
 #undef VTLX_CALL_GOT
 #undef VTLX_CALL_SET
 #undef VTLX_CALL_BODY
-#undef VTLX_SECOND
-#undef VTLX_SECOND_
-#undef VTLX_REST2
-#undef VTLX_REST2_
-#undef VTLX_REST
-#undef VTLX_REST_
-#undef VTLX_FIRST
-#undef VTLX_FIRST_
 #undef HOLDS
 #undef FIRST_STATUS
 #undef FILLS
@@ -820,3 +797,6 @@ int32_t RpcAgent_GetTeamConfig(int32_t agentId, Status* response, RpcTeamConfigT
 #undef SCRUB_ALL
 #undef SCRUB
 #undef WITHIN
+#undef EMPTY_STATUS
+#undef LIST_IN
+#undef KEPT_IN

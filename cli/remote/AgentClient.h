@@ -30,32 +30,14 @@ struct RpcKeptPortals {
   RpcKeptPortals* pNext;
 };
 
-// The slot a row keeps, handed to m(number, slot), by the row's form: a KEEP,
-// COUNTED, LIST or STATES row's, an OWN row's when it names one.
-#define RPC_AGENT_SLOT(m, number, form, options) RPC_AGENT_SLOT_(RPC_AGENT_SLOT_##form, m, number, VTLX_UNPAREN options)
-#define RPC_AGENT_SLOT_(slotOf, ...) slotOf(__VA_ARGS__)
-#define RPC_AGENT_SLOT_KEEP(m, number, slot, ...) m(number, slot)
-#define RPC_AGENT_SLOT_KEEP_VOID RPC_AGENT_SLOT_KEEP
-#define RPC_AGENT_SLOT_COUNTED RPC_AGENT_SLOT_KEEP
-#define RPC_AGENT_SLOT_LIST RPC_AGENT_SLOT_KEEP
-#define RPC_AGENT_SLOT_STATES RPC_AGENT_SLOT_KEEP
-#define RPC_AGENT_SLOT_OWN(m, number, ...) __VA_OPT__(m(number, __VA_ARGS__))
-#define RPC_AGENT_SLOT_SET(...)
-#define RPC_AGENT_SLOT_GET(...)
-#define RPC_AGENT_SLOT_ASK(...)
-#define RPC_AGENT_SLOT_GET_VOID(...)
-
 struct RpcAgent {
   int32_t iAgentId;
   CLIENT* pClient;
   // The reply slots, one per row that keeps its reply while the caller walks
-  // its lists (the row's slot, VtlxProcedures.def).
-#define RPC_AGENT_SLOT_FIELD(number, slot) VTLX_REPLY(number) * slot;
-#define VTLX_EMIT(number, Method, form, chain, params, args, stamp, options) \
-  RPC_AGENT_SLOT(RPC_AGENT_SLOT_FIELD, number, form, options)
-#include "ClientRowsEach.h"
-#undef VTLX_EMIT
-#undef RPC_AGENT_SLOT_FIELD
+  // its lists (the row's KEPT_IN, VtlxProcedures.def).
+#define RPC_AGENT_KEPT(number, slot) VTLX_REPLY(number) * slot;
+#include "ClientRowsKept.h"
+#undef RPC_AGENT_KEPT
   RpcKeptPortals* pEarlierDiscoveryPortals;
   // The adapter tree fetched when the agent was reached ahead of its turn
   // (AgentsAhead.h), the answer to the entry's first GETADAPTERS of every kind.

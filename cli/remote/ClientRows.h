@@ -3,9 +3,10 @@
 //   emit(number, Method, form, chain, (parameters), (arguments), (stamp), (options))
 // parameters and arguments: the call's after the agent ID (or the slot cell);
 // stamp: what the client object does to the request before the call (the
-// configuration password into its field); options: a SET, GET or ASK row's
-// WITHIN and SCRUB, a KEEP, STATES or OWN row's slot, a COUNTED or LIST row's
-// slot and list, and what follows them.
+// configuration password into its field); options: the row's named options
+// (KEPT_IN, LIST_IN, EMPTY_STATUS, WITHIN, SCRUB, ...), each written one after
+// the other without commas, which the step that reads them defines (the calls
+// in AgentClient.cpp; the slots in ClientRowsKept.h).
 //
 // A step keeps the rows of its chains with VTLX_ON_AGENT_<chain> (RpcAgent_),
 // VTLX_ON_FORWARD_<chain> (YxRpc_) or VTLX_ON_HOST_<chain> (YxHost:: and

@@ -2,7 +2,7 @@
 // the host API's: the device, its initiator counters, its negotiation
 // defaults, its IPv4 and IPv6 address settings, its sessions with their
 // counters and connections. Each is expanded from its field list
-// (TmToVt/fields/VtDMIscsiFields.h); a non-zero direction converts wire to
+// (fields/VtDMIscsiFields.h); a non-zero direction converts wire to
 // host API (the host API record cleared first), 0 clears the wire record.
 // The chains a wire record heads (a device's addresses, portals and
 // sessions, a session's connections) are not followed: their own getters

@@ -1,7 +1,7 @@
 // Transforms of the storage records that the iSCSI and the FCoE sides share,
 // from the agent's wire records into the host API's: targets, LUNs, the
 // volumes and sessions of a LUN, and portals. Each is expanded from its
-// field list (TmToVt/fields/VtDMStorageFields.h). A non-zero direction
+// field list (fields/VtDMStorageFields.h). A non-zero direction
 // converts wire to host API (the host API record cleared first); 0 clears the
 // wire record, except for the portal, which is written back for a request.
 // The chains a wire record heads (a target's LUNs, a LUN's sessions and
