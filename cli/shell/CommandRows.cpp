@@ -40,7 +40,7 @@ class RowCommand : public CmdProcessor {
     const int words = static_cast<int>(args.size());
     if (words < mRow.minWords || (mRow.maxWords != kAnyWords && words > mRow.maxWords)) {
       if (mRow.countText != nullptr) LogPrintf(kColourError, "%s", mRow.countText);
-      return kCliStatusImproperUsage;
+      return mRow.countStatus;
     }
     if (!args.empty()) {
       for (size_t i = 0; i < mRow.subWordCount; ++i) {

@@ -19,8 +19,10 @@
 //   handler     runs the command with its words (its own word removed)
 //   minWords    the fewest words it takes
 //   maxWords    the most words it takes (kAnyWords: no bound)
-//   countText   printed (colour 12) when the count is outside; the command
-//               then answers 2 and shows its usage; null prints nothing
+//   countStatus the command's answer when the count is outside (2, 1042 or
+//               1049 show the usage after it)
+//   countText   printed (colour 12) when the count is outside; null prints
+//               nothing
 //   hidden      left out of the help listing (still run)
 //   flags       bit 0: an engineering command (only with -eng)
 //   usageRun    a usage that is a routine (the help words: the listing)
@@ -55,6 +57,7 @@ struct CommandRow {
   CmdCallback handler;
   int minWords;
   int maxWords;
+  int countStatus;
   const char* countText;
   bool hidden;
   int flags;

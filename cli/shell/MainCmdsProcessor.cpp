@@ -107,44 +107,44 @@ namespace {
 const char kMainCmdsHelp[] = "list of available commands";
 
 // The main commands before `list`, then after it (word, id, help, usage,
-// applies, handler, words min/max, count text, hidden, flags, usage
-// routine, sub-words); the target-kind processors follow them.
+// applies, handler, words min/max, count status and text, hidden, flags,
+// usage routine, sub-words); the target-kind processors follow them.
 const CommandRow kMainRowsBeforeList[] = {
     {"q", 1, "quit the program", "Usage: q\r\n    return to the parent prompt.\r\n", nullptr,
-     &MainCmdsProcessor::CmdQuit, 0, 0, kMainCmdsParameterError, false, 0, nullptr, nullptr, 0},
+     &MainCmdsProcessor::CmdQuit, 0, 0, kCliStatusImproperUsage, kMainCmdsParameterError, false, 0, nullptr, nullptr, 0},
     {"log", 2, "log all command input and output to a file",
      "Usage: log [<filename>]\r\n    filename    : The file to log all the output to. \r\n"
      "                    If no filename is supplied, the currently open log \r\n"
      "                    file will be closed.\r\n",
-     nullptr, &MainCmdsProcessor::CmdLog, 0, kAnyWords, nullptr, false, 0, nullptr, nullptr, 0},
+     nullptr, &MainCmdsProcessor::CmdLog, 0, kAnyWords, kCliStatusImproperUsage, nullptr, false, 0, nullptr, nullptr, 0},
     {"version", 3, "display version of this program", "Usage: version\r\n    display version of this program.\r\n",
-     nullptr, &MainCmdsProcessor::CmdVersion, 0, 0, kMainCmdsParameterError, false, 0, nullptr, nullptr, 0},
+     nullptr, &MainCmdsProcessor::CmdVersion, 0, 0, kCliStatusImproperUsage, kMainCmdsParameterError, false, 0, nullptr, nullptr, 0},
 };
 
 const CommandRow kMainRowsAfterList[] = {
     {"select", 4, "select a target item from the list of available targets",
      "Usage: select [<index>]\r\n    index    : The target item to select. \r\n"
      "               If no index value is supplied, the current selection is displayed. \r\n",
-     nullptr, &MainCmdsProcessor::CmdSelect, 0, 1, kMainCmdsParameterError, false, 0, nullptr, nullptr, 0},
+     nullptr, &MainCmdsProcessor::CmdSelect, 0, 1, kCliStatusImproperUsage, kMainCmdsParameterError, false, 0, nullptr, nullptr, 0},
     {"showsel", 5, "show the selected target item",
      "Usage: showsel\r\n    index    : Displays the currently selected target item information. \r\n", nullptr,
-     &MainCmdsProcessor::CmdShowSel, 0, 0, kMainCmdsParameterError, false, 0, nullptr, nullptr, 0},
-    {"help", 0, kMainCmdsHelp, nullptr, nullptr, &MainCmdsProcessor::CmdHelp, 0, kAnyWords, nullptr, false, 0,
+     &MainCmdsProcessor::CmdShowSel, 0, 0, kCliStatusImproperUsage, kMainCmdsParameterError, false, 0, nullptr, nullptr, 0},
+    {"help", 0, kMainCmdsHelp, nullptr, nullptr, &MainCmdsProcessor::CmdHelp, 0, kAnyWords, kCliStatusImproperUsage, nullptr, false, 0,
      &MainCmdsProcessor::CmdHelp, nullptr, 0},
-    {"?", 0, kMainCmdsHelp, nullptr, nullptr, &MainCmdsProcessor::CmdHelp, 0, kAnyWords, nullptr, true, 0,
+    {"?", 0, kMainCmdsHelp, nullptr, nullptr, &MainCmdsProcessor::CmdHelp, 0, kAnyWords, kCliStatusImproperUsage, nullptr, true, 0,
      &MainCmdsProcessor::CmdHelp, nullptr, 0},
-    {"/h", 0, kMainCmdsHelp, nullptr, nullptr, &MainCmdsProcessor::CmdHelp, 0, kAnyWords, nullptr, true, 0,
+    {"/h", 0, kMainCmdsHelp, nullptr, nullptr, &MainCmdsProcessor::CmdHelp, 0, kAnyWords, kCliStatusImproperUsage, nullptr, true, 0,
      &MainCmdsProcessor::CmdHelp, nullptr, 0},
-    {"/help", 0, kMainCmdsHelp, nullptr, nullptr, &MainCmdsProcessor::CmdHelp, 0, kAnyWords, nullptr, true, 0,
+    {"/help", 0, kMainCmdsHelp, nullptr, nullptr, &MainCmdsProcessor::CmdHelp, 0, kAnyWords, kCliStatusImproperUsage, nullptr, true, 0,
      &MainCmdsProcessor::CmdHelp, nullptr, 0},
-    {"/?", 0, kMainCmdsHelp, nullptr, nullptr, &MainCmdsProcessor::CmdHelp, 0, kAnyWords, nullptr, true, 0,
+    {"/?", 0, kMainCmdsHelp, nullptr, nullptr, &MainCmdsProcessor::CmdHelp, 0, kAnyWords, kCliStatusImproperUsage, nullptr, true, 0,
      &MainCmdsProcessor::CmdHelp, nullptr, 0},
     {"dev", 6, "select an adapter or List available adapters",
      "Usage: dev [<number>]\r\n    number      : Index of the adapter to be selected as target device\r\n",
-     nullptr, &MainCmdsProcessor::CmdDev, 0, 1, kMainCmdsParameterError, true, 0, nullptr, nullptr, 0},
+     nullptr, &MainCmdsProcessor::CmdDev, 0, 1, kCliStatusImproperUsage, kMainCmdsParameterError, true, 0, nullptr, nullptr, 0},
     {"bdf", 7, "display Bus/Device/Function number of all available adapters",
      "Usage: bdf\r\n    display Bus/Device/Function numbers of all available devices.\r\n", nullptr,
-     &MainCmdsProcessor::CmdBdf, 0, 1, kMainCmdsParameterError, true, 0, nullptr, nullptr, 0},
+     &MainCmdsProcessor::CmdBdf, 0, 1, kCliStatusImproperUsage, kMainCmdsParameterError, true, 0, nullptr, nullptr, 0},
     {"addhost", 9, "add a host to managed host list",
      "Usage: addhost < [ < localhost | <local host name> | <local host IP> ] |\r\n"
      "               [ -p <password> <host name | IP address> ] >\r\n"
@@ -153,15 +153,15 @@ const CommandRow kMainRowsAfterList[] = {
      "               [-persist]\r\n"
      "       add a host to managed host list by its name or IP address.\r\n"
      "       Note: -p shows the password to other users; without -p it is asked for.\r\n",
-     nullptr, &MainCmdsProcessor::CmdAddHost, 0, kAnyWords, nullptr, false, 0, nullptr, nullptr, 0},
+     nullptr, &MainCmdsProcessor::CmdAddHost, 0, kAnyWords, kCliStatusImproperUsage, nullptr, false, 0, nullptr, nullptr, 0},
     {"removehost", 10, "remove a host from managed host list",
      "Usage: removehost <host name | IP address>\r\n"
      "       remove a host from managed host list by its name or IP address.\r\n",
-     nullptr, &MainCmdsProcessor::CmdRemoveHost, 1, 1, "host name parameter is incorrect\r\n", false, 0, nullptr,
+     nullptr, &MainCmdsProcessor::CmdRemoveHost, 1, 1, kCliStatusImproperUsage, "host name parameter is incorrect\r\n", false, 0, nullptr,
      nullptr, 0},
     {"removeallhosts", 12, "remove all hosts from managed host list",
      "Usage: removeallhosts\r\n       remove all hosts from managed host list.\r\n", nullptr,
-     &MainCmdsProcessor::CmdRemoveAllHosts, 0, kAnyWords, nullptr, false, 0, nullptr, nullptr, 0},
+     &MainCmdsProcessor::CmdRemoveAllHosts, 0, kAnyWords, kCliStatusImproperUsage, nullptr, false, 0, nullptr, nullptr, 0},
     {"discoverhost", 11, "discover hosts from a range of IP address and add them to host list",
      "Usage: discoverhost -s <starting IP address> -e <ending IP address>\r\n"
      "                    -p <password>\r\n"
@@ -170,7 +170,7 @@ const CommandRow kMainRowsAfterList[] = {
      "       discover hosts from the specified IP range and add them to managed host list.\r\n"
      "       Note: IP addresses can either be IPv4 or IPv6.\r\n"
      "       Note: -p shows the password to other users; without -p it is asked for.\r\n",
-     nullptr, &MainCmdsProcessor::CmdDiscoverHost, 0, kAnyWords, nullptr, false, 0, nullptr, nullptr, 0},
+     nullptr, &MainCmdsProcessor::CmdDiscoverHost, 0, kAnyWords, kCliStatusImproperUsage, nullptr, false, 0, nullptr, nullptr, 0},
 };
 
 }  // namespace
