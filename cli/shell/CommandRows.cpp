@@ -14,8 +14,10 @@ int CommandRowsUsage(MultipleCmdsProcessor* owner, const CommandRow& row, const 
     return kCliStatusOk;
   }
   if (row.usage == nullptr) return kCliStatusUnknownCommand;
-  LogPrintf(kColourHighlight, "%s", row.usage);
-  if (sub != nullptr && sub->usage != nullptr) LogPrintf(kColourHighlight, "%s", sub->usage);
+  // One text, printed at once.
+  TslyStringT<char> text(row.usage);
+  if (sub != nullptr && sub->usage != nullptr) text += sub->usage;
+  LogPrintf(kColourHighlight, "%s", text.GetString());
   return kCliStatusOk;
 }
 
