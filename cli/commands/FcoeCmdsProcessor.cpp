@@ -163,6 +163,8 @@ const char kFcoeCfgAdvancedUsage[] =
 
 // "cfg Advanced": the parameters of the FCoE device, shown or set.
 int FcoeCfgAdvanced(MultipleCmdsProcessor*, CmdArgs& args);
+// "cfg" with no words or another word: the common steps' refusal, or 2.
+int FcoeCfgOther(MultipleCmdsProcessor*, CmdArgs& args);
 
 // The cfg sub-words (word, usage, refusal, handler).
 const SubWordRow kFcoeCfgWords[] = {
@@ -284,13 +286,16 @@ int FcoeCmdsProcessor::CmdInfo(MultipleCmdsProcessor*, CmdArgs& args) {
   return 0;
 }
 
-int FcoeCmdsProcessor::CmdCfg(MultipleCmdsProcessor*, CmdArgs& args) {
-  // A word that is none of the sub-words of its row.
-  const int common = FcoeCommonSteps(FcoeSelectedDevice(), args);
-  return common != 0 ? common : kCliStatusImproperUsage;
+int FcoeCmdsProcessor::CmdCfg(MultipleCmdsProcessor* parent, CmdArgs& args) {
+  return RunSubWords(parent, args, kFcoeCfgWords, &FcoeCfgOther);
 }
 
 namespace {
+
+int FcoeCfgOther(MultipleCmdsProcessor*, CmdArgs& args) {
+  const int common = FcoeCommonSteps(FcoeSelectedDevice(), args);
+  return common != 0 ? common : kCliStatusImproperUsage;
+}
 
 int FcoeCfgAdvanced(MultipleCmdsProcessor*, CmdArgs& args) {
   FCoE* fcoe = FcoeSelectedDevice();

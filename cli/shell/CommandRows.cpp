@@ -23,6 +23,16 @@ int CommandRowsUsage(MultipleCmdsProcessor* owner, const CommandRow& row, const 
 
 bool CommandRowsSameNoCase(const TslyStringT<char>& a, const char* b) { return a.CompareNoCase(b) == 0; }
 
+// The sub-word row of the first word (the row for any other word when none
+// has it); null without words or rows.
+const SubWordRow* FindSubWord(const CmdArgs& args, const SubWordRow* rows, size_t count) {
+  if (args.empty()) return nullptr;
+  for (size_t i = 0; i < count; ++i) {
+    if (rows[i].word == nullptr || CommandRowsSameNoCase(args[0], rows[i].word)) return &rows[i];
+  }
+  return nullptr;
+}
+
 // A command of a declared table: everything it does comes from its row.
 class RowCommand : public CmdProcessor {
  public:
@@ -44,18 +54,8 @@ class RowCommand : public CmdProcessor {
       if (mRow.countText != nullptr) LogPrintf(kColourError, "%s", mRow.countText);
       return mRow.countStatus;
     }
-    if (!args.empty()) {
-      for (size_t i = 0; i < mRow.subWordCount; ++i) {
-        const SubWordRow& sub = mRow.subWords[i];
-        if (!CommandRowsSameNoCase(args[0], sub.word)) continue;
-        if (sub.refusal != nullptr) {
-          LogPrintf(kColourError, "%s", sub.refusal);
-          return kCliInvalidContext;
-        }
-        mSubWord = &sub;
-        return sub.handler(mpParent, args);
-      }
-    }
+    // The sub-word given, for the usage that may follow.
+    mSubWord = FindSubWord(args, mRow.subWords, mRow.subWordCount);
     return mRow.handler(mpParent, args);
   }
 
@@ -75,4 +75,15 @@ int PrintRowUsage(MultipleCmdsProcessor* owner, const CommandRow* rows, size_t c
     if (static_cast<unsigned int>(rows[i].id) == id) return CommandRowsUsage(owner, rows[i], nullptr);
   }
   return kCliStatusUnknownCommand;
+}
+
+int RunSubWords(MultipleCmdsProcessor* parent, CmdArgs& args, const SubWordRow* rows, size_t count,
+                CmdCallback other) {
+  const SubWordRow* sub = FindSubWord(args, rows, count);
+  if (sub == nullptr || (sub->handler == nullptr && sub->refusal == nullptr)) return other(parent, args);
+  if (sub->refusal != nullptr) {
+    LogPrintf(kColourError, "%s", sub->refusal);
+    return kCliInvalidContext;
+  }
+  return sub->handler(parent, args);
 }

@@ -26,7 +26,8 @@
 //   hidden      left out of the help listing (still run)
 //   flags       bit 0: an engineering command (only with -eng)
 //   usageRun    a usage that is a routine (the help words: the listing)
-//   subWords    the sub-word rows (null: none)
+//   subWords    the sub-word rows (null: none); the handler dispatches them
+//               with RunSubWords, so that it runs the same when called alone
 #ifndef VTDM_CLI_SHELL_COMMAND_ROWS_H
 #define VTDM_CLI_SHELL_COMMAND_ROWS_H
 
@@ -40,7 +41,8 @@ constexpr int kAnyWords = -1;
 // One sub-word of a command (such as "cfg iSCSIBoot"): its word, the usage
 // text added after the command's own when the sub-word was given, the text
 // of the refusal in a context that does not take it (null: taken), and its
-// handler, which receives the words from the sub-word on.
+// handler, which receives the words from the sub-word on. A row without a
+// word, last in its table, stands for any other word.
 struct SubWordRow {
   const char* word;
   const char* usage;
@@ -73,6 +75,18 @@ void AddCommandRows(MultipleCmdsProcessor* owner, const CommandRow* rows, size_t
 template <size_t N>
 void AddCommandRows(MultipleCmdsProcessor* owner, const CommandRow (&rows)[N]) {
   AddCommandRows(owner, rows, N);
+}
+
+// The sub-word of the first word: its refusal printed (colour 12) and 1004
+// for a context that refuses it, else its handler's answer; other(parent,
+// args) when no row has the word and there is no row for any other word,
+// or when there are no words.
+int RunSubWords(MultipleCmdsProcessor* parent, CmdArgs& args, const SubWordRow* rows, size_t count,
+                CmdCallback other);
+
+template <size_t N>
+int RunSubWords(MultipleCmdsProcessor* parent, CmdArgs& args, const SubWordRow (&rows)[N], CmdCallback other) {
+  return RunSubWords(parent, args, rows, N, other);
 }
 
 // Prints the usage of the first row with the id (its usage routine or its
