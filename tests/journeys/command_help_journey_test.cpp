@@ -209,3 +209,55 @@ TEST_F(CommandHelpJourney, EveryContextShowsTheSameHelpAndUsage) {
 
 }  // namespace
 }  // namespace journey
+
+namespace journey {
+namespace {
+
+// A command given the wrong number of words says so, answers 2 (1042 for
+// the iSCSI target's logout, 1049 for upgrade; the exit status keeps their
+// low eight bits, 18 and 25) and shows its usage; the handler never runs.
+TEST(CommandCountJourney, AWrongWordCountShowsTheUsage) {
+  Hosts& hosts = Hosts::Get();
+  ASSERT_TRUE(hosts.ready());
+  const char kParameterError[] = "Command parameter Error!\r\n";
+  const struct {
+    std::vector<std::string> target;
+    const char* command;
+    int status;
+    std::string text;
+  } cases[] = {
+      {{}, "showsel now", 2,
+       std::string(kParameterError) +
+           "Usage: showsel\r\n    index    : Displays the currently selected target item information. \r\n"},
+      {{}, "select 1 2", 2,
+       std::string(kParameterError) +
+           "Usage: select [<index>]\r\n    index    : The target item to select. \r\n"
+           "               If no index value is supplied, the current selection is displayed. \r\n"},
+      {{}, "removehost", 2,
+       "host name parameter is incorrect\r\n"
+       "Usage: removehost <host name | IP address>\r\n"
+       "       remove a host from managed host list by its name or IP address.\r\n"},
+      {{}, "removehost demo-host other", 2,
+       "host name parameter is incorrect\r\n"
+       "Usage: removehost <host name | IP address>\r\n"
+       "       remove a host from managed host list by its name or IP address.\r\n"},
+      {{}, "bdf 1 2", 2,
+       std::string(kParameterError) +
+           "Usage: bdf\r\n    display Bus/Device/Function numbers of all available devices.\r\n"},
+      {Target("iscsitargets", "name", "iqn.2001-04.com.veltrin:storage.lun0"), "logout", 1042 % 256,
+       "Invalid Parameter. Parameter is too few.\n"
+       "Usage: logout {-s <SessionId>} [-h <hostname>] \r\n"
+       "     - logout operation will be performed on the specified session.\r\n"},
+      {Target("phyadapters", "bdf", "04:00"), "upgrade -mbi", 1049 % 256,
+       "Usage: upgrade < -mbi {<filename>} >\r\nNOTE: It will Upgrade/Downgrade the FW Image forcefully.\r\n"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.command);
+    const Outcome run = hosts.Run(View::kHost0, c.target, c.command);
+    EXPECT_EQ(c.status, run.status);
+    EXPECT_EQ(c.text, run.text) << Readable(run.text);
+  }
+}
+
+}  // namespace
+}  // namespace journey
