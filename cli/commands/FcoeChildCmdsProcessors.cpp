@@ -3,8 +3,11 @@
 // FCIDs of the FCoE targets it reaches).
 #include "FcoeChildCmdsProcessors.h"
 
+#include <iterator>
+
 #include "CliConsole.h"
 #include "CliStatus.h"
+#include "CommandRows.h"
 #include "FCoEDisplays.h"
 #include "Storage.h"
 #include "TargetKindCommon.h"
@@ -22,31 +25,36 @@ int ShowSelection(CmdArgs& args) {
   return 0;
 }
 
-// Usage of a processor with one command: 0 the help lister, 1 the info text.
-int InfoUsage(MultipleCmdsProcessor* parent, unsigned int id, const char* header) {
-  if (id == 0) {
-    CmdArgs none;
-    return cmds::ListCommandsOf(parent, none, header);
-  }
-  if (id != 1) return kCliStatusUnknownCommand;
-  LogPrintf(kColourHighlight, "%s", kFcoeChildInfoUsage);
-  return 0;
-}
+// The one command of each context (word, id, help, usage, applies,
+// handler, words min/max, count status and text, hidden, flags, usage
+// routine, sub-words).
+const CommandRow kFcPortRows[] = {
+    {"info", 1, "display FCPort information", kFcoeChildInfoUsage, nullptr, &FCPortCmdsProcessor::CmdInfo, 0,
+     kAnyWords, kCliStatusImproperUsage, nullptr, false, 0, nullptr, nullptr, 0},
+};
+const CommandRow kFcoeTargetRows[] = {
+    {"info", 1, "display FCoE target information", kFcoeChildInfoUsage, nullptr, &FcoeTargetCmdsProcessor::CmdInfo, 0,
+     kAnyWords, kCliStatusImproperUsage, nullptr, false, 0, nullptr, nullptr, 0},
+};
+const CommandRow kLunRows[] = {
+    {"info", 1, "display lun information", kFcoeChildInfoUsage, nullptr, &LunCmdsProcessor::CmdInfo, 0, kAnyWords,
+     kCliStatusImproperUsage, nullptr, false, 0, nullptr, nullptr, 0},
+};
 
 const InfoOnlyCmdsProcessor::Kind kFcPort = {
     kCliTargetFcPort, kObjVNPort, "Not a valid context for executing FC Port related commands!\r\n",
     "Failed to select the FC port!\r\n", "Not a valid context for executing FC port related commands!\r\n",
-    "display FCPort information", &FCPortCmdsProcessor::CmdInfo, &FCPortCmdsProcessor::Usage};
+    kFcPortRows, std::size(kFcPortRows)};
 
 const InfoOnlyCmdsProcessor::Kind kFcoeTarget = {
     kCliTargetFcoeTarget, kObjFCoETarget, "Not a valid context for executing FC Port related commands!\r\n",
     "Failed to select the FC port!\r\n", "Not a valid context for executing FC port related commands!\r\n",
-    "display FCoE target information", &FcoeTargetCmdsProcessor::CmdInfo, &FcoeTargetCmdsProcessor::Usage};
+    kFcoeTargetRows, std::size(kFcoeTargetRows)};
 
 const InfoOnlyCmdsProcessor::Kind kLun = {
     kCliTargetLun, kObjLun, "Not a valid context for executing LUN related commands!\r\n",
     "Failed to select the LUN!\r\n", "Not a valid context for executing LUN related commands!\r\n",
-    "display lun information", &LunCmdsProcessor::CmdInfo, &LunCmdsProcessor::Usage};
+    kLunRows, std::size(kLunRows)};
 
 }  // namespace
 
@@ -78,7 +86,7 @@ int InfoOnlyCmdsProcessor::IsNotApplicable(CmdArgs&) {
 
 std::vector<CmdProcessor*>& InfoOnlyCmdsProcessor::GetCmdList() {
   if (!CreateCmdList()) return *mpCmdList;
-  AddOwnedCmd(cmds::MakeCommand(this, "info", 1, m_kind.infoDescription, m_kind.info, m_kind.usage));
+  AddCommandRows(this, m_kind.rows, m_kind.rowCount);
   return *mpCmdList;
 }
 
@@ -107,12 +115,6 @@ int FCPortCmdsProcessor::CmdInfo(MultipleCmdsProcessor*, CmdArgs& args) {
   return 0;
 }
 
-int FCPortCmdsProcessor::Usage(MultipleCmdsProcessor* parent, CmdArgs&, unsigned int id) {
-  return InfoUsage(parent, id,
-                   "\r\nFollowing is the list of available commands in the FC Port command mode.\r\n"
-                   "For detailed information of each command, please type 'command ?'\r\n");
-}
-
 // ---- FCoE target
 
 FcoeTargetCmdsProcessor::FcoeTargetCmdsProcessor(MultipleCmdsProcessor* parent, TslyStringT<char> name,
@@ -124,12 +126,6 @@ int FcoeTargetCmdsProcessor::CmdInfo(MultipleCmdsProcessor*, CmdArgs& args) {
   return ShowSelection<FCoETargetCxtInfo>(args);
 }
 
-int FcoeTargetCmdsProcessor::Usage(MultipleCmdsProcessor* parent, CmdArgs&, unsigned int id) {
-  return InfoUsage(parent, id,
-                   "\r\nFollowing is the list of available commands in the FCoE target command mode.\r\n"
-                   "For detailed information of each command, please type 'command ?'\r\n");
-}
-
 // ---- LUN
 
 LunCmdsProcessor::LunCmdsProcessor(MultipleCmdsProcessor* parent, TslyStringT<char> name,
@@ -137,9 +133,3 @@ LunCmdsProcessor::LunCmdsProcessor(MultipleCmdsProcessor* parent, TslyStringT<ch
     : InfoOnlyCmdsProcessor(kLun, parent, name, param, description, id, flags) {}
 
 int LunCmdsProcessor::CmdInfo(MultipleCmdsProcessor*, CmdArgs& args) { return ShowSelection<LunInfoCxtInfo>(args); }
-
-int LunCmdsProcessor::Usage(MultipleCmdsProcessor* parent, CmdArgs&, unsigned int id) {
-  return InfoUsage(parent, id,
-                   "\r\nFollowing is the list of available commands in the LUN command mode.\r\n"
-                   "For detailed information of each command, please type 'command ?'\r\n");
-}

@@ -4,7 +4,11 @@
 #ifndef VTDM_CLI_COMMANDS_FCOE_CHILD_CMDS_PROCESSORS_H
 #define VTDM_CLI_COMMANDS_FCOE_CHILD_CMDS_PROCESSORS_H
 
+#include <cstddef>
+
 #include "CmdProcessor.h"
+
+struct CommandRow;
 
 // What the three processors share: the context checks of their kind and the
 // command table of their one "info" command.
@@ -16,9 +20,8 @@ class InfoOnlyCmdsProcessor : public MultipleCmdsProcessor {
     const char* typeMessage;  // PreExecute: the target type is not served
     const char* selectMessage;  // PreExecute: the selection is not listed
     const char* kindMessage;  // PreExecute: another kind is selected
-    const char* infoDescription;
-    CmdCallback info;
-    CmdUsageCallback usage;
+    const CommandRow* rows;   // its command table
+    size_t rowCount;
   };
 
   InfoOnlyCmdsProcessor(const Kind& kind, MultipleCmdsProcessor* parent, TslyStringT<char> name,
@@ -38,7 +41,6 @@ class FCPortCmdsProcessor : public InfoOnlyCmdsProcessor {
   FCPortCmdsProcessor(MultipleCmdsProcessor* parent, TslyStringT<char> name, TslyStringT<char> param,
                       TslyStringT<char> description, int id, int flags);
   static int CmdInfo(MultipleCmdsProcessor* parent, CmdArgs& args);
-  static int Usage(MultipleCmdsProcessor* parent, CmdArgs& args, unsigned int id);
 };
 
 class FcoeTargetCmdsProcessor : public InfoOnlyCmdsProcessor {
@@ -46,7 +48,6 @@ class FcoeTargetCmdsProcessor : public InfoOnlyCmdsProcessor {
   FcoeTargetCmdsProcessor(MultipleCmdsProcessor* parent, TslyStringT<char> name, TslyStringT<char> param,
                           TslyStringT<char> description, int id, int flags);
   static int CmdInfo(MultipleCmdsProcessor* parent, CmdArgs& args);
-  static int Usage(MultipleCmdsProcessor* parent, CmdArgs& args, unsigned int id);
 };
 
 class LunCmdsProcessor : public InfoOnlyCmdsProcessor {
@@ -54,7 +55,6 @@ class LunCmdsProcessor : public InfoOnlyCmdsProcessor {
   LunCmdsProcessor(MultipleCmdsProcessor* parent, TslyStringT<char> name, TslyStringT<char> param,
                    TslyStringT<char> description, int id, int flags);
   static int CmdInfo(MultipleCmdsProcessor* parent, CmdArgs& args);
-  static int Usage(MultipleCmdsProcessor* parent, CmdArgs& args, unsigned int id);
 };
 
 #endif

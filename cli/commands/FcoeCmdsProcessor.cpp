@@ -13,8 +13,8 @@
 #include "CliConsole.h"
 #include "CliDebugLog.h"
 #include "CliStatus.h"
+#include "CommandRows.h"
 #include "FCoEDisplays.h"
-#include "FcoeCmdsUsage.h"
 #include "FcoeMgmt.h"
 #include "Host.h"
 #include "Storage.h"
@@ -24,13 +24,6 @@ namespace {
 
 typedef TslyStringT<char> FcoeString;
 
-// Bit 0: the last "cfg" was about the Advanced parameters; the next usage
-// print adds their paragraph and clears it.
-uint32_t g_uFcoeUsageFlags = 0;
-
-constexpr const char kFcoeHelpHeader[] =
-    "\r\nFollowing is the list of available commands in the FCoE command mode.\r\n"
-    "For detailed information of each command, please type 'command ?'\r\n";
 constexpr const char kFcoeInvalid[] = "Invalid Parameter.\n";
 constexpr const char kFcoeWrongCount[] = "Invalid Parameter. Number of Parameters is not correct.\n";
 constexpr const char kNoMgmt[] = "Failed to get FCoEMgmt information from host\n";
@@ -137,9 +130,7 @@ int HostOSKind(FCoE* fcoe) {
 FcoeCmdsProcessor::FcoeCmdsProcessor(MultipleCmdsProcessor* parent, TslyStringT<char> name,
                                      TslyStringT<char> param, TslyStringT<char> description, int id, int flags)
     : MultipleCmdsProcessor(parent, name.GetString(), param.GetString(), description.GetString(), false, id,
-                            flags) {
-  g_uFcoeUsageFlags = 0;
-}
+                            flags) {}
 
 FcoeCmdsProcessor::~FcoeCmdsProcessor() = default;
 
@@ -155,39 +146,106 @@ int FcoeCmdsProcessor::IsNotApplicable(CmdArgs&) {
   return cmds::NotApplicableFormA({kCliTargetDevcon, kCliTargetFcoe}, kObjFCoE, kCliTargetFcoe);
 }
 
-std::vector<CmdProcessor*>& FcoeCmdsProcessor::GetCmdList() {
-  if (!CreateCmdList()) return *mpCmdList;
-  static const struct {
-    const char* name;
-    int id;
-    const char* description;
-    CmdCallback handler;
-  } kCommands[] = {
-      {"info", 1, "display information about the selected FCoE device", &CmdInfo},
-      {"cfg", 2, "configure the selected FCoE device", &CmdCfg},
-      {"createnpivport", 3, "create NPIV port for FCoE device", &CmdCreateNpivPort},
-      {"createmultinpivport", 4, "create multiple NPIV ports for FCoE device", &CmdCreateMultiNpivPort},
-      {"removenpivport", 5, "remove NPIV port for FCoE device", &CmdRemoveNpivPort},
-      {"removemultinpivport", 8, "remove multiple NPIV ports for FCoE device", &CmdRemoveMultiNpivPort},
-      {"stats", 6, "display network statistics of the selected FCoE device", &CmdStats},
-      {"resetstats", 7, "reset the statistics", &CmdResetStats},
-  };
-  for (const auto& c : kCommands) AddOwnedCmd(cmds::MakeCommand(this, c.name, c.id, c.description, c.handler, &Usage));
-  return *mpCmdList;
-}
+namespace {
 
-int FcoeCmdsProcessor::Usage(MultipleCmdsProcessor* parent, CmdArgs&, unsigned int id) {
-  if (id >= 9) return kCliStatusUnknownCommand;
-  if (id == 0) {
-    CmdArgs none;
-    cmds::ListCommandsOf(parent, none, kFcoeHelpHeader);
-  } else {
-    FcoeString text = FcoeUsageText(id);
-    if (id == 2 && (g_uFcoeUsageFlags & 1) != 0) text += kFcoeCfgAdvancedUsage;
-    LogPrintf(kColourHighlight, "%s", text.GetString());
-  }
-  g_uFcoeUsageFlags = 0;
-  return 0;
+// The usage of "cfg Advanced", after the cfg usage.
+const char kFcoeCfgAdvancedUsage[] =
+    "    - \"cfg Advanced\" : display all Advanced parameters and their \r\n"
+    "           current settings.\r\n"
+    "    - \"cfg Advanced parameter\" : display the current setting\r\n"
+    "           and all valid settings of the specified parameter.\r\n"
+    "    - \"cfg Advanced parameter=value\" : set the specified value\r\n"
+    "           to the specified parameter.\r\n"
+    "    Note:\r\n"
+    "    - parameter specified has to be one that are displayed by \"cfg Advanced\".\r\n"
+    "    - value specified has to be one of the valid settings of the parameter\r\n"
+    "      that are displayed in \"cfg Advanced parameter\".\r\n\n";
+
+// "cfg Advanced": the parameters of the FCoE device, shown or set.
+int FcoeCfgAdvanced(MultipleCmdsProcessor*, CmdArgs& args);
+// "cfg" with no words or another word: the common steps' refusal, or 2.
+int FcoeCfgOther(MultipleCmdsProcessor*, CmdArgs& args);
+
+// The cfg sub-words (word, usage, refusal, handler).
+const SubWordRow kFcoeCfgWords[] = {
+    {"Advanced", kFcoeCfgAdvancedUsage, nullptr, &FcoeCfgAdvanced},
+};
+
+// The FCoE context's commands (word, id, help, usage, applies, handler,
+// words min/max, count status and text, hidden, flags, usage routine,
+// sub-words).
+const CommandRow kFcoeRows[] = {
+    {"info", 1, "display information about the selected FCoE device",
+     "Usage: info {all | [ vitalsigns | driver | hardware | resource ]}\r\n"
+     "    - 'vitalsigns': display vitalsigns for the selected adapter.\r\n"
+     "    - 'driver'    : display driver information for the selected adapter.\r\n"
+     "    - 'hardware'  : display hardware information for the selected adapter.\r\n"
+     "    - 'resource'  : display resource information for the selected adapter.\r\n"
+     "    - 'all'       : display all the information for the selected adapter.\r\n",
+     nullptr, &FcoeCmdsProcessor::CmdInfo, 0, kAnyWords, kCliStatusImproperUsage, nullptr, false, 0, nullptr,
+     nullptr, 0},
+    {"cfg", 2, "configure the selected FCoE device",
+     "Usage: cfg {Advanced [[parameter]|[parameter=value]]}\r\n"
+     "    Get/set configuration parameters of the selected FCoE device.\r\n"
+     "    All command/option/parameter/value are case insensitive.\r\n"
+     "    All parameter/key/value have to be specified within the double quotes.\r\n"
+     "    No space is allowed before or after the '=' in the \"parameter=value\"\r\n"
+     "    or the \"key=value\".\r\n\n",
+     nullptr, &FcoeCmdsProcessor::CmdCfg, 0, kAnyWords, kCliStatusImproperUsage, nullptr, false, 0, nullptr,
+     kFcoeCfgWords, std::size(kFcoeCfgWords)},
+    {"createnpivport", 3, "create NPIV port for FCoE device",
+     "Usage: createnpivport {-s <x:xx>} | {-p <WWPN>}\r\n"
+     "    - 'WWPN'  : World Wide Port Name.It consists of 16 hexadecimal digits grouped as 8 pairs.\r\n"
+     "                Example for the WWPN is 21:00:02:c4:19:05:05:04 (Veltrin FCoE HBA Card)\r\n"
+     "    - 'x:xx'  : It indicates the only 3 digits (1-3) of current WWPN.\r\n"
+     "                For example: Only <x:xx> part in WWPN - 2x:xx:02:5d:7a:aa::bb::cc\r\n"
+     "    - '-s'    : Safe Mode, in this mode, only 3 digits (1-3) of current WWPN (only <x:xx> part) will be "
+     "allowed to change.\r\n"
+     "                Other digits will be taken automatically from the current WWPN.\r\n"
+     "                For example: createnpivport -s x:xx\r\n"
+     "    - '-p'    : Expert Mode, in this mode, The complete WWPN (World Wide Port Name) will be passed.\r\n"
+     "                For example: createnpivport -p 21:00:02:c4:19:05:05:04\r\n",
+     nullptr, &FcoeCmdsProcessor::CmdCreateNpivPort, 0, kAnyWords, kCliStatusImproperUsage, nullptr, false, 0, nullptr,
+     nullptr, 0},
+    {"createmultinpivport", 4, "create multiple NPIV ports for FCoE device",
+     "Usage: createmultinpivport {{-s <x:xx>} {-e <x:xx>} {-n <num>}}\r\n"
+     "    - '-s'    : starting name range, only 3 digits(1-3) allow to change.\r\n"
+     "                for example: 2x:xx:02:5d:7a:aa::bb::cc\r\n"
+     "    - '-e'    : ending name range, only 3 digits(1-3) allow to change.\r\n"
+     "                for example: 2x:xx:02:5d:7a:aa::bb::cc\r\n"
+     "    - '-n'    : Number of NPIV ports need to be created.\r\n",
+     nullptr, &FcoeCmdsProcessor::CmdCreateMultiNpivPort, 0, kAnyWords, kCliStatusImproperUsage, nullptr, false, 0, nullptr,
+     nullptr, 0},
+    {"removenpivport", 5, "remove NPIV port for FCoE device",
+     "Usage: removenpivport {-p <WWPN>}\r\n"
+     "    - 'WWPN'  : world wide port name.\r\n",
+     nullptr, &FcoeCmdsProcessor::CmdRemoveNpivPort, 0, kAnyWords, kCliStatusImproperUsage, nullptr, false, 0, nullptr,
+     nullptr, 0},
+    {"removemultinpivport", 8, "remove multiple NPIV ports for FCoE device",
+     "Usage: removemultinpivport {{-s <x:xx>} {-e <x:xx>}}\r\n"
+     "    - '-s'    : starting name range, only 3 digits(1-3) allow to change.\r\n"
+     "                for example: 2x:xx:02:5d:7a:aa::bb::cc\r\n"
+     "    - '-e'    : ending name range, only 3 digits(1-3) allow to change.\r\n"
+     "                for example: 2x:xx:02:5d:7a:aa::bb::cc\r\n",
+     nullptr, &FcoeCmdsProcessor::CmdRemoveMultiNpivPort, 0, kAnyWords, kCliStatusImproperUsage, nullptr, false, 0, nullptr,
+     nullptr, 0},
+    {"stats", 6, "display network statistics of the selected FCoE device",
+     "Usage: stats \r\n"
+     "       display FCoE statistics for the currently selected adapter.\r\n",
+     nullptr, &FcoeCmdsProcessor::CmdStats, 0, kAnyWords, kCliStatusImproperUsage, nullptr, false, 0, nullptr,
+     nullptr, 0},
+    {"resetstats", 7, "reset the statistics",
+     "Usage: resetstats\r\n"
+     "       Reset the statistics.\r\n",
+     nullptr, &FcoeCmdsProcessor::CmdResetStats, 0, kAnyWords, kCliStatusImproperUsage, nullptr, false, 0, nullptr,
+     nullptr, 0},
+};
+
+}  // namespace
+
+std::vector<CmdProcessor*>& FcoeCmdsProcessor::GetCmdList() {
+  if (CreateCmdList()) AddCommandRows(this, kFcoeRows);
+  return *mpCmdList;
 }
 
 int FcoeCmdsProcessor::CmdInfo(MultipleCmdsProcessor*, CmdArgs& args) {
@@ -228,12 +286,21 @@ int FcoeCmdsProcessor::CmdInfo(MultipleCmdsProcessor*, CmdArgs& args) {
   return 0;
 }
 
-int FcoeCmdsProcessor::CmdCfg(MultipleCmdsProcessor*, CmdArgs& args) {
+int FcoeCmdsProcessor::CmdCfg(MultipleCmdsProcessor* parent, CmdArgs& args) {
+  return RunSubWords(parent, args, kFcoeCfgWords, &FcoeCfgOther);
+}
+
+namespace {
+
+int FcoeCfgOther(MultipleCmdsProcessor*, CmdArgs& args) {
+  const int common = FcoeCommonSteps(FcoeSelectedDevice(), args);
+  return common != 0 ? common : kCliStatusImproperUsage;
+}
+
+int FcoeCfgAdvanced(MultipleCmdsProcessor*, CmdArgs& args) {
   FCoE* fcoe = FcoeSelectedDevice();
   const int common = FcoeCommonSteps(fcoe, args);
   if (common != 0) return common;
-  if (strcasecmp(args[0].GetString(), "Advanced") != 0) return kCliStatusImproperUsage;
-  g_uFcoeUsageFlags |= 1;
   TargetItem selection = cmds::CurrentSelection();
   FcoeMgmt mgmt(&selection);
   if (mgmt.LoadParams(false) != 0) return Refuse("Failed to get FCoEIMgmt information from host\n", 10);
@@ -257,6 +324,8 @@ int FcoeCmdsProcessor::CmdCfg(MultipleCmdsProcessor*, CmdArgs& args) {
   }
   return rc;
 }
+
+}  // namespace
 
 int FcoeCmdsProcessor::CmdStats(MultipleCmdsProcessor*, CmdArgs&) {
   TargetItem selection = cmds::CurrentSelection();

@@ -25,9 +25,6 @@ class FcoeCmdsProcessor : public MultipleCmdsProcessor {
   static int CmdRemoveMultiNpivPort(MultipleCmdsProcessor* parent, CmdArgs& args);
   static int CmdStats(MultipleCmdsProcessor* parent, CmdArgs& args);
   static int CmdResetStats(MultipleCmdsProcessor* parent, CmdArgs& args);
-  // 0 the help lister; 1 to 8 the commands' texts (cfg with its Advanced
-  // paragraph after a "cfg Advanced"); 8 for any other id.
-  static int Usage(MultipleCmdsProcessor* parent, CmdArgs& args, unsigned int id);
 };
 
 #endif

@@ -9,11 +9,12 @@
 #include "CliConsole.h"
 #include "CliDebugLog.h"
 #include "CliStatus.h"
+#include "CommandRows.h"
+#include "LoginUsageTexts.h"
 #include "CmdSettingsObj.h"
 #include "DataContainer.h"
 #include "HostCommands.h"
 #include "Host.h"
-#include "HostCmdsUsage.h"
 #include "HostDisplays.h"
 #include "HostImp.h"
 #include "HostIscsiMgmt.h"
@@ -142,57 +143,153 @@ int HostCmdsProcessor::IsNotApplicable(CmdArgs&) {
   return cmds::NotApplicableFormA({kCliTargetHost}, kObjHost, kCliTargetHost);
 }
 
+namespace {
+
+// The host context's commands (word, id, help, usage, applies, handler,
+// words min/max, count status and text, hidden, flags, usage routine,
+// sub-words).
+const CommandRow kHostRows[] = {
+    {"info", 1, "display host information",
+     "Usage: info \r\n",
+     nullptr, &HostCmdsProcessor::CmdInfo, 0, kAnyWords, kCliStatusImproperUsage, nullptr, false, 0, nullptr,
+     nullptr, 0},
+    {"help", 0, "display help for host context", nullptr, nullptr, &HostCmdsProcessor::CmdHelp, 0, kAnyWords,
+     kCliStatusImproperUsage, nullptr, false, 0, &HostCmdsProcessor::CmdHelp, nullptr, 0},
+    {"refresh", 2, "refresh the specified system for hardware/configuration changes",
+     "Usage: refresh \r\n",
+     nullptr, &HostCmdsProcessor::CmdRefresh, 0, kAnyWords, kCliStatusImproperUsage, nullptr, false, 0, nullptr,
+     nullptr, 0},
+    {"refreshall", 3, "refresh all systems for hardware/configuration changes",
+     "Usage: refreshall \r\n",
+     nullptr, &HostCmdsProcessor::CmdRefreshAll, 0, kAnyWords, kCliStatusImproperUsage, nullptr, false, 0, nullptr,
+     nullptr, 0},
+    {"cfg", 4, "configure the host",
+     "Usage: cfg {iSCSIInitiator [InitiatorName]} \r\n"
+     "     cfg iSCSIInitiator: display iSCSI Initiator Name of selected host\r\n"
+     "     cfg iSCSIInitiator name: set iSCSI Initiator Name of selected host\r\n",
+     nullptr, &HostCmdsProcessor::CmdCfg, 0, kAnyWords, kCliStatusImproperUsage, nullptr, false, 0, nullptr,
+     nullptr, 0},
+    {"updatepassword", 5, "update the agent password (remote host only)",
+     "Usage: updatepassword {-hu <Host Username>}\r\n"
+     "                      {-hp <Host Password>}\r\n"
+     "                      {-p <Current Password>}\r\n"
+     "                      {-n <New Password>}\r\n"
+     "                      {-v <Verify Password>}\r\n"
+     "     - will update the agent password with the new password.\r\n"
+     "     - this command is only valid on remote hosts.\r\n",
+     nullptr, &HostCmdsProcessor::CmdUpdatePassword, 0, kAnyWords, kCliStatusImproperUsage, nullptr, false, 0, nullptr,
+     nullptr, 0},
+    {"adddiscoveryportal", 6, "add discovery portal to the host",
+     "Usage: adddiscoveryportal {-m <iSCSI HBA MAC Address>}\r\n"
+     "                          {-i <TargetPortalAddress>}\r\n"
+     "                          [-n <TargetPortalSocket>]\r\n"
+     "                          [-u <CHAP name>]\r\n"
+     "                          [-p <CHAP secret>]\r\n"
+     "                          [-iu <Initiator CHAP name>]\r\n"
+     "                          [-ip <Initiator CHAP secret>]\r\n"
+     "                          [-mu]\r\n"
+     "                          [-if <iface file name>]\r\n"
+     "                          [-ir]\r\n"
+     "     - will add a static target portal to the list of target portals\r\n"
+     "\t  to which the iSCSI initiator service transmits SendTarget requests.\r\n"
+     "     - if a value was not specified for the -n option, the default 3260\r\n"
+     "     port number will be used.\r\n"
+     "     - if CHAP name and CHAP secret are both not empty, then CHAP\r\n"
+     "     authentication will be used.\r\n"
+     "     - '-mu' option specify Mutual CHAP Authentication type is used.\r\n"
+     "     - '-ir' option specify iSER target type is used.\r\n"
+     "     - '-if', '-iu', '-ip' and '-ir' only apply to Linux hosts.\r\n",
+     &HostCmdsProcessor::IsIsiciMngrCmdApplicable, &HostCmdsProcessor::CmdAddDiscoveryPortal, 0, kAnyWords, kCliStatusImproperUsage, nullptr, false, 0, nullptr,
+     nullptr, 0},
+    {"removediscoveryportal", 7, "remove discovery portal from the host",
+     "Usage: removediscoveryportal {-m <iSCSI HBA MAC Address>}{-i <TargetPortalAddress>}\r\n"
+     "                          [-n <TargetPortalSocket>]\r\n"
+     "     - will remove a portal from the list of portals that the iSCSI initiator service \r\n"
+     "     sends SendTarget requests to discovertargets.\r\n"
+     "     - if a value was not specified for the -n option, the default 3260\r\n"
+     "     port number will be used.\r\n",
+     &HostCmdsProcessor::IsIsiciMngrCmdApplicable, &HostCmdsProcessor::CmdRemoveDiscoveryPortal, 0, kAnyWords, kCliStatusImproperUsage, nullptr, false, 0, nullptr,
+     nullptr, 0},
+    {"refreshdiscoveryportal", 8, "refresh discovery portal on the host",
+     "Usage: refreshdiscoveryportal {-m <iSCSI HBA MAC Address>}{-i <TargetPortalAddress>}\r\n"
+     "                          [-n <TargetPortalSocket>]\r\n"
+     "     - will perform a SendTargets operation to the target portal and include\r\n"
+     "     the discovered targets into the list of targets maintained by the service\r\n"
+     "     - if a value was not specified for the -n option, the default 3260\r\n"
+     "     port number will be used.\r\n",
+     &HostCmdsProcessor::IsIsiciMngrCmdApplicable, &HostCmdsProcessor::CmdRefreshDiscoveryPortal, 0, kAnyWords, kCliStatusImproperUsage, nullptr, false, 0, nullptr,
+     nullptr, 0},
+    {"listdiscoveryportals", 9, "list discovery portal on the host",
+     "Usage: listdiscoveryportals {-h <host>}\r\n"
+     "     - will display the list of persisted target portals that the iSCSI\r\n"
+     "     initiator service will use for discovery for the specified host.\r\n",
+     &HostCmdsProcessor::IsIsiciMngrCmdApplicable, &HostCmdsProcessor::CmdListDiscoveryPortal, 0, kAnyWords, kCliStatusImproperUsage, nullptr, false, 0, nullptr,
+     nullptr, 0},
+    {"addisnsserver", 10, "add iSNS server address to the host",
+     "Usage: addisnsserver {-i <iSNS Server Address>}\r\n"
+     "     - will add the iSNS server as identified by the '-i' option\r\n"
+     "     input parameter.\r\n",
+     &HostCmdsProcessor::IsIsiciMngrCmdApplicable, &HostCmdsProcessor::CmdAddIsnsServer, 0, kAnyWords, kCliStatusImproperUsage, nullptr, false, 0, nullptr,
+     nullptr, 0},
+    {"removeisnsserver", 11, "remove iSNS server address from the host",
+     "Usage: removeisnsserver {-i <iSNS Server Address>}\r\n"
+     "     - will remove the iSNS server as identified by the '-i' option\r\n"
+     "     input parameter.\r\n",
+     &HostCmdsProcessor::IsIsiciMngrCmdApplicable, &HostCmdsProcessor::CmdRemoveIsnsServer, 0, kAnyWords, kCliStatusImproperUsage, nullptr, false, 0, nullptr,
+     nullptr, 0},
+    {"refreshisnsserver", 12, "refresh iSNS server address on the host",
+     "Usage: refreshisnsserver {-i <iSNS Server Address>}\r\n"
+     "     - will refresh the list of targets discovered from the\r\n"
+     "     specified iSNS server.\r\n",
+     &HostCmdsProcessor::IsIsiciMngrCmdApplicable, &HostCmdsProcessor::CmdRefreshIsnsServer, 0, kAnyWords, kCliStatusImproperUsage, nullptr, false, 0, nullptr,
+     nullptr, 0},
+    {"listisnsservers", 13, "list iSNS server address on the host",
+     "Usage: listisnsservers\r\n"
+     "     - displays list of iSNS servers.\r\n",
+     &HostCmdsProcessor::IsIsiciMngrCmdApplicable, &HostCmdsProcessor::CmdListIsnsServer, 0, kAnyWords, kCliStatusImproperUsage, nullptr, false, 0, nullptr,
+     nullptr, 0},
+    {"addtarget", 14, "add static target to the host system",
+     "Usage: addtarget {-t <TargetName>} {-i <TargetPortalAddress>}\r\n"
+     "                 {-n <TargetPortalSocket>} [-f <IfaceName>] \r\n"
+     "       - adds the specified target to the list of static targets. \r\n"
+     "       - [-f <IfaceName>] specifies the Iface file name to which\r\n"
+     "       the static target will be added. Only applies to Linux hosts.\r\n",
+     &HostCmdsProcessor::IsIsiciMngrCmdApplicable, &HostCmdsProcessor::CmdAddTarget, 0, kAnyWords, kCliStatusImproperUsage, nullptr, false, 0, nullptr,
+     nullptr, 0},
+    {"removetarget", 15, "remove static target from host system",
+     "Usage: removetarget {-t <TargetName>}\r\n"
+     "       - removes the static target specified by the '-t' option. \r\n",
+     &HostCmdsProcessor::IsIsiciMngrCmdApplicable, &HostCmdsProcessor::CmdRemoveTarget, 0, kAnyWords, kCliStatusImproperUsage, nullptr, false, 0, nullptr,
+     nullptr, 0},
+    {"removepersistenttarget", 16, "remove persistency for the target",
+     "Usage: removepersistenttarget  {-t <TargetName>} [-h <host>]\r\n"
+     "    - will remove a target from the list of persistent targets.\r\n",
+     &HostCmdsProcessor::IsIsiciMngrCmdApplicable, &HostCmdsProcessor::CmdRemovePersistentTarget, 0, kAnyWords, kCliStatusImproperUsage, nullptr, false, 0, nullptr,
+     nullptr, 0},
+    {"login", 17, "establishes a login session to the target",
+     "Usage: login {-m <iSCSI HBA MAC Address>} {-t <TargetName>}\r\n"
+     "             [-h <host>] {-i <TargetPortalAddress>} [-n <TargetPortalSocket>]\r\n"
+     "             [-u <CHAP name>] [-p <CHAP secret>] \r\n"
+     LOGIN_USAGE_OPTIONS
+     "    - '-if', '-iu', '-ip' and '-ir' only apply to Linux hosts.\r\n",
+     &HostCmdsProcessor::IsIsiciMngrCmdApplicable, &HostCmdsProcessor::CmdLogin, 0, kAnyWords, kCliStatusImproperUsage, nullptr, false, 0, nullptr,
+     nullptr, 0},
+    {"logout", 18, "close the indicated login session",
+     "Usage: logout {-s <SessionId>}\r\n"
+     "     - logout operation will be performed on the specified session.\r\n",
+     &HostCmdsProcessor::IsIsiciMngrCmdApplicable, &HostCmdsProcessor::CmdLogout, 0, kAnyWords, kCliStatusImproperUsage, nullptr, false, 0, nullptr,
+     nullptr, 0},
+};
+
+}  // namespace
+
 std::vector<CmdProcessor*>& HostCmdsProcessor::GetCmdList() {
-  if (!CreateCmdList()) return *mpCmdList;
-  struct Row {
-    const char* name;
-    int id;
-    const char* description;
-    CmdCallback applicable;
-    CmdCallback handler;
-  };
-  const CmdCallback iscsi = &IsIsiciMngrCmdApplicable;
-  const Row rows[] = {
-      {"info", 1, "display host information", nullptr, &CmdInfo},
-      {"help", 0, "display help for host context", nullptr, &CmdHelp},
-      {"refresh", 2, "refresh the specified system for hardware/configuration changes", nullptr, &CmdRefresh},
-      {"refreshall", 3, "refresh all systems for hardware/configuration changes", nullptr, &CmdRefreshAll},
-      {"cfg", 4, "configure the host", nullptr, &CmdCfg},
-      {"updatepassword", 5, "update the agent password (remote host only)", nullptr, &CmdUpdatePassword},
-      {"adddiscoveryportal", 6, "add discovery portal to the host", iscsi, &CmdAddDiscoveryPortal},
-      {"removediscoveryportal", 7, "remove discovery portal from the host", iscsi, &CmdRemoveDiscoveryPortal},
-      {"refreshdiscoveryportal", 8, "refresh discovery portal on the host", iscsi, &CmdRefreshDiscoveryPortal},
-      {"listdiscoveryportals", 9, "list discovery portal on the host", iscsi, &CmdListDiscoveryPortal},
-      {"addisnsserver", 10, "add iSNS server address to the host", iscsi, &CmdAddIsnsServer},
-      {"removeisnsserver", 11, "remove iSNS server address from the host", iscsi, &CmdRemoveIsnsServer},
-      {"refreshisnsserver", 12, "refresh iSNS server address on the host", iscsi, &CmdRefreshIsnsServer},
-      {"listisnsservers", 13, "list iSNS server address on the host", iscsi, &CmdListIsnsServer},
-      {"addtarget", 14, "add static target to the host system", iscsi, &CmdAddTarget},
-      {"removetarget", 15, "remove static target from host system", iscsi, &CmdRemoveTarget},
-      {"removepersistenttarget", 16, "remove persistency for the target", iscsi, &CmdRemovePersistentTarget},
-      {"login", 17, "establishes a login session to the target", iscsi, &CmdLogin},
-      {"logout", 18, "close the indicated login session", iscsi, &CmdLogout},
-  };
-  for (const Row& r : rows)
-    AddOwnedCmd(r.applicable == nullptr ? cmds::MakeCommand(this, r.name, r.id, r.description, r.handler, &Usage)
-                                        : cmds::MakeCommand(this, r.name, r.id, r.description, r.applicable,
-                                                            r.handler, &Usage));
+  if (CreateCmdList()) AddCommandRows(this, kHostRows);
   return *mpCmdList;
 }
 
 int HostCmdsProcessor::CmdHelp(MultipleCmdsProcessor* parent, CmdArgs& args) {
   return cmds::ListCommandsOf(parent, args, kHostHelpHeader);
-}
-
-int HostCmdsProcessor::Usage(MultipleCmdsProcessor* parent, CmdArgs&, unsigned int id) {
-  if (id == 0) {
-    CmdArgs none;
-    return CmdHelp(parent, none);
-  }
-  const char* text = HostUsageText(id);
-  if (text == nullptr) return kCliStatusUnknownCommand;
-  LogPrintf(kColourHighlight, "%s", text);
-  return 0;
 }
 
 int HostCmdsProcessor::IsIsiciMngrCmdApplicable(MultipleCmdsProcessor*, CmdArgs&) {

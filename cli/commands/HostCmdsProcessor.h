@@ -15,9 +15,8 @@ class HostCmdsProcessor : public MultipleCmdsProcessor {
   int IsNotApplicable(CmdArgs& args) override;
   std::vector<CmdProcessor*>& GetCmdList() override;
 
-  // The help listing of the host context ("help", and usage id 0).
+  // The help listing of the host context ("help", and its usage).
   static int CmdHelp(MultipleCmdsProcessor* parent, CmdArgs& args);
-  static int Usage(MultipleCmdsProcessor* parent, CmdArgs& args, unsigned int id);
   // The iSCSI initiator commands apply while an adapter of the selected host
   // offers iSCSI management.
   static int IsIsiciMngrCmdApplicable(MultipleCmdsProcessor* parent, CmdArgs& args);

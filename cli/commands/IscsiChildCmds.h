@@ -1,6 +1,5 @@
-// What the iSCSI portal and iSCSI target processors share: "info", the
-// session statistics commands and the help and usage lister of a table of
-// usage texts (id 0 the commands, without a mode header).
+// What the iSCSI portal and iSCSI target processors share: "info" and the
+// session statistics commands, with their usage texts.
 #ifndef VTDM_CLI_COMMANDS_ISCSI_CHILD_CMDS_H
 #define VTDM_CLI_COMMANDS_ISCSI_CHILD_CMDS_H
 
@@ -20,7 +19,11 @@ int SessionStatsWords(CmdArgs& args);
 int SessionStats(CmdArgs& args);
 // Resets the counters of the sessions (of the one named by the word).
 int ResetSessionStats(CmdArgs& args, const std::vector<DataObject*>& sessions);
-int ListHelp(MultipleCmdsProcessor* parent, unsigned int id, const char* const* texts, unsigned int count);
+
+// The usage texts of the shared commands.
+extern const char kInfoUsage[];
+extern const char kSessionStatsUsage[];
+extern const char kResetSessionStatsUsage[];
 
 }  // namespace iscsi_child
 

@@ -15,8 +15,6 @@ class IscsiCmdsProcessor : public MultipleCmdsProcessor {
   int IsNotApplicable(CmdArgs& args) override;
   std::vector<CmdProcessor*>& GetCmdList() override;
 
-  // Id 0 lists the context's commands; ids 1 to 10 print a command's usage.
-  static int Usage(MultipleCmdsProcessor* parent, CmdArgs& args, unsigned int id);
   // "login" and "logout" apply to a device whose PCI function offers iSCSI
   // management.
   static int IsIsiciMngrCmdApplicable(MultipleCmdsProcessor* parent, CmdArgs& args);

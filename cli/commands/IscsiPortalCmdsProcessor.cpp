@@ -6,6 +6,7 @@
 #include "CliConsole.h"
 #include "CliIds.h"
 #include "CliStatus.h"
+#include "CommandRows.h"
 #include "IscsiChildCmds.h"
 #include "IscsiDisplays.h"
 #include "IscsiStatDisplays.h"
@@ -63,26 +64,31 @@ int ResetSessionStats(CmdArgs& args, const std::vector<DataObject*>& sessions) {
   return 0;
 }
 
-int ListHelp(MultipleCmdsProcessor* parent, unsigned int id, const char* const* texts, unsigned int count) {
-  if (id == 0) {
-    CmdArgs none;
-    return cmds::ListCommandsOf(parent, none, "");
-  }
-  if (id > count) return kCliStatusUnknownCommand;
-  LogPrintf(kColourHighlight, "%s", texts[id - 1]);
-  return 0;
-}
+const char kInfoUsage[] = "Usage: info\r\n";
+const char kSessionStatsUsage[] =
+    "Usage: sessionstats [<sessionid>]\r\n    - display statistics information of all sessions or\r\n"
+    "    for a specified session by 'sessionid'\r\n";
+const char kResetSessionStatsUsage[] =
+    "Usage: resetsessionstats [<sessionid>]\r\n    - reset statistics information of all sessions or\r\n"
+    "    for a specified session by 'sessionid'\r\n";
 
 }  // namespace iscsi_child
 
 namespace {
 
-const char* const kIscsiPortalUsage[] = {
-    "Usage: info\r\n",
-    "Usage: sessionstats [<sessionid>]\r\n    - display statistics information of all sessions or\r\n"
-    "    for a specified session by 'sessionid'\r\n",
-    "Usage: resetsessionstats [<sessionid>]\r\n    - reset statistics information of all sessions or\r\n"
-    "    for a specified session by 'sessionid'\r\n",
+// The portal context's commands (word, id, help, usage, applies, handler,
+// words min/max, count status and text, hidden, flags, usage routine,
+// sub-words).
+const CommandRow kIscsiPortalRows[] = {
+    {"info", 1, "display iScsiPortal information", iscsi_child::kInfoUsage, nullptr,
+     &iScsiPortalCmdsProcessor::CmdInfo, 0, kAnyWords, kCliStatusImproperUsage, nullptr, false, 0, nullptr, nullptr,
+     0},
+    {"sessionstats", 2, "display session statistics for all or the selected session",
+     iscsi_child::kSessionStatsUsage, nullptr, &iScsiPortalCmdsProcessor::CmdSessionStats, 0, kAnyWords,
+     kCliStatusImproperUsage, nullptr, false, 0, nullptr, nullptr, 0},
+    {"resetsessionstats", 3, "reset the ssession tatistics", iscsi_child::kResetSessionStatsUsage, nullptr,
+     &iScsiPortalCmdsProcessor::CmdResetSessionStats, 0, kAnyWords, kCliStatusImproperUsage, nullptr, false, 0,
+     nullptr, nullptr, 0},
 };
 
 }  // namespace
@@ -107,16 +113,8 @@ int iScsiPortalCmdsProcessor::IsNotApplicable(CmdArgs&) {
 
 std::vector<CmdProcessor*>& iScsiPortalCmdsProcessor::GetCmdList() {
   if (!CreateCmdList()) return *mpCmdList;
-  AddOwnedCmd(cmds::MakeCommand(this, "info", 1, "display iScsiPortal information", &CmdInfo, &Usage));
-  AddOwnedCmd(cmds::MakeCommand(this, "sessionstats", 2, "display session statistics for all or the selected session",
-                                &CmdSessionStats, &Usage));
-  AddOwnedCmd(cmds::MakeCommand(this, "resetsessionstats", 3, "reset the ssession tatistics", &CmdResetSessionStats,
-                                &Usage));
+  AddCommandRows(this, kIscsiPortalRows);
   return *mpCmdList;
-}
-
-int iScsiPortalCmdsProcessor::Usage(MultipleCmdsProcessor* parent, CmdArgs&, unsigned int id) {
-  return iscsi_child::ListHelp(parent, id, kIscsiPortalUsage, sizeof kIscsiPortalUsage / sizeof kIscsiPortalUsage[0]);
 }
 
 int iScsiPortalCmdsProcessor::CmdInfo(MultipleCmdsProcessor*, CmdArgs& args) {

@@ -7,6 +7,7 @@
 #include "CliDebugLog.h"
 #include "CliIds.h"
 #include "CliStatus.h"
+#include "CommandRows.h"
 #include "DataObject.h"
 #include "IscsiChildCmds.h"
 #include "IscsiDisplays.h"
@@ -19,28 +20,21 @@ namespace {
 
 constexpr const char kIscsiTargetContext[] = "Not a valid context for executing iSCSI Target related commands!\r\n";
 
-const char* const kIscsiTargetUsage[] = {
-    "Usage: info\r\n",
-    "Usage: sessionstats [<sessionid>]\r\n    - display statistics information of all sessions or\r\n"
-    "    for a specified session by 'sessionid'\r\n",
-    "Usage: resetsessionstats [<sessionid>]\r\n    - reset statistics information of all sessions or\r\n"
-    "    for a specified session by 'sessionid'\r\n",
-    "Usage: removepersistenttarget {-h <host>}\r\n    - will remove a target from the list of persistent targets.\r\n",
+const char kRemovePersistentTargetUsage[] =
+    "Usage: removepersistenttarget {-h <host>}\r\n    - will remove a target from the list of persistent targets.\r\n";
+const char kTargetLoginUsage[] =
     "Usage: login {-m <iSCSI HBA MAC Address>} [-h <hostname>]\r\n"
     "             [-i <TargetPortalAddress>] [-n <TargetPortalSocket>]\r\n"
     "             [-u <CHAP name>] [-p <CHAP secret>]\r\n" LOGIN_USAGE_OPTIONS
-    "    - '-if', '-iu', '-ip' and '-ir' only apply to Linux hosts.\r\n",
+    "    - '-if', '-iu', '-ip' and '-ir' only apply to Linux hosts.\r\n";
+const char kTargetLogoutUsage[] =
     "Usage: logout {-s <SessionId>} [-h <hostname>] \r\n"
-    "     - logout operation will be performed on the specified session.\r\n",
-};
+    "     - logout operation will be performed on the specified session.\r\n";
 
 // The target commands' own checks, then the management operation.
 int TargetCommand(CmdArgs& args, int (IscsiTargetMgmt::*operation)(const CmdArgs&)) {
+  // Its row gives it one word at least.
   TslyDebugPelorCli::Print(kCliLogDebug, "args.size = %d\n", static_cast<int>(args.size()));
-  if (args.empty()) {
-    LogPrintf(kColourError, "Invalid Parameter. Parameter is too few.\n");
-    return kCliInvalidParameters;
-  }
   if (!cmds::IsTypeOneOf(cmds::CurrentTargetType(), {kCliTargetIscsiTarget, kCliTargetDevcon})) {
     LogPrintf(kColourError, "%s", kIscsiTargetContext);
     return kCliInvalidContext;
@@ -72,27 +66,39 @@ int iScsiTargetCmdsProcessor::IsNotApplicable(CmdArgs&) {
   return object == nullptr || object->GetType() != kObjIscsiTarget ? kCliInvalidContext : 0;
 }
 
+namespace {
+
+const char kTargetTooFew[] = "Invalid Parameter. Parameter is too few.\n";
+
+// The target context's commands (word, id, help, usage, applies, handler,
+// words min/max, count status and text, hidden, flags, usage routine,
+// sub-words).
+const CommandRow kIscsiTargetRows[] = {
+    {"info", 1, "display iSCSI Target information", iscsi_child::kInfoUsage, nullptr,
+     &iScsiTargetCmdsProcessor::CmdInfo, 0, kAnyWords, kCliStatusImproperUsage, nullptr, false, 0, nullptr, nullptr,
+     0},
+    {"sessionstats", 2, "display session network statistics of the selected iSCSI Target device",
+     iscsi_child::kSessionStatsUsage, nullptr, &iScsiTargetCmdsProcessor::CmdSessionStats, 0, kAnyWords,
+     kCliStatusImproperUsage, nullptr, false, 0, nullptr, nullptr, 0},
+    {"resetsessionstats", 3, "reset the session statistics", iscsi_child::kResetSessionStatsUsage, nullptr,
+     &iScsiTargetCmdsProcessor::CmdResetSessionStats, 0, kAnyWords, kCliStatusImproperUsage, nullptr, false, 0,
+     nullptr, nullptr, 0},
+    {"removepersistenttarget", 4, "remove persistency for the target", kRemovePersistentTargetUsage, nullptr,
+     &iScsiTargetCmdsProcessor::CmdRemovePersistentTarget, 1, kAnyWords, kCliInvalidParameters, kTargetTooFew, false,
+     0, nullptr, nullptr, 0},
+    {"login", 5, "establishes a login session to the target", kTargetLoginUsage, nullptr,
+     &iScsiTargetCmdsProcessor::CmdLogin, 1, kAnyWords, kCliInvalidParameters, kTargetTooFew, false, 0, nullptr,
+     nullptr, 0},
+    {"logout", 6, "close the indicated login session", kTargetLogoutUsage, nullptr, &iScsiTargetCmdsProcessor::CmdLogout,
+     1, kAnyWords, kCliInvalidParameters, kTargetTooFew, false, 0, nullptr, nullptr, 0},
+};
+
+}  // namespace
+
 std::vector<CmdProcessor*>& iScsiTargetCmdsProcessor::GetCmdList() {
   if (!CreateCmdList()) return *mpCmdList;
-  const struct {
-    const char* name;
-    const char* description;
-    CmdCallback handler;
-  } rows[] = {
-      {"info", "display iSCSI Target information", &CmdInfo},
-      {"sessionstats", "display session network statistics of the selected iSCSI Target device", &CmdSessionStats},
-      {"resetsessionstats", "reset the session statistics", &CmdResetSessionStats},
-      {"removepersistenttarget", "remove persistency for the target", &CmdRemovePersistentTarget},
-      {"login", "establishes a login session to the target", &CmdLogin},
-      {"logout", "close the indicated login session", &CmdLogout},
-  };
-  int id = 1;
-  for (const auto& r : rows) AddOwnedCmd(cmds::MakeCommand(this, r.name, id++, r.description, r.handler, &Usage));
+  AddCommandRows(this, kIscsiTargetRows);
   return *mpCmdList;
-}
-
-int iScsiTargetCmdsProcessor::Usage(MultipleCmdsProcessor* parent, CmdArgs&, unsigned int id) {
-  return iscsi_child::ListHelp(parent, id, kIscsiTargetUsage, sizeof kIscsiTargetUsage / sizeof kIscsiTargetUsage[0]);
 }
 
 int iScsiTargetCmdsProcessor::CmdInfo(MultipleCmdsProcessor*, CmdArgs& args) {

@@ -16,7 +16,6 @@ class iScsiTargetCmdsProcessor : public MultipleCmdsProcessor {
   int IsNotApplicable(CmdArgs& args) override;
   std::vector<CmdProcessor*>& GetCmdList() override;
 
-  static int Usage(MultipleCmdsProcessor* parent, CmdArgs& args, unsigned int id);
   static int CmdInfo(MultipleCmdsProcessor* parent, CmdArgs& args);
   static int CmdSessionStats(MultipleCmdsProcessor* parent, CmdArgs& args);
   static int CmdResetSessionStats(MultipleCmdsProcessor* parent, CmdArgs& args);

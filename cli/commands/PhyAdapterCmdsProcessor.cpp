@@ -8,15 +8,16 @@
 
 #include "AdapterDisplays.h"
 #include "AdvancedCxtInfo.h"
+#include "CfgUsageTexts.h"
 #include "CliConsole.h"
 #include "CliStatus.h"
+#include "CommandRows.h"
 #include "DataObject.h"
 #include "Function.h"
 #include "FunctionImp.h"
 #include "Host.h"
 #include "NamedFile.h"
 #include "NicPartitionCxtInfo.h"
-#include "PhyAdapterCmdsUsage.h"
 #include "PhysicalAdapter.h"
 #include "PhysicalPort.h"
 #include "SriovCfgCxtInfo.h"
@@ -35,10 +36,6 @@ namespace {
 constexpr const char kPhyAdapterContext[] = "Not a valid context for executing PhyAdapter related commands!\r\n";
 constexpr const char kUnexpected[] = "Unexpected number of arguments.\r\n";
 constexpr const char kNoAdapter[] = "Failed to get the adapter object.\r\n";
-constexpr const char kPhyAdapterHelpHeader[] =
-    "\r\nFollowing is the list of available commands in the PhyAdapter command mode.\r\n"
-    "For detailed information of each command, please type 'command ?'\r\n";
-
 bool PhyAdapterIs(const TslyStringT<char>& word, const char* text) { return word.CompareNoCase(text) == 0; }
 
 int Unexpected() {
@@ -244,23 +241,88 @@ int PhyAdapterCmdsProcessor::IsNotApplicable(CmdArgs&) {
                                   kCliTargetAdapter);
 }
 
+namespace {
+
+const char kAdapterUsageInfoUsage[] =
+    "Usage: info [all | hardware | resource]\r\n"
+    "    - 'hardware'  : display hardware information for the selected adapter.\r\n"
+    "    - 'resource'  : display resource information for the selected adapter.\r\n"
+    "    - 'all'       : display all the information for the selected adapter.\r\n";
+
+const char kAdapterUsageCfgUsage[] =
+    "Usage: cfg < Multi-Function [\"Multi-Function mode\" |\r\n"
+    "                            { -[s|c|o] <filename> } |\r\n"
+    "                            { -p port# [-f function#] <key> }]\r\n"
+    "             |                                           \r\n"
+    "             sriov [-s <filename> | -c <filename>] >     \r\n"
+    "       display/save/set multi-function or SRIOV config of a selected\r\n"
+    "       adapter.\r\n"
+    "       - 'cfg multi-function' will display the current configuration\r\n"
+    "       of the selected adapter.\r\n"
+    "       - 'cfg multi-function -s <filename>' will save the current \r\n"
+    "       configuration into a XML file.\r\n"
+    "       - 'cfg multi-function -c <filename>' will configure the selected\r\n"
+    "       adapter settings with the specified XML file.\r\n"
+    "       - 'cfg multi-function -o <filename>' will configure the selected\r\n"
+    "       adapter settings with the specified XML file. This option will \r\n"
+    "       overwrite SRIOV configuration if there is any conflict between \r\n"
+    "       Multi-function configuration and SRIOV configuration.\r\n"
+    "       - 'cfg sriov' will display the current sriov configuration of the\r\n"
+    "       selected adapter.\r\n"
+    "       - 'cfg sriov -s <filename>' will save the current sriov configuration\r\n"
+    "         into a XML file.\r\n"
+    "       - 'cfg sriov -c <filename>' will configure sriov settings of the \r\n"
+    "       selected adapter with the specified XML file.\r\n"
+    "       All keys and command operands are case insensitive.\r\n"
+    "       valid key: \r\n"
+    "         \"Multi-Function mode\", -p and -f options not required.\r\n"
+    "         \"FlowControl\" \r\n"
+    "         \"Ethernet/Ndis\" \r\n"
+    "         \"iSCSI\"\r\n"
+    "         \"FCoE\"\r\n"
+    "         \"MaxBandwidth\"\r\n"
+    "         \"RelativeBandwidth\"\r\n"
+    "         \"TRELMO VIF Profile\"\r\n"
+    "         \"TRELMO VIF Profile List\"\r\n"
+    "Usage: cfg <Advanced [[default]|[parameter]|[parameter=value]]\r\n"
+    "    Get/set configuration parameters of the selected Port.\r\n"
+    CFG_USAGE_TYPING_RULES
+    "\n    Examples:\r\n"
+    CFG_ADVANCED_USAGE_FORMS
+    "\nUsage: cfg < VLAN [\"VLAN Configuration\" |\r\n"
+    "                   { -[s|c|o] <filename> }] >\r\n"
+    "       display/save/set VLAN config of a selected\r\n"
+    "       adapter.\r\n"
+    "       - 'cfg VLAN' will display the current configuration\r\n"
+    "       of the selected adapter.\r\n"
+    "       - 'cfg VLAN -s <filename>' will save the current \r\n"
+    "       configuration into a XML file.\r\n"
+    "       - 'cfg VLAN -c <filename>' will configure the selected\r\n"
+    "       adapter settings with the specified XML file.\r\n"
+    "       - The 'VLAN_IDPool' is string of bits to be set. e.g  \"2 3 4-8 9\"\r\n";
+
+const char kUpgradeUsage[] =
+    "Usage: upgrade < -mbi {<filename>} >\r\n"
+    "NOTE: It will Upgrade/Downgrade the FW Image forcefully.\r\n";
+
+// The adapter context's commands (word, id, help, usage, applies, handler,
+// words min/max, count status and text, hidden, flags, usage routine,
+// sub-words).
+const CommandRow kPhyAdapterRows[] = {
+    {"info", 1, "display PhyAdapter information", kAdapterUsageInfoUsage, nullptr, &PhyAdapterCmdsProcessor::CmdInfo,
+     0, kAnyWords, kCliStatusImproperUsage, nullptr, false, 0, nullptr, nullptr, 0},
+    {"cfg", 2, "display/configure multi-function config", kAdapterUsageCfgUsage, nullptr,
+     &PhyAdapterCmdsProcessor::CmdCfg, 0, kAnyWords, kCliStatusImproperUsage, nullptr, false, 0, nullptr, nullptr, 0},
+    {"upgrade", 3, "upgrade the firmwares on the adapter", kUpgradeUsage, nullptr, &PhyAdapterCmdsProcessor::CmdUpgrade,
+     2, 2, kCliUsageRequested, nullptr, false, 0, nullptr, nullptr, 0},
+};
+
+}  // namespace
+
 std::vector<CmdProcessor*>& PhyAdapterCmdsProcessor::GetCmdList() {
   if (!CreateCmdList()) return *mpCmdList;
-  AddOwnedCmd(cmds::MakeCommand(this, "info", 1, "display PhyAdapter information", &CmdInfo, &Usage));
-  AddOwnedCmd(cmds::MakeCommand(this, "cfg", 2, "display/configure multi-function config", &CmdCfg, &Usage));
-  AddOwnedCmd(cmds::MakeCommand(this, "upgrade", 3, "upgrade the firmwares on the adapter", &CmdUpgrade, &Usage));
+  AddCommandRows(this, kPhyAdapterRows);
   return *mpCmdList;
-}
-
-int PhyAdapterCmdsProcessor::Usage(MultipleCmdsProcessor* parent, CmdArgs&, unsigned int id) {
-  if (id == 0) {
-    CmdArgs none;
-    return cmds::ListCommandsOf(parent, none, kPhyAdapterHelpHeader);
-  }
-  const char* text = PhyAdapterUsageText(id);
-  if (text == nullptr) return kCliStatusUnknownCommand;
-  LogPrintf(kColourHighlight, "%s", text);
-  return 0;
 }
 
 int PhyAdapterCmdsProcessor::CmdInfo(MultipleCmdsProcessor*, CmdArgs& args) {
@@ -320,7 +382,8 @@ int PhyAdapterCmdsProcessor::CmdCfg(MultipleCmdsProcessor*, CmdArgs& args) {
 }
 
 int PhyAdapterCmdsProcessor::CmdUpgrade(MultipleCmdsProcessor*, CmdArgs& args) {
-  if (args.empty() || IsHelpWord(args[0]) || args.size() != 2) return kCliUsageRequested;
+  // Its row gives it exactly two words.
+  if (IsHelpWord(args[0])) return kCliUsageRequested;
   if (!(args[0] == "-mbi")) {
     LogPrintf(kColourError, " Only MBI type is supported.\r\n");
     return kCliUsageRequested;

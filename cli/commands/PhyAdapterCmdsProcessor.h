@@ -15,8 +15,6 @@ class PhyAdapterCmdsProcessor : public MultipleCmdsProcessor {
   int IsNotApplicable(CmdArgs& args) override;
   std::vector<CmdProcessor*>& GetCmdList() override;
 
-  // Id 0 lists the context's commands; ids 1 to 3 print a command's usage.
-  static int Usage(MultipleCmdsProcessor* parent, CmdArgs& args, unsigned int id);
   static int CmdInfo(MultipleCmdsProcessor* parent, CmdArgs& args);
   static int CmdCfg(MultipleCmdsProcessor* parent, CmdArgs& args);
   static int CmdUpgrade(MultipleCmdsProcessor* parent, CmdArgs& args);

@@ -7,6 +7,7 @@
 #include "AdvancedCxtInfo.h"
 #include "CliConsole.h"
 #include "CliStatus.h"
+#include "CommandRows.h"
 #include "NdisEEEInfoCxtInfo.h"
 #include "PhysicalAdapter.h"
 #include "PhysicalPort.h"
@@ -19,6 +20,7 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <iterator>
 
 namespace {
 
@@ -144,35 +146,42 @@ int PhyPortCmdsProcessor::IsNotApplicable(CmdArgs& /*args*/) {
   return cmds::NotApplicableFormA({kCliTargetDevcon, kCliTargetPort}, kObjPhysicalPort, kCliTargetPort);
 }
 
+namespace {
+
+// The port context's commands (word, id, help, usage, applies, handler,
+// words min/max, count status and text, hidden, flags, usage routine,
+// sub-words).
+const CommandRow kPhyPortRows[] = {
+    {"info", 1, "display information about the selected physical port device", kUsageInfo, nullptr, &PhyPortCmdsProcessor::CmdInfo, 0, kAnyWords,
+     kCliStatusImproperUsage, nullptr, false, 0, nullptr, nullptr, 0},
+    {"cfg", 2, "configure the selected Physical Port device", kUsageCfg, nullptr, &PhyPortCmdsProcessor::CmdCfg, 0, kAnyWords,
+     kCliStatusImproperUsage, nullptr, false, 0, nullptr, nullptr, 0},
+    {"diag", 3, "display diagnostic tests available on the selected PhyPort device", kUsageDiag, &PhyPortCmdsProcessor::IsDiagCmdApplicable, &PhyPortCmdsProcessor::CmdDiag, 0, kAnyWords,
+     kCliStatusImproperUsage, nullptr, false, 0, nullptr, nullptr, 0},
+    {"stats", 4, "display network statistics of the selected PhyPort device", kUsageStats, nullptr, &PhyPortCmdsProcessor::CmdStats, 0, kAnyWords,
+     kCliStatusImproperUsage, nullptr, false, 0, nullptr, nullptr, 0},
+    {"resetstats", 5, "reset the statistics", kUsageResetStats, nullptr, &PhyPortCmdsProcessor::CmdResetStats, 0, kAnyWords,
+     kCliStatusImproperUsage, nullptr, false, 0, nullptr, nullptr, 0},
+    {"bootcfg", 6, "run boot cfg on the selected Physical port device", kUsageBootCfg, nullptr, &PhyPortCmdsProcessor::CmdBootCfg, 0, kAnyWords,
+     kCliStatusImproperUsage, nullptr, false, 0, nullptr, nullptr, 0},
+    {"cablediag", 7, "run cable analysis test on the selected PhyPort device", kUsageCableDiag, &PhyPortCmdsProcessor::IsCableDiagCmdApplicable, &PhyPortCmdsProcessor::CmdCableDiag, 0, kAnyWords,
+     kCliStatusImproperUsage, nullptr, false, 0, nullptr, nullptr, 0},
+};
+
+}  // namespace
+
 std::vector<CmdProcessor*>& PhyPortCmdsProcessor::GetCmdList() {
-  if (CreateCmdList()) {
-    AddOwnedCmd(cmds::MakeCommand(this, "info", 1, "display information about the selected physical port device",
-                                  &CmdInfo, &Usage));
-    AddOwnedCmd(cmds::MakeCommand(this, "cfg", 2, "configure the selected Physical Port device", &CmdCfg, &Usage));
-    AddOwnedCmd(cmds::MakeCommand(this, "diag", 3, "display diagnostic tests available on the selected PhyPort device",
-                                  &IsDiagCmdApplicable, &CmdDiag, &Usage));
-    AddOwnedCmd(cmds::MakeCommand(this, "stats", 4, "display network statistics of the selected PhyPort device",
-                                  &CmdStats, &Usage));
-    AddOwnedCmd(cmds::MakeCommand(this, "resetstats", 5, "reset the statistics", &CmdResetStats, &Usage));
-    AddOwnedCmd(cmds::MakeCommand(this, "bootcfg", 6, "run boot cfg on the selected Physical port device",
-                                  &CmdBootCfg, &Usage));
-    AddOwnedCmd(cmds::MakeCommand(this, "cablediag", 7, "run cable analysis test on the selected PhyPort device",
-                                  &IsCableDiagCmdApplicable, &CmdCableDiag, &Usage));
-  }
+  if (CreateCmdList()) AddCommandRows(this, kPhyPortRows);
   return *mpCmdList;
 }
 
 int PhyPortCmdsProcessor::Usage(MultipleCmdsProcessor* parent, CmdArgs& /*args*/, unsigned int id) {
-  static const char* const kTexts[] = {nullptr,        kUsageInfo,       kUsageCfg,     kUsageDiag,
-                                       kUsageStats,    kUsageResetStats, kUsageBootCfg, kUsageCableDiag};
   if (id == 0) {
     CmdArgs none;
     ListPortCommands(parent, none);
     return 0;
   }
-  if (id >= sizeof kTexts / sizeof kTexts[0]) return kCliStatusUnknownCommand;
-  LogPrintf(kColourHighlight, "%s", kTexts[id]);
-  return 0;
+  return PrintRowUsage(parent, kPhyPortRows, std::size(kPhyPortRows), id);
 }
 
 int PhyPortCmdsProcessor::IsDiagCmdApplicable(MultipleCmdsProcessor* parent, CmdArgs& args) {

@@ -24,6 +24,7 @@ class PhyPortCmdsProcessor : public MultipleCmdsProcessor {
   static int CmdCableDiag(MultipleCmdsProcessor* parent, CmdArgs& args);
   static int IsDiagCmdApplicable(MultipleCmdsProcessor* parent, CmdArgs& args);
   static int IsCableDiagCmdApplicable(MultipleCmdsProcessor* parent, CmdArgs& args);
+  // Id 0: the listing; else the usage of the row with the id (8 for none).
   static int Usage(MultipleCmdsProcessor* parent, CmdArgs& args, unsigned int id);
 };
 

@@ -6,6 +6,7 @@
 #include "CliConsole.h"
 #include "CliMgmt.h"
 #include "CliStatus.h"
+#include "CommandRows.h"
 #include "NetworkTestCxtInfo.h"
 #include "TargetKindCommon.h"
 #include "Team.h"
@@ -112,15 +113,6 @@ int RunFileCommand(CmdArgs& args, int (TeamMgmtCxtInfo::*operation)(CmdArgs&), c
   return status;
 }
 
-void PrintUsage(const char* const* texts, size_t count, unsigned int id, int& status) {
-  if (id >= count || texts[id] == nullptr) {
-    status = kCliStatusUnknownCommand;
-    return;
-  }
-  LogPrintf(kColourHighlight, "%s", texts[id]);
-  status = 0;
-}
-
 }  // namespace
 
 // ---- teams
@@ -144,25 +136,36 @@ int TeamCmdsProcessor::IsNotApplicable(CmdArgs&) {
   return ObjectKindExists(kCliTargetTeamview) ? 0 : kCliNotApplicable;
 }
 
+namespace {
+
+// The team context's commands (word, id, help, usage, applies, handler,
+// words min/max, count status and text, hidden, flags, usage routine,
+// sub-words).
+const CommandRow kTeamRows[] = {
+    {"add", 1, "add a team to the system from a file", kTeamUsageAdd, nullptr, &TeamCmdsProcessor::CmdAdd, 0, kAnyWords,
+     kCliStatusImproperUsage, nullptr, false, 0, nullptr, nullptr, 0},
+    {"restore", 2, "commits team configuration from a file to the system", kTeamUsageRestore, nullptr, &TeamCmdsProcessor::CmdRestore, 0, kAnyWords,
+     kCliStatusImproperUsage, nullptr, false, 0, nullptr, nullptr, 0},
+    {"save", 3, "saves information about the selection team to a file", kTeamUsageSave, nullptr, &TeamCmdsProcessor::CmdSave, 0, kAnyWords,
+     kCliStatusImproperUsage, nullptr, false, 0, nullptr, nullptr, 0},
+    {"remove", 4, "removes the team from the system", kTeamUsageRemove, nullptr, &TeamCmdsProcessor::CmdRemove, 0, kAnyWords,
+     kCliStatusImproperUsage, nullptr, false, 0, nullptr, nullptr, 0},
+    {"unassigned", 6, "display adapters that are not yet part of a team", kTeamUsageUnassigned, nullptr, &TeamCmdsProcessor::CmdUnassigned, 0, kAnyWords,
+     kCliStatusImproperUsage, nullptr, false, 0, nullptr, nullptr, 0},
+    {"info", 0, "display information about the selected team", kTeamUsageInfo, &TeamCmdsProcessor::IsCmdApplicable, &TeamCmdsProcessor::CmdInfo, 0, kAnyWords,
+     kCliStatusImproperUsage, nullptr, false, 0, nullptr, nullptr, 0},
+    {"stats", 5, "display statistics for the team", kTeamUsageStats, &TeamCmdsProcessor::IsCmdApplicable, &TeamCmdsProcessor::CmdStats, 0, kAnyWords,
+     kCliStatusImproperUsage, nullptr, false, 0, nullptr, nullptr, 0},
+    {"fallback", 7, "fallback to primary adapters from standby", kTeamUsageFallback, &TeamCmdsProcessor::IsCmdApplicable, &TeamCmdsProcessor::CmdFallback, 0, kAnyWords,
+     kCliStatusImproperUsage, nullptr, false, 0, nullptr, nullptr, 0},
+    {"resetstats", 8, "reset the statistics", kTeamUsageResetStats, &TeamCmdsProcessor::IsCmdApplicable, &TeamCmdsProcessor::CmdResetStats, 0, kAnyWords,
+     kCliStatusImproperUsage, nullptr, false, 0, nullptr, nullptr, 0},
+};
+
+}  // namespace
+
 std::vector<CmdProcessor*>& TeamCmdsProcessor::GetCmdList() {
-  if (CreateCmdList()) {
-    AddOwnedCmd(cmds::MakeCommand(this, "add", 1, "add a team to the system from a file", &CmdAdd, &Usage));
-    AddOwnedCmd(cmds::MakeCommand(this, "restore", 2, "commits team configuration from a file to the system",
-                                  &CmdRestore, &Usage));
-    AddOwnedCmd(cmds::MakeCommand(this, "save", 3, "saves information about the selection team to a file", &CmdSave,
-                                  &Usage));
-    AddOwnedCmd(cmds::MakeCommand(this, "remove", 4, "removes the team from the system", &CmdRemove, &Usage));
-    AddOwnedCmd(cmds::MakeCommand(this, "unassigned", 6, "display adapters that are not yet part of a team",
-                                  &CmdUnassigned, &Usage));
-    AddOwnedCmd(cmds::MakeCommand(this, "info", 0, "display information about the selected team", &IsCmdApplicable,
-                                  &CmdInfo, &Usage));
-    AddOwnedCmd(cmds::MakeCommand(this, "stats", 5, "display statistics for the team", &IsCmdApplicable, &CmdStats,
-                                  &Usage));
-    AddOwnedCmd(cmds::MakeCommand(this, "fallback", 7, "fallback to primary adapters from standby", &IsCmdApplicable,
-                                  &CmdFallback, &Usage));
-    AddOwnedCmd(cmds::MakeCommand(this, "resetstats", 8, "reset the statistics", &IsCmdApplicable, &CmdResetStats,
-                                  &Usage));
-  }
+  if (CreateCmdList()) AddCommandRows(this, kTeamRows);
   return *mpCmdList;
 }
 
@@ -241,15 +244,6 @@ int TeamCmdsProcessor::CmdResetStats(MultipleCmdsProcessor*, CmdArgs&) {
   return 0;
 }
 
-int TeamCmdsProcessor::Usage(MultipleCmdsProcessor*, CmdArgs&, unsigned int id) {
-  static const char* const kTexts[] = {kTeamUsageInfo,  kTeamUsageAdd,        kTeamUsageRestore,
-                                       kTeamUsageSave,  kTeamUsageRemove,     kTeamUsageStats,
-                                       kTeamUsageUnassigned, kTeamUsageFallback, kTeamUsageResetStats};
-  int status = 0;
-  PrintUsage(kTexts, sizeof kTexts / sizeof kTexts[0], id, status);
-  return status;
-}
-
 // ---- virtual NICs
 VirNicCmdsProcessor::VirNicCmdsProcessor(MultipleCmdsProcessor* parent, TslyStringT<char> name,
                                          TslyStringT<char> param, TslyStringT<char> description, int id, int flags)
@@ -270,16 +264,26 @@ int VirNicCmdsProcessor::IsNotApplicable(CmdArgs&) {
   return cmds::NotApplicableFormA({kCliTargetTeamview, kCliTargetVnic}, kObjVirNic, kCliTargetVnic);
 }
 
+namespace {
+
+// The virtual adapter context's commands (word, id, help, usage, applies, handler,
+// words min/max, count status and text, hidden, flags, usage routine,
+// sub-words).
+const CommandRow kVirNicRows[] = {
+    {"info", 0, "display information about the virtual adapter device", kVnicUsageInfo, nullptr, &VirNicCmdsProcessor::CmdInfo, 0, kAnyWords,
+     kCliStatusImproperUsage, nullptr, false, 0, nullptr, nullptr, 0},
+    {"networkdiag", 2, "run network diagnostics on the virtual adapter device", kVnicUsageNetworkDiag, nullptr, &VirNicCmdsProcessor::CmdNetworkDiag, 0, kAnyWords,
+     kCliStatusImproperUsage, nullptr, false, 0, nullptr, nullptr, 0},
+    {"stats", 3, "display statistics for the virtual adapter device", kVnicUsageStats, nullptr, &VirNicCmdsProcessor::CmdStats, 0, kAnyWords,
+     kCliStatusImproperUsage, nullptr, false, 0, nullptr, nullptr, 0},
+    {"resetstats", 4, "reset the statistics", kVnicUsageResetStats, nullptr, &VirNicCmdsProcessor::CmdResetStats, 0, kAnyWords,
+     kCliStatusImproperUsage, nullptr, false, 0, nullptr, nullptr, 0},
+};
+
+}  // namespace
+
 std::vector<CmdProcessor*>& VirNicCmdsProcessor::GetCmdList() {
-  if (CreateCmdList()) {
-    AddOwnedCmd(cmds::MakeCommand(this, "info", 0, "display information about the virtual adapter device", &CmdInfo,
-                                  &Usage));
-    AddOwnedCmd(cmds::MakeCommand(this, "networkdiag", 2, "run network diagnostics on the virtual adapter device",
-                                  &CmdNetworkDiag, &Usage));
-    AddOwnedCmd(cmds::MakeCommand(this, "stats", 3, "display statistics for the virtual adapter device", &CmdStats,
-                                  &Usage));
-    AddOwnedCmd(cmds::MakeCommand(this, "resetstats", 4, "reset the statistics", &CmdResetStats, &Usage));
-  }
+  if (CreateCmdList()) AddCommandRows(this, kVirNicRows);
   return *mpCmdList;
 }
 
@@ -334,10 +338,3 @@ int VirNicCmdsProcessor::CmdResetStats(MultipleCmdsProcessor*, CmdArgs&) {
   return 0;
 }
 
-int VirNicCmdsProcessor::Usage(MultipleCmdsProcessor*, CmdArgs&, unsigned int id) {
-  static const char* const kTexts[] = {kVnicUsageInfo, nullptr, kVnicUsageNetworkDiag, kVnicUsageStats,
-                                       kVnicUsageResetStats};
-  int status = 0;
-  PrintUsage(kTexts, sizeof kTexts / sizeof kTexts[0], id, status);
-  return status;
-}

@@ -26,7 +26,6 @@ class TeamCmdsProcessor : public MultipleCmdsProcessor {
   static int CmdStats(MultipleCmdsProcessor* parent, CmdArgs& args);
   static int CmdFallback(MultipleCmdsProcessor* parent, CmdArgs& args);
   static int CmdResetStats(MultipleCmdsProcessor* parent, CmdArgs& args);
-  static int Usage(MultipleCmdsProcessor* parent, CmdArgs& args, unsigned int id);
 };
 
 class VirNicCmdsProcessor : public MultipleCmdsProcessor {
@@ -44,7 +43,6 @@ class VirNicCmdsProcessor : public MultipleCmdsProcessor {
   static int CmdNetworkDiag(MultipleCmdsProcessor* parent, CmdArgs& args);
   static int CmdStats(MultipleCmdsProcessor* parent, CmdArgs& args);
   static int CmdResetStats(MultipleCmdsProcessor* parent, CmdArgs& args);
-  static int Usage(MultipleCmdsProcessor* parent, CmdArgs& args, unsigned int id);
 };
 
 #endif

@@ -1,12 +1,14 @@
 // The commands of the virtual bus device context (target types 8 and 5).
 #include "CfgUsageTexts.h"
 
+#include <iterator>
 #include <string>
 #include "VbdCmdsProcessor.h"
 
 #include "CliConsole.h"
 #include "CliDebugLog.h"
 #include "CliStatus.h"
+#include "CommandRows.h"
 #include "Function.h"
 #include "FunctionDisplays.h"
 #include "GorseResourceCxtInfo.h"
@@ -17,11 +19,6 @@
 #include "VbdAdvanced.h"
 
 namespace {
-
-// The optional paragraphs of the cfg usage text, chosen by the last cfg
-// keyword and cleared by every usage print.
-uint32_t g_uVbdUsageFlags = 0;
-enum : uint32_t { kUsageResource = 0x1, kVbdUsageAdvanced = 0x4, kVbdUsageStorageMgmt = 0x8 };
 
 enum : int { kNoFunctionSelected = 1041 };
 // A resource change refused on a NIC of a teaming-driver team.
@@ -223,12 +220,45 @@ int ProcessVbdStorageMgmt(CmdArgs& args) {
 
 }  // namespace
 
+namespace {
+
+// The cfg sub-words (word, usage, refusal, handler); any other word shows
+// the Resource paragraph after the cfg usage.
+const SubWordRow kVbdCfgWords[] = {
+    {"Advanced", nullptr, nullptr,
+     [](MultipleCmdsProcessor*, CmdArgs& args) -> int { return SecondIsHelp(args) ? kCliUsageRequested : ProcessAdvanced(args); }},
+    {"iSCSIBoot", nullptr, "Command is valid for NDIS NIC only\n", nullptr},
+    {"Power", nullptr, "Command is valid for NDIS NIC only\n", nullptr},
+    {"Resource", kCfgUsageResource, nullptr,
+     [](MultipleCmdsProcessor*, CmdArgs& args) -> int { return SecondIsHelp(args) ? kCliUsageRequested : ProcessResource(args); }},
+    {"StorageMgmt", kCfgUsageStorageMgmt, nullptr,
+     [](MultipleCmdsProcessor*, CmdArgs& args) -> int {
+       return SecondIsHelp(args) ? kCliUsageRequested : ProcessVbdStorageMgmt(args);
+     }},
+    {"iSCSIMgmt", nullptr, "Command is valid for iSCSI NIC only\n", nullptr},
+    {nullptr, kCfgUsageResource, nullptr, [](MultipleCmdsProcessor*, CmdArgs&) -> int { return kCliStatusImproperUsage; }},
+};
+
+// The VBD context's commands (word, id, help, usage, applies, handler,
+// words min/max, count status and text, hidden, flags, usage routine,
+// sub-words).
+const CommandRow kVbdRows[] = {
+    {"info", 0, "display information about the VBD device", kVbdInfoUsage, nullptr, &VbdCmdsProcessor::CmdInfo, 0,
+     kAnyWords, kCliStatusImproperUsage, nullptr, false, 0, nullptr, nullptr, 0},
+    {"cfg", 1, "configure the VBD device", kVbdCfgUsageHead, nullptr, &VbdCmdsProcessor::CmdCfg, 0, kAnyWords,
+     kCliStatusImproperUsage, nullptr, false, 0, nullptr, kVbdCfgWords, std::size(kVbdCfgWords)},
+    {"stats", 2, "display statistics of the VBD device", kVbdStatsUsage, nullptr, &VbdCmdsProcessor::CmdStats, 0,
+     kAnyWords, kCliStatusImproperUsage, nullptr, false, 0, nullptr, nullptr, 0},
+    {"resetstats", 3, "reset the statistics", kVbdResetStatsUsage, nullptr, &VbdCmdsProcessor::CmdResetStats, 0,
+     kAnyWords, kCliStatusImproperUsage, nullptr, false, 0, nullptr, nullptr, 0},
+};
+
+}  // namespace
+
 VbdCmdsProcessor::VbdCmdsProcessor(MultipleCmdsProcessor* parent, TslyStringT<char> name,
         TslyStringT<char> param, TslyStringT<char> description, int id, int flags)
     : MultipleCmdsProcessor(parent, name.GetString(), param.GetString(), description.GetString(),
-                            false, id, flags) {
-  g_uVbdUsageFlags = 0;
-}
+                            false, id, flags) {}
 
 VbdCmdsProcessor::~VbdCmdsProcessor() = default;
 
@@ -250,12 +280,7 @@ int VbdCmdsProcessor::IsNotApplicable(CmdArgs& args) {
 }
 
 std::vector<CmdProcessor*>& VbdCmdsProcessor::GetCmdList() {
-  if (CreateCmdList()) {
-    AddOwnedCmd(cmds::MakeCommand(this, "info", 0, "display information about the VBD device", CmdInfo, Usage));
-    AddOwnedCmd(cmds::MakeCommand(this, "cfg", 1, "configure the VBD device", CmdCfg, Usage));
-    AddOwnedCmd(cmds::MakeCommand(this, "stats", 2, "display statistics of the VBD device", CmdStats, Usage));
-    AddOwnedCmd(cmds::MakeCommand(this, "resetstats", 3, "reset the statistics", CmdResetStats, Usage));
-  }
+  if (CreateCmdList()) AddCommandRows(this, kVbdRows);
   return *mpCmdList;
 }
 
@@ -325,49 +350,11 @@ int VbdCmdsProcessor::CmdResetStats(MultipleCmdsProcessor*, CmdArgs&) {
   return kCliStatusOk;
 }
 
-int VbdCmdsProcessor::CmdCfg(MultipleCmdsProcessor*, CmdArgs& args) {
+int VbdCmdsProcessor::CmdCfg(MultipleCmdsProcessor* parent, CmdArgs& args) {
   TslyDebugPelorCli::Print("args.size = %d\n", static_cast<int>(args.size()));
-  if (args.empty()) return kCliStatusImproperUsage;
-  const TslyStringT<char>& keyword = args[0];
-  if (VbdIs(keyword, "Advanced")) {
-    g_uVbdUsageFlags |= kVbdUsageAdvanced;
-    if (SecondIsHelp(args)) return kCliUsageRequested;
-    return ProcessAdvanced(args);
-  }
-  if (VbdIs(keyword, "iSCSIBoot") || VbdIs(keyword, "Power")) {
-    LogPrintf(kColourError, "Command is valid for NDIS NIC only\n");
-    return kCliInvalidContext;
-  }
-  if (VbdIs(keyword, "Resource")) {
-    g_uVbdUsageFlags |= kUsageResource;
-    if (SecondIsHelp(args)) return kCliUsageRequested;
-    return ProcessResource(args);
-  }
-  if (VbdIs(keyword, "StorageMgmt")) {
-    g_uVbdUsageFlags |= kVbdUsageStorageMgmt;
-    if (SecondIsHelp(args)) return kCliUsageRequested;
-    return ProcessVbdStorageMgmt(args);
-  }
-  if (VbdIs(keyword, "iSCSIMgmt")) {
-    LogPrintf(kColourError, "Command is valid for iSCSI NIC only\n");
-    return kCliInvalidContext;
-  }
-  g_uVbdUsageFlags |= kUsageResource;
-  return kCliStatusImproperUsage;
+  return RunSubWords(parent, args, kVbdCfgWords, [](MultipleCmdsProcessor*, CmdArgs&) -> int { return kCliStatusImproperUsage; });
 }
 
-int VbdCmdsProcessor::Usage(MultipleCmdsProcessor*, CmdArgs&, unsigned int id) {
-  switch (id) {
-    case 0: LogPrintf(kColourHighlight, "%s", kVbdInfoUsage); break;
-    case 1:
-      LogPrintf(kColourHighlight, "%s", kVbdCfgUsageHead);
-      if ((g_uVbdUsageFlags & kUsageResource) != 0) LogPrintf(kColourHighlight, "%s", kCfgUsageResource);
-      if ((g_uVbdUsageFlags & kVbdUsageStorageMgmt) != 0) LogPrintf(kColourHighlight, "%s", kCfgUsageStorageMgmt);
-      break;
-    case 2: LogPrintf(kColourHighlight, "%s", kVbdStatsUsage); break;
-    case 3: LogPrintf(kColourHighlight, "%s", kVbdResetStatsUsage); break;
-    default: return kCliStatusUnknownCommand;
-  }
-  g_uVbdUsageFlags = 0;
-  return kCliStatusOk;
+int VbdCmdsProcessor::Usage(MultipleCmdsProcessor* parent, CmdArgs&, unsigned int id) {
+  return PrintRowUsage(parent, kVbdRows, std::size(kVbdRows), id);
 }

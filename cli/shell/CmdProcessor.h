@@ -11,6 +11,7 @@
 #include "TslyString.h"
 
 class MultipleCmdsProcessor;
+struct CommandRow;
 
 // The words of one command, its own name words already removed.
 typedef std::vector<TslyStringT<char>> CmdArgs;
@@ -114,6 +115,9 @@ class MultipleCmdsProcessor : public CmdProcessor {
   std::unique_ptr<std::vector<CmdProcessor*>> mpCmdList;
 
  private:
+  // The routine of the declared tables (CommandRows.h) appends their rows.
+  friend void AddCommandRows(MultipleCmdsProcessor* owner, const CommandRow* rows, size_t count);
+
   std::vector<std::unique_ptr<CmdProcessor>> mOwned;
 };
 

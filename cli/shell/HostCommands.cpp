@@ -279,10 +279,7 @@ int MainCmdsProcessor::CmdAddHost(MultipleCmdsProcessor*, CmdArgs& args) {
 }
 
 int MainCmdsProcessor::CmdRemoveHost(MultipleCmdsProcessor*, CmdArgs& args) {
-  if (args.size() != 1) {
-    LogPrintf(12, "host name parameter is incorrect\r\n");
-    return 2;
-  }
+  // Its row gives it exactly one word.
   HostCommandsString name = args[0];
   if (Is(name, "localhost")) {
     char own[260] = {};

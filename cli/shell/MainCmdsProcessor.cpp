@@ -10,12 +10,14 @@
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
+#include <iterator>
 
 #include "CliConsole.h"
 #include "CliDebugLog.h"
 #include "CliModelWalk.h"
 #include "CliStartup.h"
 #include "CliStatus.h"
+#include "CommandRows.h"
 #include "Host.h"
 
 int32_t mIdx_iSCSItrgt = -1;
@@ -100,38 +102,95 @@ int MainCmdsProcessor::ShowUsage(CmdArgs&, unsigned int) {
   return 0;
 }
 
+namespace {
+
+const char kMainCmdsHelp[] = "list of available commands";
+
+// The main commands before `list`, then after it (word, id, help, usage,
+// applies, handler, words min/max, count status and text, hidden, flags,
+// usage routine, sub-words); the target-kind processors follow them.
+const CommandRow kMainRowsBeforeList[] = {
+    {"q", 1, "quit the program", "Usage: q\r\n    return to the parent prompt.\r\n", nullptr,
+     &MainCmdsProcessor::CmdQuit, 0, 0, kCliStatusImproperUsage, kMainCmdsParameterError, false, 0, nullptr, nullptr, 0},
+    {"log", 2, "log all command input and output to a file",
+     "Usage: log [<filename>]\r\n    filename    : The file to log all the output to. \r\n"
+     "                    If no filename is supplied, the currently open log \r\n"
+     "                    file will be closed.\r\n",
+     nullptr, &MainCmdsProcessor::CmdLog, 0, kAnyWords, kCliStatusImproperUsage, nullptr, false, 0, nullptr, nullptr, 0},
+    {"version", 3, "display version of this program", "Usage: version\r\n    display version of this program.\r\n",
+     nullptr, &MainCmdsProcessor::CmdVersion, 0, 0, kCliStatusImproperUsage, kMainCmdsParameterError, false, 0, nullptr, nullptr, 0},
+};
+
+const CommandRow kMainRowsAfterList[] = {
+    {"select", 4, "select a target item from the list of available targets",
+     "Usage: select [<index>]\r\n    index    : The target item to select. \r\n"
+     "               If no index value is supplied, the current selection is displayed. \r\n",
+     nullptr, &MainCmdsProcessor::CmdSelect, 0, 1, kCliStatusImproperUsage, kMainCmdsParameterError, false, 0, nullptr, nullptr, 0},
+    {"showsel", 5, "show the selected target item",
+     "Usage: showsel\r\n    index    : Displays the currently selected target item information. \r\n", nullptr,
+     &MainCmdsProcessor::CmdShowSel, 0, 0, kCliStatusImproperUsage, kMainCmdsParameterError, false, 0, nullptr, nullptr, 0},
+    {"help", 0, kMainCmdsHelp, nullptr, nullptr, &MainCmdsProcessor::CmdHelp, 0, kAnyWords, kCliStatusImproperUsage, nullptr, false, 0,
+     &MainCmdsProcessor::CmdHelp, nullptr, 0},
+    {"?", 0, kMainCmdsHelp, nullptr, nullptr, &MainCmdsProcessor::CmdHelp, 0, kAnyWords, kCliStatusImproperUsage, nullptr, true, 0,
+     &MainCmdsProcessor::CmdHelp, nullptr, 0},
+    {"/h", 0, kMainCmdsHelp, nullptr, nullptr, &MainCmdsProcessor::CmdHelp, 0, kAnyWords, kCliStatusImproperUsage, nullptr, true, 0,
+     &MainCmdsProcessor::CmdHelp, nullptr, 0},
+    {"/help", 0, kMainCmdsHelp, nullptr, nullptr, &MainCmdsProcessor::CmdHelp, 0, kAnyWords, kCliStatusImproperUsage, nullptr, true, 0,
+     &MainCmdsProcessor::CmdHelp, nullptr, 0},
+    {"/?", 0, kMainCmdsHelp, nullptr, nullptr, &MainCmdsProcessor::CmdHelp, 0, kAnyWords, kCliStatusImproperUsage, nullptr, true, 0,
+     &MainCmdsProcessor::CmdHelp, nullptr, 0},
+    {"dev", 6, "select an adapter or List available adapters",
+     "Usage: dev [<number>]\r\n    number      : Index of the adapter to be selected as target device\r\n",
+     nullptr, &MainCmdsProcessor::CmdDev, 0, 1, kCliStatusImproperUsage, kMainCmdsParameterError, true, 0, nullptr, nullptr, 0},
+    {"bdf", 7, "display Bus/Device/Function number of all available adapters",
+     "Usage: bdf\r\n    display Bus/Device/Function numbers of all available devices.\r\n", nullptr,
+     &MainCmdsProcessor::CmdBdf, 0, 1, kCliStatusImproperUsage, kMainCmdsParameterError, true, 0, nullptr, nullptr, 0},
+    {"addhost", 9, "add a host to managed host list",
+     "Usage: addhost < [ < localhost | <local host name> | <local host IP> ] |\r\n"
+     "               [ -p <password> <host name | IP address> ] >\r\n"
+     "               [-protocol <rpc|local>]\r\n"
+     "               [-capath <certificate authority path>]\r\n"
+     "               [-persist]\r\n"
+     "       add a host to managed host list by its name or IP address.\r\n"
+     "       Note: -p shows the password to other users; without -p it is asked for.\r\n",
+     nullptr, &MainCmdsProcessor::CmdAddHost, 0, kAnyWords, kCliStatusImproperUsage, nullptr, false, 0, nullptr, nullptr, 0},
+    {"removehost", 10, "remove a host from managed host list",
+     "Usage: removehost <host name | IP address>\r\n"
+     "       remove a host from managed host list by its name or IP address.\r\n",
+     nullptr, &MainCmdsProcessor::CmdRemoveHost, 1, 1, kCliStatusImproperUsage, "host name parameter is incorrect\r\n", false, 0, nullptr,
+     nullptr, 0},
+    {"removeallhosts", 12, "remove all hosts from managed host list",
+     "Usage: removeallhosts\r\n       remove all hosts from managed host list.\r\n", nullptr,
+     &MainCmdsProcessor::CmdRemoveAllHosts, 0, kAnyWords, kCliStatusImproperUsage, nullptr, false, 0, nullptr, nullptr, 0},
+    {"discoverhost", 11, "discover hosts from a range of IP address and add them to host list",
+     "Usage: discoverhost -s <starting IP address> -e <ending IP address>\r\n"
+     "                    -p <password>\r\n"
+     "                    [-protocol <rpc|local>]\r\n"
+     "                    [-persist]\r\n"
+     "       discover hosts from the specified IP range and add them to managed host list.\r\n"
+     "       Note: IP addresses can either be IPv4 or IPv6.\r\n"
+     "       Note: -p shows the password to other users; without -p it is asked for.\r\n",
+     nullptr, &MainCmdsProcessor::CmdDiscoverHost, 0, kAnyWords, kCliStatusImproperUsage, nullptr, false, 0, nullptr, nullptr, 0},
+};
+
+}  // namespace
+
 std::vector<CmdProcessor*>& MainCmdsProcessor::GetCmdList() {
   if (!CreateCmdList()) return *mpCmdList;
-  auto plain = [this](const char* name, bool hidden, int id, const char* description,
-                      CmdCallback handler) {
-    AddOwnedCmd(new CmdProcessor(this, name, "", description, hidden, id, 0, handler, &Usage));
-  };
-  const char* const help = "list of available commands";
-  plain("q", false, 1, "quit the program", &CmdQuit);
-  plain("log", false, 2, "log all command input and output to a file", &CmdLog);
-  plain("version", false, 3, "display version of this program", &CmdVersion);
+  AddCommandRows(this, kMainRowsBeforeList);
   if (mpSubProcessors[kListIndex] != nullptr) mpCmdList->push_back(mpSubProcessors[kListIndex]);
-  plain("select", false, 4, "select a target item from the list of available targets",
-        &CmdSelect);
-  plain("showsel", false, 5, "show the selected target item", &CmdShowSel);
-  plain("help", false, 0, help, &CmdHelp);
-  plain("?", true, 0, help, &CmdHelp);
-  plain("/h", true, 0, help, &CmdHelp);
-  plain("/help", true, 0, help, &CmdHelp);
-  plain("/?", true, 0, help, &CmdHelp);
-  plain("dev", true, 6, "select an adapter or List available adapters", &CmdDev);
-  plain("bdf", true, 7, "display Bus/Device/Function number of all available adapters", &CmdBdf);
-  plain("addhost", false, 9, "add a host to managed host list", &CmdAddHost);
-  plain("removehost", false, 10, "remove a host from managed host list", &CmdRemoveHost);
-  plain("removeallhosts", false, 12, "remove all hosts from managed host list",
-        &CmdRemoveAllHosts);
-  plain("discoverhost", false, 11,
-        "discover hosts from a range of IP address and add them to host list", &CmdDiscoverHost);
+  AddCommandRows(this, kMainRowsAfterList);
   // The target-kind processors, in their order (the ones that exist).
   for (int i = 0; i < kSubProcessorCount; ++i) {
     if (i != kListIndex && mpSubProcessors[i] != nullptr) mpCmdList->push_back(mpSubProcessors[i]);
   }
   return *mpCmdList;
+}
+
+int MainCmdsProcessor::Usage(MultipleCmdsProcessor* parent, CmdArgs&, unsigned int id) {
+  const int before = PrintRowUsage(parent, kMainRowsBeforeList, std::size(kMainRowsBeforeList), id);
+  if (before != kCliStatusUnknownCommand) return before;
+  return PrintRowUsage(parent, kMainRowsAfterList, std::size(kMainRowsAfterList), id);
 }
 
 int MainCmdsProcessor::Process(CmdArgs& args) {
@@ -153,87 +212,7 @@ int MainCmdsProcessor::RunOneCommand(CmdArgs& args) {
   return kCliUnknownCommandOrTarget;
 }
 
-int MainCmdsProcessor::Usage(MultipleCmdsProcessor* parent, CmdArgs&, unsigned int id) {
-  const char* text = nullptr;
-  switch (id) {
-    case 0: {
-      CmdArgs none;
-      CmdHelp(parent, none);
-      return 0;
-    }
-    case 1:
-      text = "Usage: q\r\n    return to the parent prompt.\r\n";
-      break;
-    case 2:
-      text =
-          "Usage: log [<filename>]\r\n    filename    : The file to log all the output to. \r\n"
-          "                    If no filename is supplied, the currently open log \r\n"
-          "                    file will be closed.\r\n";
-      break;
-    case 3:
-      text = "Usage: version\r\n    display version of this program.\r\n";
-      break;
-    case 4:
-      text =
-          "Usage: select [<index>]\r\n    index    : The target item to select. \r\n"
-          "               If no index value is supplied, the current selection is displayed. \r\n";
-      break;
-    case 5:
-      text =
-          "Usage: showsel\r\n    index    : Displays the currently selected target item "
-          "information. \r\n";
-      break;
-    case 6:
-      text =
-          "Usage: dev [<number>]\r\n    number      : Index of the adapter to be selected as "
-          "target device\r\n";
-      break;
-    case 7:
-      text =
-          "Usage: bdf\r\n    display Bus/Device/Function numbers of all available devices.\r\n";
-      break;
-    case 9:
-      text =
-          "Usage: addhost < [ < localhost | <local host name> | <local host IP> ] |\r\n"
-          "               [ -p <password> <host name | IP address> ] >\r\n"
-          "               [-protocol <rpc|local>]\r\n"
-          "               [-capath <certificate authority path>]\r\n"
-          "               [-persist]\r\n"
-          "       add a host to managed host list by its name or IP address.\r\n"
-          "       Note: -p shows the password to other users; without -p it is asked for.\r\n";
-      break;
-    case 10:
-      text =
-          "Usage: removehost <host name | IP address>\r\n"
-          "       remove a host from managed host list by its name or IP address.\r\n";
-      break;
-    case 11:
-      text =
-          "Usage: discoverhost -s <starting IP address> -e <ending IP address>\r\n"
-          "                    -p <password>\r\n"
-          "                    [-protocol <rpc|local>]\r\n"
-          "                    [-persist]\r\n"
-          "       discover hosts from the specified IP range and add them to managed host "
-          "list.\r\n"
-          "       Note: IP addresses can either be IPv4 or IPv6.\r\n"
-          "       Note: -p shows the password to other users; without -p it is asked for.\r\n";
-      break;
-    case 12:
-      text =
-          "Usage: removeallhosts\r\n       remove all hosts from managed host list.\r\n";
-      break;
-    default:
-      return kCliStatusUnknownCommand;
-  }
-  LogPrintf(15, "%s", text);
-  return 0;
-}
-
-int MainCmdsProcessor::CmdQuit(MultipleCmdsProcessor*, CmdArgs& args) {
-  if (!args.empty()) {
-    LogPrintf(12, kMainCmdsParameterError);
-    return kCliStatusImproperUsage;
-  }
+int MainCmdsProcessor::CmdQuit(MultipleCmdsProcessor*, CmdArgs&) {
   TslyDebugPelorCli::Print("Exiting the program...\r\n");
   return kCliStatusQuit;
 }
@@ -254,11 +233,7 @@ int MainCmdsProcessor::CmdLog(MultipleCmdsProcessor*, CmdArgs& args) {
   return 0;
 }
 
-int MainCmdsProcessor::CmdVersion(MultipleCmdsProcessor*, CmdArgs& args) {
-  if (!args.empty()) {
-    LogPrintf(12, kMainCmdsParameterError);
-    return kCliStatusImproperUsage;
-  }
+int MainCmdsProcessor::CmdVersion(MultipleCmdsProcessor*, CmdArgs&) {
   PrintCliBanner();
   return 0;
 }
@@ -275,11 +250,7 @@ int MainCmdsProcessor::CmdHelp(MultipleCmdsProcessor* parent, CmdArgs& args) {
   return rc;
 }
 
-int MainCmdsProcessor::CmdDev(MultipleCmdsProcessor*, CmdArgs& args) {
-  if (args.size() > 1) {
-    LogPrintf(12, kMainCmdsParameterError);
-    return kCliStatusImproperUsage;
-  }
+int MainCmdsProcessor::CmdDev(MultipleCmdsProcessor*, CmdArgs&) {
   LogPrintf(14, "Using Legacy command is not recommended!\r\n");
   return 0;
 }

@@ -87,8 +87,8 @@ class MainCmdsProcessor : public MultipleCmdsProcessor {
   static int CmdRemoveHost(MultipleCmdsProcessor* parent, CmdArgs& args);
   static int CmdRemoveAllHosts(MultipleCmdsProcessor* parent, CmdArgs& args);
   static int CmdDiscoverHost(MultipleCmdsProcessor* parent, CmdArgs& args);
-  // Prints the usage text of a main command by id; 0, or 8 for an id
-  // without one (nothing printed).
+  // Prints the usage of the main command with the id from its row; 0, or 8
+  // for an id without one (nothing printed).
   static int Usage(MultipleCmdsProcessor* parent, CmdArgs& args, unsigned int id);
 
  private:

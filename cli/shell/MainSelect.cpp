@@ -25,7 +25,8 @@ ListCmdProcessor* ListCommandOf(MultipleCmdsProcessor* parent) {
 }  // namespace
 
 int MainCmdsProcessor::CmdSelect(MultipleCmdsProcessor* parent, CmdArgs& args) {
-  if (args.size() > 1 || (args.size() == 1 && !IsAllDigits(args[0]))) {
+  // Its row allows one word at most.
+  if (args.size() == 1 && !IsAllDigits(args[0])) {
     LogPrintf(12, kMainSelectParameterError);
     return kCliStatusImproperUsage;
   }
@@ -56,11 +57,7 @@ int MainCmdsProcessor::CmdSelect(MultipleCmdsProcessor* parent, CmdArgs& args) {
   return 0;
 }
 
-int MainCmdsProcessor::CmdShowSel(MultipleCmdsProcessor* parent, CmdArgs& args) {
-  if (!args.empty()) {
-    LogPrintf(12, kMainSelectParameterError);
-    return kCliStatusImproperUsage;
-  }
+int MainCmdsProcessor::CmdShowSel(MultipleCmdsProcessor* parent, CmdArgs&) {
   CliMgmt* context = CliMgmt::GetInstance();
   std::vector<TargetItem> targets = context->GetTargetList();
   TargetItem selection = context->GetSelection(context->GetTargetType());
