@@ -96,21 +96,7 @@ std::string LoadAverage() {
   return s.substr(0, s.find(' ', s.find(' ', s.find(' ') + 1) + 1));
 }
 
-struct Leftovers {
-  std::string folder;
-  pid_t agent = -1;
-  void StopAgent() {
-    if (agent > 0) {
-      kill(agent, SIGTERM);
-      waitpid(agent, nullptr, 0);
-    }
-    agent = -1;
-  }
-  ~Leftovers() {
-    StopAgent();
-    bench::RemoveFolder(folder);
-  }
-};
+using bench::Leftovers;
 
 // The reader side of the in-process road: a loopback connection whose far
 // end a thread reads as a client reads a reply record, decoding the tree and

@@ -66,19 +66,7 @@ double Median(std::vector<double> v) {
   return v.empty() ? 0 : v[v.size() / 2];
 }
 
-// The bench's folder and its agent: the agent stopped and the folder
-// removed however the bench ends.
-struct Leftovers {
-  std::string folder;
-  pid_t agent = -1;
-  ~Leftovers() {
-    if (agent > 0) {
-      kill(agent, SIGTERM);
-      waitpid(agent, nullptr, 0);
-    }
-    bench::RemoveFolder(folder);
-  }
-};
+using bench::Leftovers;
 
 }  // namespace
 

@@ -1,7 +1,9 @@
 #include "FolderRemoval.h"
 
 #include <ftw.h>
+#include <signal.h>
 #include <sys/mman.h>
+#include <sys/wait.h>
 
 #include "ProgramRunner.h"
 #include "SysRoot.h"
@@ -22,6 +24,19 @@ bool RemoveFolder(const std::string& path) {
   nftw(path.c_str(), UnlinkSegmentOfRoot, 16, FTW_PHYS);
   vtdm::RunResult removed;
   return vtdm::RunProgram({"rm", "-rf", "--", path}, removed);
+}
+
+void Leftovers::StopAgent() {
+  if (agent > 0) {
+    kill(agent, SIGTERM);
+    waitpid(agent, nullptr, 0);
+  }
+  agent = -1;
+}
+
+Leftovers::~Leftovers() {
+  StopAgent();
+  RemoveFolder(folder);
 }
 
 }  // namespace bench

@@ -12,6 +12,15 @@ namespace bench {
 // is removed, then the tree. True when the tree is gone.
 bool RemoveFolder(const std::string& path);
 
+// A bench's folder and the agent it started there: the agent stopped and
+// the folder removed however the bench ends.
+struct Leftovers {
+  std::string folder;
+  int agent = -1;  // the agent's process id, -1 when none runs
+  void StopAgent();
+  ~Leftovers();
+};
+
 }  // namespace bench
 
 #endif

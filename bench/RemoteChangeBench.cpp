@@ -89,17 +89,7 @@ std::string LoadAverage() {
   return a + " " + b + " " + c;
 }
 
-struct Leftovers {
-  std::string folder;
-  pid_t agent = -1;
-  ~Leftovers() {
-    if (agent > 0) {
-      kill(agent, SIGTERM);
-      waitpid(agent, nullptr, 0);
-    }
-    bench::RemoveFolder(folder);
-  }
-};
+using bench::Leftovers;
 
 // The demo host, under another name when one is given.
 bool Build(const std::string& root, const std::string& name = "") {
