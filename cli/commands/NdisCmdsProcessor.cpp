@@ -1,10 +1,10 @@
 // The commands of the NIC device context (target types 7, 6 and 5): info,
 // cfg, stats (NdisStatsCmd.cpp), networkdiag and resetstats.
-#include "CfgUsageTexts.h"
 #include "NdisCmdsProcessor.h"
 
 #include <cstdint>
 #include <iterator>
+#include <string>
 
 #include "AdvancedCxtInfo.h"
 #include "CliConsole.h"
@@ -91,18 +91,19 @@ const char kNdisInfoUsage[] =
     "    - 'vf'        : display SRIOV VF information for the selected adapter.\r\n"
     "    - 'all'       : display all the information for the selected adapter.\r\n";
 
-const char kNdisCfgUsage[] =
+// The cfg usage: this head, the typing rules (kCfgUsageTypingRules) and a
+// blank line, then the paragraph of each sub-word given, each followed by a
+// blank line.
+const char kNdisCfgUsageHead[] =
     "Usage: cfg {Advanced [[default]|[parameter]|[parameter=value]]\r\n"
     "           | iSCSIBoot [[key]|[key=value]]}\r\n"
-    "    Get/set configuration parameters of the selected NDIS device.\r\n"
-    CFG_USAGE_TYPING_RULES
-    "\n";
+    "    Get/set configuration parameters of the selected NDIS device.\r\n";
 
-const char kCfgUsageAdvanced[] =
-    CFG_ADVANCED_USAGE_FORMS
-    "\n";
+// The paragraph of "cfg Advanced": its forms, joined once.
+const std::string kCfgUsageAdvanced =
+    std::string(kCfgAdvancedShowForm) + kCfgAdvancedDefaultForm + kCfgAdvancedParameterForms;
 
-const char kCfgUsageIscsiBoot[] = "    The \"cfg iSCSIBoot key=value\" will set the value to the key.\r\n\n";
+const char kCfgUsageIscsiBoot[] = "    The \"cfg iSCSIBoot key=value\" will set the value to the key.\r\n";
 
 const char kNetworkDiagUsage[] =
     "Usage: networkdiag [-p <IP Address>]\r\n"
@@ -220,7 +221,7 @@ NdisCmdsProcessor* NdisOwner(MultipleCmdsProcessor* parent) { return dynamic_cas
 // The cfg sub-words (word, usage, refusal, handler): the usage of a word
 // given joins the cfg usage; the VBD and iSCSI words are refused.
 const SubWordRow kNdisCfgWords[] = {
-    {"Advanced", kCfgUsageAdvanced, nullptr, [](MultipleCmdsProcessor*, CmdArgs& args) -> int { return processAdvanced(args); }},
+    {"Advanced", kCfgUsageAdvanced.c_str(), nullptr, [](MultipleCmdsProcessor*, CmdArgs& args) -> int { return processAdvanced(args); }},
     {"iSCSIBoot", kCfgUsageIscsiBoot, nullptr, &ProcessNdisIscsiBoot},
     {"Resource", nullptr, "Command is valid for VBD NIC only\n", nullptr},
     {"StorageMgmt", nullptr, nullptr, &ProcessNdisStorageMgmt},
@@ -247,9 +248,13 @@ int NdisCfgUsage(MultipleCmdsProcessor* parent) {
   if (AsNdis(cmds::SelectedObject()) == nullptr) return NdisCmdsProcessor::kStatusNoDataObject;
   NdisCmdsProcessor* owner = NdisOwner(parent);
   const uint32_t given = owner != nullptr ? owner->TakeCfgWordsGiven() : 0;
-  NdisString text(kNdisCfgUsage);
+  NdisString text(kNdisCfgUsageHead);
+  text += kCfgUsageTypingRules;
+  text += "\n";
   for (size_t i = 0; i < std::size(kNdisCfgWords); ++i) {
-    if ((given & (1u << i)) != 0 && kNdisCfgWords[i].usage != nullptr) text += kNdisCfgWords[i].usage;
+    if ((given & (1u << i)) == 0 || kNdisCfgWords[i].usage == nullptr) continue;
+    text += kNdisCfgWords[i].usage;
+    text += "\n";
   }
   LogPrintf(kColourHighlight, "%s", text.GetString());
   return 0;
@@ -279,6 +284,31 @@ const CommandRow kNdisRows[] = {
 };
 
 }  // namespace
+
+// The cfg paragraphs that other contexts' cfg usages share (declared in the
+// header).
+const char kCfgUsageTypingRules[] =
+    "    All command/option/parameter/value are case insensitive.\r\n"
+    "    All parameter/key/value have to be specified within the double quotes.\r\n"
+    "    No space is allowed before or after the '=' in the \"parameter=value\"\r\n"
+    "    or the \"key=value\".\r\n";
+
+const char kCfgAdvancedShowForm[] =
+    "    - \"cfg Advanced\" : display all Advanced parameters and their \r\n"
+    "           current settings.\r\n";
+
+const char kCfgAdvancedDefaultForm[] =
+    "    - \"cfg Advanced default\" : set all Advanced parameters to their default values\r\n";
+
+const char kCfgAdvancedParameterForms[] =
+    "    - \"cfg Advanced parameter\" : display the current setting\r\n"
+    "           and all valid settings of the specified parameter.\r\n"
+    "    - \"cfg Advanced parameter=value\" : set the specified value\r\n"
+    "           to the specified parameter.\r\n"
+    "    Note:\r\n"
+    "    - parameter specified has to be one that are displayed by \"cfg Advanced\".\r\n"
+    "    - value specified has to be one of the valid settings of the parameter\r\n"
+    "      that are displayed in \"cfg Advanced parameter\".\r\n";
 
 NdisCmdsProcessor::NdisCmdsProcessor(MultipleCmdsProcessor* parent, TslyStringT<char> name,
         TslyStringT<char> param, TslyStringT<char> description, int id, int flags)

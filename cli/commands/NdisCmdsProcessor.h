@@ -44,6 +44,15 @@ class NdisCmdsProcessor : public MultipleCmdsProcessor {
   uint32_t mCfgWordsGiven = 0;
 };
 
+// The paragraphs of the NIC device's cfg usage that the cfg usages of other
+// contexts share: how parameters, keys and values are typed, and the forms
+// of "cfg Advanced" (all parameters shown, all set to their defaults, one
+// shown or set, with the notes on both).
+extern const char kCfgUsageTypingRules[];
+extern const char kCfgAdvancedShowForm[];
+extern const char kCfgAdvancedDefaultForm[];
+extern const char kCfgAdvancedParameterForms[];
+
 // The link statistics' text of a link-state entry of a Zr4 device's
 // name/value counters (the name compared without regard to case): a decoded
 // entry gives its label and the text of its value; one of the entries shown
