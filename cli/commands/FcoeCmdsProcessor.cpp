@@ -9,6 +9,7 @@
 #include <cctype>
 #include <cstdlib>
 #include <cstring>
+#include <string>
 
 #include "CliConsole.h"
 #include "CliDebugLog.h"
@@ -16,6 +17,7 @@
 #include "CommandRows.h"
 #include "FCoEDisplays.h"
 #include "FcoeMgmt.h"
+#include "NdisCmdsProcessor.h"
 #include "Host.h"
 #include "Storage.h"
 #include "TargetKindCommon.h"
@@ -148,18 +150,9 @@ int FcoeCmdsProcessor::IsNotApplicable(CmdArgs&) {
 
 namespace {
 
-// The usage of "cfg Advanced", after the cfg usage.
-const char kFcoeCfgAdvancedUsage[] =
-    "    - \"cfg Advanced\" : display all Advanced parameters and their \r\n"
-    "           current settings.\r\n"
-    "    - \"cfg Advanced parameter\" : display the current setting\r\n"
-    "           and all valid settings of the specified parameter.\r\n"
-    "    - \"cfg Advanced parameter=value\" : set the specified value\r\n"
-    "           to the specified parameter.\r\n"
-    "    Note:\r\n"
-    "    - parameter specified has to be one that are displayed by \"cfg Advanced\".\r\n"
-    "    - value specified has to be one of the valid settings of the parameter\r\n"
-    "      that are displayed in \"cfg Advanced parameter\".\r\n\n";
+// The usage of "cfg Advanced", after the cfg usage: the forms the NIC device
+// context keeps, without the one that sets the defaults, joined once.
+const std::string kFcoeCfgAdvancedUsage = std::string(kCfgAdvancedShowForm) + kCfgAdvancedParameterForms + "\n";
 
 // "cfg Advanced": the parameters of the FCoE device, shown or set.
 int FcoeCfgAdvanced(MultipleCmdsProcessor*, CmdArgs& args);
@@ -168,7 +161,7 @@ int FcoeCfgOther(MultipleCmdsProcessor*, CmdArgs& args);
 
 // The cfg sub-words (word, usage, refusal, handler).
 const SubWordRow kFcoeCfgWords[] = {
-    {"Advanced", kFcoeCfgAdvancedUsage, nullptr, &FcoeCfgAdvanced},
+    {"Advanced", kFcoeCfgAdvancedUsage.c_str(), nullptr, &FcoeCfgAdvanced},
 };
 
 // The FCoE context's commands (word, id, help, usage, applies, handler,

@@ -5,12 +5,12 @@
 #include "HostCmdsProcessor.h"
 
 #include <cstring>
+#include <string>
 
 #include "CliConsole.h"
 #include "CliDebugLog.h"
 #include "CliStatus.h"
 #include "CommandRows.h"
-#include "LoginUsageTexts.h"
 #include "CmdSettingsObj.h"
 #include "DataContainer.h"
 #include "HostCommands.h"
@@ -19,6 +19,7 @@
 #include "HostImp.h"
 #include "HostIscsiMgmt.h"
 #include "HostPassword.h"
+#include "IscsiCmdsProcessor.h"
 #include "PhysicalAdapter.h"
 #include "TargetKindCommon.h"
 
@@ -145,6 +146,13 @@ int HostCmdsProcessor::IsNotApplicable(CmdArgs&) {
 
 namespace {
 
+// Joined once with the login options that the iSCSI device context keeps.
+const std::string kHostLoginUsage = std::string(
+    "Usage: login {-m <iSCSI HBA MAC Address>} {-t <TargetName>}\r\n"
+    "             [-h <host>] {-i <TargetPortalAddress>} [-n <TargetPortalSocket>]\r\n"
+    "             [-u <CHAP name>] [-p <CHAP secret>] \r\n") +
+    kLoginUsageOptions + "    - '-if', '-iu', '-ip' and '-ir' only apply to Linux hosts.\r\n";
+
 // The host context's commands (word, id, help, usage, applies, handler,
 // words min/max, count status and text, hidden, flags, usage routine,
 // sub-words).
@@ -266,12 +274,7 @@ const CommandRow kHostRows[] = {
      "    - will remove a target from the list of persistent targets.\r\n",
      &HostCmdsProcessor::IsIsiciMngrCmdApplicable, &HostCmdsProcessor::CmdRemovePersistentTarget, 0, kAnyWords, kCliStatusImproperUsage, nullptr, false, 0, nullptr,
      nullptr, 0},
-    {"login", 17, "establishes a login session to the target",
-     "Usage: login {-m <iSCSI HBA MAC Address>} {-t <TargetName>}\r\n"
-     "             [-h <host>] {-i <TargetPortalAddress>} [-n <TargetPortalSocket>]\r\n"
-     "             [-u <CHAP name>] [-p <CHAP secret>] \r\n"
-     LOGIN_USAGE_OPTIONS
-     "    - '-if', '-iu', '-ip' and '-ir' only apply to Linux hosts.\r\n",
+    {"login", 17, "establishes a login session to the target", kHostLoginUsage.c_str(),
      &HostCmdsProcessor::IsIsiciMngrCmdApplicable, &HostCmdsProcessor::CmdLogin, 0, kAnyWords, kCliStatusImproperUsage, nullptr, false, 0, nullptr,
      nullptr, 0},
     {"logout", 18, "close the indicated login session",

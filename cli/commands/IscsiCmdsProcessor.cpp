@@ -4,6 +4,8 @@
 // IscsiMgmtCfg.cpp, the logins and logouts in IscsiLoginCmds.cpp.
 #include "IscsiCmdsProcessor.h"
 
+#include <string>
+
 #include "CliConsole.h"
 #include "CliStatus.h"
 #include "CommandRows.h"
@@ -12,7 +14,6 @@
 #include "Host.h"
 #include "IscsiDisplays.h"
 #include "IscsiMgmtCfg.h"
-#include "LoginUsageTexts.h"
 #include "Storage.h"
 #include "TargetKindCommon.h"
 #include "Utility.h"
@@ -172,11 +173,12 @@ const char kPingTestUsage[] =
     "Usage: pingtest <ip> <iface-file name for Linux>\r\n"
     "       run iSCSI ping test.\r\n";
 
-const char kLoginUsage[] =
+// Joined once with the login options (kLoginUsageOptions).
+const std::string kLoginUsage = std::string(
     "Usage: login [-m <iSCSI HBA MAC Address>] {-t <TargetName>}\r\n"
     "             [-h <host>] {-i <TargetPortalAddress>} [-n <TargetPortalSocket>]\r\n"
-    "             [-u <CHAP name>] [-p <CHAP secret>]\r\n"
-    LOGIN_USAGE_OPTIONS;
+    "             [-u <CHAP name>] [-p <CHAP secret>]\r\n") +
+    kLoginUsageOptions;
 
 const char kLogoutUsage[] =
     "Usage: logout {-s <SessionId>}\r\n"
@@ -224,7 +226,7 @@ const CommandRow kIscsiRows[] = {
      [](MultipleCmdsProcessor*, CmdArgs&) -> int { return IscsiUsage(kPingTestUsage, false); }, nullptr, 0},
     {"login", 9, "establishes a login session to the target", nullptr, &IscsiCmdsProcessor::IsIsiciMngrCmdApplicable, &IscsiCmdsProcessor::CmdLogin, 0, kAnyWords,
      kCliStatusImproperUsage, nullptr, false, 0,
-     [](MultipleCmdsProcessor*, CmdArgs&) -> int { return IscsiUsage(kLoginUsage, false); }, nullptr, 0},
+     [](MultipleCmdsProcessor*, CmdArgs&) -> int { return IscsiUsage(kLoginUsage.c_str(), false); }, nullptr, 0},
     {"logout", 10, "close the indicated login session", nullptr, &IscsiCmdsProcessor::IsIsiciMngrCmdApplicable, &IscsiCmdsProcessor::CmdLogout, 0, kAnyWords,
      kCliStatusImproperUsage, nullptr, false, 0,
      [](MultipleCmdsProcessor*, CmdArgs&) -> int { return IscsiUsage(kLogoutUsage, false); }, nullptr, 0},
@@ -241,6 +243,22 @@ const SubWordRow kIscsiCfgWords[] = {
 };
 
 }  // namespace
+
+const char kLoginUsageOptions[] =
+    "             [-if <iface file name>]\r\n"
+    "             [-iu <Initiator CHAP name>] [-ip <Initiator CHAP secret>]\r\n"
+    "             [-b] [-e] [-d] [-o] [-mu] [-ir]\r\n"
+    "    - '-n' is an optional parameter. If '-n' option is not specified, it is\r\n"
+    "    3260 by default.\r\n"
+    "    - If CHAP name and CHAP secret are both not empty, then CHAP\r\n"
+    "    authentication will be used for login.\r\n"
+    "    - '-b' option specify whether the connection should persist\r\n"
+    "    across reboot sessions.\r\n"
+    "    - '-e' option specify use header digest for login.\r\n"
+    "    - '-d' option specify use data digest for login.\r\n"
+    "    - '-o' option specify enable MPIO.\r\n"
+    "    - '-mu' option specify Mutual CHAP Authentication type is used.\r\n"
+    "    - '-ir' option specify iSER target type is used.\r\n";
 
 IscsiCmdsProcessor::IscsiCmdsProcessor(MultipleCmdsProcessor* parent, TslyStringT<char> name,
                                        TslyStringT<char> param, TslyStringT<char> description, int id,

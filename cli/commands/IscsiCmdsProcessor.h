@@ -32,4 +32,9 @@ class IscsiCmdsProcessor : public MultipleCmdsProcessor {
   static int CmdRunPingTest(MultipleCmdsProcessor* parent, CmdArgs& args);
 };
 
+// The options of the login usage, from the iface file name to the last
+// switch's note, which the host and iSCSI target contexts' login usages
+// share.
+extern const char kLoginUsageOptions[];
+
 #endif

@@ -11,8 +11,8 @@
 #include "DataObject.h"
 #include "IscsiChildCmds.h"
 #include "IscsiDisplays.h"
+#include "IscsiCmdsProcessor.h"
 #include "IscsiLogin.h"
-#include "LoginUsageTexts.h"
 #include "Storage.h"
 #include "TargetKindCommon.h"
 
@@ -22,11 +22,12 @@ constexpr const char kIscsiTargetContext[] = "Not a valid context for executing 
 
 const char kRemovePersistentTargetUsage[] =
     "Usage: removepersistenttarget {-h <host>}\r\n    - will remove a target from the list of persistent targets.\r\n";
-const char kTargetLoginUsage[] =
+// Joined once with the login options that the iSCSI device context keeps.
+const std::string kTargetLoginUsage = std::string(
     "Usage: login {-m <iSCSI HBA MAC Address>} [-h <hostname>]\r\n"
     "             [-i <TargetPortalAddress>] [-n <TargetPortalSocket>]\r\n"
-    "             [-u <CHAP name>] [-p <CHAP secret>]\r\n" LOGIN_USAGE_OPTIONS
-    "    - '-if', '-iu', '-ip' and '-ir' only apply to Linux hosts.\r\n";
+    "             [-u <CHAP name>] [-p <CHAP secret>]\r\n") +
+    kLoginUsageOptions + "    - '-if', '-iu', '-ip' and '-ir' only apply to Linux hosts.\r\n";
 const char kTargetLogoutUsage[] =
     "Usage: logout {-s <SessionId>} [-h <hostname>] \r\n"
     "     - logout operation will be performed on the specified session.\r\n";
@@ -86,7 +87,7 @@ const CommandRow kIscsiTargetRows[] = {
     {"removepersistenttarget", 4, "remove persistency for the target", kRemovePersistentTargetUsage, nullptr,
      &iScsiTargetCmdsProcessor::CmdRemovePersistentTarget, 1, kAnyWords, kCliInvalidParameters, kTargetTooFew, false,
      0, nullptr, nullptr, 0},
-    {"login", 5, "establishes a login session to the target", kTargetLoginUsage, nullptr,
+    {"login", 5, "establishes a login session to the target", kTargetLoginUsage.c_str(), nullptr,
      &iScsiTargetCmdsProcessor::CmdLogin, 1, kAnyWords, kCliInvalidParameters, kTargetTooFew, false, 0, nullptr,
      nullptr, 0},
     {"logout", 6, "close the indicated login session", kTargetLogoutUsage, nullptr, &iScsiTargetCmdsProcessor::CmdLogout,

@@ -1,13 +1,15 @@
 // The commands of the NIC device context (target types 7, 6 and 5): info,
 // cfg, stats (NdisStatsCmd.cpp), networkdiag and resetstats.
-#include "CfgUsageTexts.h"
 #include "NdisCmdsProcessor.h"
 
 #include <cstdint>
+#include <iterator>
+#include <string>
 
 #include "AdvancedCxtInfo.h"
 #include "CliConsole.h"
 #include "CliStatus.h"
+#include "CommandRows.h"
 #include "DataContainer.h"
 #include "DataObject.h"
 #include "Function.h"
@@ -24,11 +26,6 @@
 namespace {
 
 typedef TslyStringT<char> NdisString;
-
-// Bits of the optional paragraphs of the cfg usage text: a cfg keyword sets
-// its bit and the next usage text printed consumes the word.
-enum : uint32_t { kNdisUsageAdvanced = 0x1, kUsageIscsiBoot = 0x8, kNdisUsageStorageMgmt = 0x20 };
-uint32_t g_uNdisUsageFlags = 0;
 
 const char kNdisContextMessage[] = "Not a valid context for executing NDIS related commands!\r\n";
 
@@ -94,26 +91,39 @@ const char kNdisInfoUsage[] =
     "    - 'vf'        : display SRIOV VF information for the selected adapter.\r\n"
     "    - 'all'       : display all the information for the selected adapter.\r\n";
 
+// The cfg usage: this head, the typing rules (kCfgUsageTypingRules) and a
+// blank line, then the paragraph of each sub-word given, each followed by a
+// blank line.
 const char kNdisCfgUsageHead[] =
     "Usage: cfg {Advanced [[default]|[parameter]|[parameter=value]]\r\n"
-    "           | iSCSIBoot [[key]|[key=value]]";
+    "           | iSCSIBoot [[key]|[key=value]]}\r\n"
+    "    Get/set configuration parameters of the selected NDIS device.\r\n";
 
-const char kCfgUsageGeneral[] =
-    "    Get/set configuration parameters of the selected NDIS device.\r\n"
-    CFG_USAGE_TYPING_RULES
-    "\n";
+// The paragraph of "cfg Advanced": its forms, joined once.
+const std::string kCfgUsageAdvanced =
+    std::string(kCfgAdvancedShowForm) + kCfgAdvancedDefaultForm + kCfgAdvancedParameterForms;
 
-const char kCfgUsageAdvanced[] =
-    CFG_ADVANCED_USAGE_FORMS
-    "\n";
-
-const char kCfgUsageIscsiBoot[] = "    The \"cfg iSCSIBoot key=value\" will set the value to the key.\r\n\n";
+const char kCfgUsageIscsiBoot[] = "    The \"cfg iSCSIBoot key=value\" will set the value to the key.\r\n";
 
 const char kNetworkDiagUsage[] =
     "Usage: networkdiag [-p <IP Address>]\r\n"
     "       Run network test on selected target.\r\n"
     "       -p option to specify the IP address for the test,\r\n"
     "       if it's missing, DunmarCli will try IP addresses found in Gateway IP list.\r\n";
+
+const char kNdisStatsUsage[] =
+    "Usage: stats [all | general | IEEE | custom | tarvos | switch | vf ]\r\n"
+    "    - 'general' : display the general information for the selected adapter.\r\n"
+    "    - 'IEEE'    : display IEEE statistics for the currently selected adapter.\r\n"
+    "    - 'custom'  : display the custom related statistics information.\r\n"
+    "    - 'tarvos'    : display the teaming related statistics information.\r\n"
+    "    - 'switch'  : display SRIOV switch statistics for the selected adapter.\r\n"
+    "    - 'vf'      : display SRIOV VF statistics for the selected adapter.\r\n"
+    "    - 'all'     : display all the statistical information for the \r\n"
+    "                  selected adapter.\r\n"
+    "    Note:\r\n"
+    "    - If the no parameter was specified, the stats command will \r\n"
+    "      display all the statistical information about the selected adapter.\r\n";
 
 const char kNdisResetStatsUsage[] = "Usage: resetstats\r\n       Reset the statistics.\r\n";
 
@@ -127,7 +137,7 @@ int NdisCmdHelp(MultipleCmdsProcessor* parent, CmdArgs& args) {
 
 // "cfg iSCSIBoot": the crash-dump setting of the device ("CDUMP"), shown
 // alone, with its valid settings, or changed.
-int ProcessNdisIscsiBoot(CmdArgs& args) {
+int ProcessNdisIscsiBoot(MultipleCmdsProcessor*, CmdArgs& args) {
   if (args.size() >= 2 && IsHelpWord(args[1])) return kCliUsageRequested;
   if (args.size() >= 3) return kCliStatusImproperUsage;
   Ndis* ndis = AsNdis(cmds::SelectedObject());
@@ -192,9 +202,9 @@ int ProcessNdisIscsiBoot(CmdArgs& args) {
 }
 
 // "cfg StorageMgmt": the storage personality of the device's function.
-int ProcessNdisStorageMgmt(CmdArgs& args) {
-  if (args.size() >= 3) return kCliStatusImproperUsage;
+int ProcessNdisStorageMgmt(MultipleCmdsProcessor*, CmdArgs& args) {
   if (args.size() >= 2 && IsHelpWord(args[1])) return kCliUsageRequested;
+  if (args.size() >= 3) return kCliStatusImproperUsage;
   Ndis* ndis = AsNdis(cmds::SelectedObject());
   if (ndis == nullptr) return NdisCmdsProcessor::kStatusNoDataObject;
   if (!ndis->IsThisFeatureSupported(kFeatureStorageMgmt)) {
@@ -206,16 +216,112 @@ int ProcessNdisStorageMgmt(CmdArgs& args) {
   return storage.Run(args.size() == 2 ? &args[1] : nullptr);
 }
 
+NdisCmdsProcessor* NdisOwner(MultipleCmdsProcessor* parent) { return dynamic_cast<NdisCmdsProcessor*>(parent); }
+
+// The cfg sub-words (word, usage, refusal, handler): the usage of a word
+// given joins the cfg usage; the VBD and iSCSI words are refused.
+const SubWordRow kNdisCfgWords[] = {
+    {"Advanced", kCfgUsageAdvanced.c_str(), nullptr, [](MultipleCmdsProcessor*, CmdArgs& args) -> int { return processAdvanced(args); }},
+    {"iSCSIBoot", kCfgUsageIscsiBoot, nullptr, &ProcessNdisIscsiBoot},
+    {"Resource", nullptr, "Command is valid for VBD NIC only\n", nullptr},
+    {"StorageMgmt", nullptr, nullptr, &ProcessNdisStorageMgmt},
+    {"iSCSIMgmt", nullptr, "Command is valid for iSCSI NIC only\n", nullptr},
+};
+
+int UnknownCfgWord(MultipleCmdsProcessor*, CmdArgs& args) {
+  LogPrintf(kColourError, "Unknown parameter %s\n", args.empty() ? "" : args[0].GetString());
+  return kCliStatusImproperUsage;
+}
+
+// A usage text of the context: once printed, the cfg sub-words given before
+// it no longer choose paragraphs.
+int NdisUsage(MultipleCmdsProcessor* parent, const char* text) {
+  LogPrintf(kColourHighlight, "%s", text);
+  if (NdisCmdsProcessor* owner = NdisOwner(parent)) owner->TakeCfgWordsGiven();
+  return 0;
+}
+
+// The cfg usage: without a NIC device nothing but 45, the sub-words given
+// kept for the next one; else the text with the paragraph of each sub-word
+// given since a usage text was last printed, in the rows' order.
+int NdisCfgUsage(MultipleCmdsProcessor* parent) {
+  if (AsNdis(cmds::SelectedObject()) == nullptr) return NdisCmdsProcessor::kStatusNoDataObject;
+  NdisCmdsProcessor* owner = NdisOwner(parent);
+  const uint32_t given = owner != nullptr ? owner->TakeCfgWordsGiven() : 0;
+  NdisString text(kNdisCfgUsageHead);
+  text += kCfgUsageTypingRules;
+  text += "\n";
+  for (size_t i = 0; i < std::size(kNdisCfgWords); ++i) {
+    if ((given & (1u << i)) == 0 || kNdisCfgWords[i].usage == nullptr) continue;
+    text += kNdisCfgWords[i].usage;
+    text += "\n";
+  }
+  LogPrintf(kColourHighlight, "%s", text.GetString());
+  return 0;
+}
+
+// The NIC device context's commands (word, id, help, usage, applies,
+// handler, words min/max, count status and text, hidden, flags, usage
+// routine, sub-words); the usage routines hold the texts.
+const CommandRow kNdisRows[] = {
+    {"info", 3, "display information about the selected NDIS device", nullptr, nullptr, &NdisCmdsProcessor::CmdInfo, 0,
+     kAnyWords, kCliStatusImproperUsage, nullptr, false, 0,
+     [](MultipleCmdsProcessor* parent, CmdArgs&) -> int { return NdisUsage(parent, kNdisInfoUsage); }, nullptr, 0},
+    {"cfg", 4, "configure the selected NDIS device", nullptr, nullptr, &NdisCmdsProcessor::CmdCfg, 1, kAnyWords,
+     kCliInvalidParameters, "Invalid Parameter. Parameter is too few.\n", false, 0,
+     [](MultipleCmdsProcessor* parent, CmdArgs&) -> int { return NdisCfgUsage(parent); }, kNdisCfgWords,
+     std::size(kNdisCfgWords)},
+    {"stats", 6, "display network statistics of the selected NDIS device", nullptr, nullptr,
+     &NdisCmdsProcessor::CmdStats, 0, kAnyWords, kCliStatusImproperUsage, nullptr, false, 0,
+     [](MultipleCmdsProcessor* parent, CmdArgs&) -> int { return NdisUsage(parent, kNdisStatsUsage); }, nullptr, 0},
+    {"networkdiag", 8, "run network diagnostic test on the selected NDIS device", nullptr,
+     &NdisCmdsProcessor::IsNetworkDiagCmdApplicable, &NdisCmdsProcessor::CmdNetworkDiag, 0, kAnyWords,
+     kCliStatusImproperUsage, nullptr, false, 0,
+     [](MultipleCmdsProcessor* parent, CmdArgs&) -> int { return NdisUsage(parent, kNetworkDiagUsage); }, nullptr, 0},
+    {"resetstats", 9, "reset the statistics", nullptr, nullptr, &NdisCmdsProcessor::CmdResetStats, 0, kAnyWords,
+     kCliStatusImproperUsage, nullptr, false, 0,
+     [](MultipleCmdsProcessor* parent, CmdArgs&) -> int { return NdisUsage(parent, kNdisResetStatsUsage); }, nullptr, 0},
+};
+
 }  // namespace
+
+// The cfg paragraphs that other contexts' cfg usages share (declared in the
+// header).
+const char kCfgUsageTypingRules[] =
+    "    All command/option/parameter/value are case insensitive.\r\n"
+    "    All parameter/key/value have to be specified within the double quotes.\r\n"
+    "    No space is allowed before or after the '=' in the \"parameter=value\"\r\n"
+    "    or the \"key=value\".\r\n";
+
+const char kCfgAdvancedShowForm[] =
+    "    - \"cfg Advanced\" : display all Advanced parameters and their \r\n"
+    "           current settings.\r\n";
+
+const char kCfgAdvancedDefaultForm[] =
+    "    - \"cfg Advanced default\" : set all Advanced parameters to their default values\r\n";
+
+const char kCfgAdvancedParameterForms[] =
+    "    - \"cfg Advanced parameter\" : display the current setting\r\n"
+    "           and all valid settings of the specified parameter.\r\n"
+    "    - \"cfg Advanced parameter=value\" : set the specified value\r\n"
+    "           to the specified parameter.\r\n"
+    "    Note:\r\n"
+    "    - parameter specified has to be one that are displayed by \"cfg Advanced\".\r\n"
+    "    - value specified has to be one of the valid settings of the parameter\r\n"
+    "      that are displayed in \"cfg Advanced parameter\".\r\n";
 
 NdisCmdsProcessor::NdisCmdsProcessor(MultipleCmdsProcessor* parent, TslyStringT<char> name,
         TslyStringT<char> param, TslyStringT<char> description, int id, int flags)
     : MultipleCmdsProcessor(parent, name.GetString(), param.GetString(), description.GetString(),
-                            false, id, flags) {
-  g_uNdisUsageFlags = 0;
-}
+                            false, id, flags) {}
 
 NdisCmdsProcessor::~NdisCmdsProcessor() = default;
+
+uint32_t NdisCmdsProcessor::TakeCfgWordsGiven() {
+  const uint32_t given = mCfgWordsGiven;
+  mCfgWordsGiven = 0;
+  return given;
+}
 
 int NdisCmdsProcessor::PreExecute(CmdArgs&) {
   return cmds::PreExecuteCheck({5, 6, 7}, kNdisContextMessage, "Failed to set selected adapter!\r\n",
@@ -243,17 +349,7 @@ int NdisCmdsProcessor::IsNotApplicable(CmdArgs& args) {
 }
 
 std::vector<CmdProcessor*>& NdisCmdsProcessor::GetCmdList() {
-  if (CreateCmdList()) {
-    AddOwnedCmd(cmds::MakeCommand(this, "info", 3, "display information about the selected NDIS device",
-                                  &CmdInfo, &Usage));
-    AddOwnedCmd(cmds::MakeCommand(this, "cfg", 4, "configure the selected NDIS device", &CmdCfg, &Usage));
-    AddOwnedCmd(cmds::MakeCommand(this, "stats", 6, "display network statistics of the selected NDIS device",
-                                  &CmdStats, &Usage));
-    AddOwnedCmd(cmds::MakeCommand(this, "networkdiag", 8,
-                                  "run network diagnostic test on the selected NDIS device",
-                                  &IsNetworkDiagCmdApplicable, &CmdNetworkDiag, &Usage));
-    AddOwnedCmd(cmds::MakeCommand(this, "resetstats", 9, "reset the statistics", &CmdResetStats, &Usage));
-  }
+  if (CreateCmdList()) AddCommandRows(this, kNdisRows);
   return *mpCmdList;
 }
 
@@ -310,11 +406,8 @@ int NdisCmdsProcessor::CmdInfo(MultipleCmdsProcessor*, CmdArgs& args) {
   return 0;
 }
 
-int NdisCmdsProcessor::CmdCfg(MultipleCmdsProcessor*, CmdArgs& args) {
-  if (args.empty()) {
-    LogPrintf(kColourError, "Invalid Parameter. Parameter is too few.\n");
-    return kCliInvalidParameters;
-  }
+int NdisCmdsProcessor::CmdCfg(MultipleCmdsProcessor* parent, CmdArgs& args) {
+  // Its row gives it one word at least.
   DataObject* object = cmds::SelectedObject();
   if (AsNdis(object) == nullptr) return kStatusNoDataObject;
   Host* host = nullptr;
@@ -323,31 +416,13 @@ int NdisCmdsProcessor::CmdCfg(MultipleCmdsProcessor*, CmdArgs& args) {
     LogPrintf(kColourError, "The user does not have sufficient privilege for this operation.\n");
     return kCliStatusNoPrivilege;
   }
-  const NdisString& keyword = args[0];
-  if (NdisSameNoCase(keyword, "Advanced")) {
-    g_uNdisUsageFlags |= kNdisUsageAdvanced;
-    return processAdvanced(args);
+  // The sub-word given, taken and not refused, chooses its paragraph of the
+  // usage texts to come.
+  NdisCmdsProcessor* owner = NdisOwner(parent);
+  for (size_t i = 0; owner != nullptr && !args.empty() && i < std::size(kNdisCfgWords); ++i) {
+    if (kNdisCfgWords[i].refusal == nullptr && NdisSameNoCase(args[0], kNdisCfgWords[i].word)) owner->mCfgWordsGiven |= 1u << i;
   }
-  if (NdisSameNoCase(keyword, "iSCSIBoot")) {
-    g_uNdisUsageFlags |= kUsageIscsiBoot;
-    if (args.size() >= 2 && IsHelpWord(args[1])) return kCliUsageRequested;
-    return ProcessNdisIscsiBoot(args);
-  }
-  if (NdisSameNoCase(keyword, "Resource")) {
-    LogPrintf(kColourError, "Command is valid for VBD NIC only\n");
-    return kCliInvalidContext;
-  }
-  if (NdisSameNoCase(keyword, "StorageMgmt")) {
-    g_uNdisUsageFlags |= kNdisUsageStorageMgmt;
-    if (args.size() >= 2 && IsHelpWord(args[1])) return kCliUsageRequested;
-    return ProcessNdisStorageMgmt(args);
-  }
-  if (NdisSameNoCase(keyword, "iSCSIMgmt")) {
-    LogPrintf(kColourError, "Command is valid for iSCSI NIC only\n");
-    return kCliInvalidContext;
-  }
-  LogPrintf(kColourError, "Unknown parameter %s\n", keyword.GetString());
-  return kCliStatusImproperUsage;
+  return RunSubWords(parent, args, kNdisCfgWords, &UnknownCfgWord);
 }
 
 int NdisCmdsProcessor::CmdNetworkDiag(MultipleCmdsProcessor*, CmdArgs& args) {
@@ -382,40 +457,15 @@ int NdisCmdsProcessor::CmdResetStats(MultipleCmdsProcessor*, CmdArgs&) {
   return kCliStatusFeatureNotSupported;
 }
 
-extern const char kNdisStatsUsage[];
-
-int NdisCmdsProcessor::Usage(MultipleCmdsProcessor* parent, CmdArgs&, unsigned int id) {
-  switch (id) {
-    case 0: {
-      CmdArgs none;
-      NdisCmdHelp(parent, none);
-      break;
-    }
-    case 3:
-      LogPrintf(kColourHighlight, "%s", kNdisInfoUsage);
-      break;
-    case 4: {
-      if (AsNdis(cmds::SelectedObject()) == nullptr) return kStatusNoDataObject;
-      NdisString text(kNdisCfgUsageHead);
-      text += "}\r\n";
-      text += kCfgUsageGeneral;
-      if ((g_uNdisUsageFlags & kNdisUsageAdvanced) != 0) text += kCfgUsageAdvanced;
-      if ((g_uNdisUsageFlags & kUsageIscsiBoot) != 0) text += kCfgUsageIscsiBoot;
-      LogPrintf(kColourHighlight, "%s", text.GetString());
-      break;
-    }
-    case 6:
-      LogPrintf(kColourHighlight, "%s", kNdisStatsUsage);
-      break;
-    case 8:
-      LogPrintf(kColourHighlight, "%s", kNetworkDiagUsage);
-      break;
-    case 9:
-      LogPrintf(kColourHighlight, "%s", kNdisResetStatsUsage);
-      break;
-    default:
-      return kCliStatusUnknownCommand;
+int NdisCmdsProcessor::Usage(MultipleCmdsProcessor* parent, CmdArgs& args, unsigned int id) {
+  if (id == 0) {
+    CmdArgs none;
+    NdisCmdHelp(parent, none);
+    if (NdisCmdsProcessor* owner = NdisOwner(parent)) owner->TakeCfgWordsGiven();
+    return 0;
   }
-  g_uNdisUsageFlags = 0;
-  return 0;
+  for (const CommandRow& row : kNdisRows) {
+    if (static_cast<unsigned int>(row.id) == id) return row.usageRun(parent, args);
+  }
+  return kCliStatusUnknownCommand;
 }

@@ -23,7 +23,14 @@ class NdisCmdsProcessor : public MultipleCmdsProcessor {
   static int CmdNetworkDiag(MultipleCmdsProcessor* parent, CmdArgs& args);
   static int CmdResetStats(MultipleCmdsProcessor* parent, CmdArgs& args);
   static int IsNetworkDiagCmdApplicable(MultipleCmdsProcessor* parent, CmdArgs& args);
+  // The usage of the command of the id (its row's), with its status (8 for
+  // an id without a command); id 0 lists the context's commands.
   static int Usage(MultipleCmdsProcessor* parent, CmdArgs& args, unsigned int id);
+
+  // The cfg sub-words given since a usage text was last printed (a bit for
+  // each of the cfg sub-word rows, by position), cleared: the cfg usage
+  // adds their paragraphs, and any usage text printed takes them.
+  uint32_t TakeCfgWordsGiven();
 
   // Statuses of the NIC commands beyond the shared ones.
   enum : int {
@@ -32,7 +39,19 @@ class NdisCmdsProcessor : public MultipleCmdsProcessor {
     kStatusNoDataObject = 45,
     kStatusIscsiBootDumpFailed = 1056,
   };
+
+ private:
+  uint32_t mCfgWordsGiven = 0;
 };
+
+// The paragraphs of the NIC device's cfg usage that the cfg usages of other
+// contexts share: how parameters, keys and values are typed, and the forms
+// of "cfg Advanced" (all parameters shown, all set to their defaults, one
+// shown or set, with the notes on both).
+extern const char kCfgUsageTypingRules[];
+extern const char kCfgAdvancedShowForm[];
+extern const char kCfgAdvancedDefaultForm[];
+extern const char kCfgAdvancedParameterForms[];
 
 // The link statistics' text of a link-state entry of a Zr4 device's
 // name/value counters (the name compared without regard to case): a decoded

@@ -20,21 +20,6 @@
 #include "TeamDisplays.h"
 #include "Utility.h"
 
-extern const char kNdisStatsUsage[];
-const char kNdisStatsUsage[] =
-    "Usage: stats [all | general | IEEE | custom | tarvos | switch | vf ]\r\n"
-    "    - 'general' : display the general information for the selected adapter.\r\n"
-    "    - 'IEEE'    : display IEEE statistics for the currently selected adapter.\r\n"
-    "    - 'custom'  : display the custom related statistics information.\r\n"
-    "    - 'tarvos'    : display the teaming related statistics information.\r\n"
-    "    - 'switch'  : display SRIOV switch statistics for the selected adapter.\r\n"
-    "    - 'vf'      : display SRIOV VF statistics for the selected adapter.\r\n"
-    "    - 'all'     : display all the statistical information for the \r\n"
-    "                  selected adapter.\r\n"
-    "    Note:\r\n"
-    "    - If the no parameter was specified, the stats command will \r\n"
-    "      display all the statistical information about the selected adapter.\r\n";
-
 namespace {
 
 typedef TslyStringT<char> NdisStatsString;

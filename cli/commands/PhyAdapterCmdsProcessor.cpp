@@ -8,7 +8,6 @@
 
 #include "AdapterDisplays.h"
 #include "AdvancedCxtInfo.h"
-#include "CfgUsageTexts.h"
 #include "CliConsole.h"
 #include "CliStatus.h"
 #include "CommandRows.h"
@@ -17,6 +16,7 @@
 #include "FunctionImp.h"
 #include "Host.h"
 #include "NamedFile.h"
+#include "NdisCmdsProcessor.h"
 #include "NicPartitionCxtInfo.h"
 #include "PhysicalAdapter.h"
 #include "PhysicalPort.h"
@@ -249,7 +249,8 @@ const char kAdapterUsageInfoUsage[] =
     "    - 'resource'  : display resource information for the selected adapter.\r\n"
     "    - 'all'       : display all the information for the selected adapter.\r\n";
 
-const char kAdapterUsageCfgUsage[] =
+// Joined once with the cfg paragraphs that the NIC device context keeps.
+const std::string kAdapterUsageCfgUsage = std::string(
     "Usage: cfg < Multi-Function [\"Multi-Function mode\" |\r\n"
     "                            { -[s|c|o] <filename> } |\r\n"
     "                            { -p port# [-f function#] <key> }]\r\n"
@@ -285,10 +286,9 @@ const char kAdapterUsageCfgUsage[] =
     "         \"TRELMO VIF Profile\"\r\n"
     "         \"TRELMO VIF Profile List\"\r\n"
     "Usage: cfg <Advanced [[default]|[parameter]|[parameter=value]]\r\n"
-    "    Get/set configuration parameters of the selected Port.\r\n"
-    CFG_USAGE_TYPING_RULES
-    "\n    Examples:\r\n"
-    CFG_ADVANCED_USAGE_FORMS
+    "    Get/set configuration parameters of the selected Port.\r\n") +
+    kCfgUsageTypingRules + "\n    Examples:\r\n" + kCfgAdvancedShowForm + kCfgAdvancedDefaultForm +
+    kCfgAdvancedParameterForms +
     "\nUsage: cfg < VLAN [\"VLAN Configuration\" |\r\n"
     "                   { -[s|c|o] <filename> }] >\r\n"
     "       display/save/set VLAN config of a selected\r\n"
@@ -311,7 +311,7 @@ const char kUpgradeUsage[] =
 const CommandRow kPhyAdapterRows[] = {
     {"info", 1, "display PhyAdapter information", kAdapterUsageInfoUsage, nullptr, &PhyAdapterCmdsProcessor::CmdInfo,
      0, kAnyWords, kCliStatusImproperUsage, nullptr, false, 0, nullptr, nullptr, 0},
-    {"cfg", 2, "display/configure multi-function config", kAdapterUsageCfgUsage, nullptr,
+    {"cfg", 2, "display/configure multi-function config", kAdapterUsageCfgUsage.c_str(), nullptr,
      &PhyAdapterCmdsProcessor::CmdCfg, 0, kAnyWords, kCliStatusImproperUsage, nullptr, false, 0, nullptr, nullptr, 0},
     {"upgrade", 3, "upgrade the firmwares on the adapter", kUpgradeUsage, nullptr, &PhyAdapterCmdsProcessor::CmdUpgrade,
      2, 2, kCliUsageRequested, nullptr, false, 0, nullptr, nullptr, 0},

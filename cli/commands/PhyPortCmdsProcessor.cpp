@@ -1,13 +1,13 @@
 // The commands of the port context (target types 16 and 5): information,
 // port-level advanced parameters, statistics and their reset, and the entries
 // of the self tests, the cable analysis and the boot configuration.
-#include "CfgUsageTexts.h"
 #include "PhyPortCmdsProcessor.h"
 
 #include "AdvancedCxtInfo.h"
 #include "CliConsole.h"
 #include "CliStatus.h"
 #include "CommandRows.h"
+#include "NdisCmdsProcessor.h"
 #include "NdisEEEInfoCxtInfo.h"
 #include "PhysicalAdapter.h"
 #include "PhysicalPort.h"
@@ -21,6 +21,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <iterator>
+#include <string>
 
 namespace {
 
@@ -53,14 +54,12 @@ const char kUsageInfo[] =
     "    - 'all'       : display all the information for the selected adapter.\r\n"
     "    - '-a'        : only applies to 'dcbx' or 'all' to display more\r\n"
     "                    DCBX advanced information.\r\n";
-const char kUsageCfg[] =
+// Joined once with the cfg paragraphs that the NIC device context keeps.
+const std::string kUsageCfg = std::string(
     "Usage: cfg {Advanced [[default]|[parameter]|[parameter=value]]\r\n"
-    "    Get/set configuration parameters of the selected Port.\r\n"
-    CFG_USAGE_TYPING_RULES
-    "\n"
-    "    Examples:\r\n"
-    CFG_ADVANCED_USAGE_FORMS
-    "\n";
+    "    Get/set configuration parameters of the selected Port.\r\n") +
+    kCfgUsageTypingRules + "\n    Examples:\r\n" + kCfgAdvancedShowForm + kCfgAdvancedDefaultForm +
+    kCfgAdvancedParameterForms + "\n";
 const char kUsageDiag[] =
     "Usage: diag { [-c REG ] [-c MII ] [-c EEP] [-c MEM] [-c CPU]\r\n"
     "\t\t[-c INT] [-c MACLB ] [-c PHYLB] [-c LED] } | [-c ALL]\r\n"
@@ -154,7 +153,7 @@ namespace {
 const CommandRow kPhyPortRows[] = {
     {"info", 1, "display information about the selected physical port device", kUsageInfo, nullptr, &PhyPortCmdsProcessor::CmdInfo, 0, kAnyWords,
      kCliStatusImproperUsage, nullptr, false, 0, nullptr, nullptr, 0},
-    {"cfg", 2, "configure the selected Physical Port device", kUsageCfg, nullptr, &PhyPortCmdsProcessor::CmdCfg, 0, kAnyWords,
+    {"cfg", 2, "configure the selected Physical Port device", kUsageCfg.c_str(), nullptr, &PhyPortCmdsProcessor::CmdCfg, 0, kAnyWords,
      kCliStatusImproperUsage, nullptr, false, 0, nullptr, nullptr, 0},
     {"diag", 3, "display diagnostic tests available on the selected PhyPort device", kUsageDiag, &PhyPortCmdsProcessor::IsDiagCmdApplicable, &PhyPortCmdsProcessor::CmdDiag, 0, kAnyWords,
      kCliStatusImproperUsage, nullptr, false, 0, nullptr, nullptr, 0},

@@ -1,4 +1,4 @@
-// The shared context checks, help lister and table helpers of the
+// The shared context checks, help lister and row applicability tests of the
 // target-kind command processors.
 #include "TargetKindCommon.h"
 
@@ -78,18 +78,6 @@ int ListCommandsOf(MultipleCmdsProcessor* parent, CmdArgs& args, const char* hea
     LogPrintf(kColourHighlight, "%s\r\n", entry->GetDescription().GetString());
   }
   return 0;
-}
-
-CmdProcessor* MakeCommand(MultipleCmdsProcessor* owner, const char* name, int id,
-                          const char* description, CmdCallback handler, CmdUsageCallback usage) {
-  return new CmdProcessor(owner, name, "", description, false, id, 0, handler, usage);
-}
-
-CmdProcessor* MakeCommand(MultipleCmdsProcessor* owner, const char* name, int id,
-                          const char* description, CmdCallback applicable, CmdCallback handler,
-                          CmdUsageCallback usage) {
-  return new CmdProcessor(owner, name, "", description, false, id, 0, nullptr, nullptr, applicable,
-                          handler, usage, nullptr);
 }
 
 int ReportUnavailable() {

@@ -1,7 +1,7 @@
 // What the target-kind command processors share: the context checks (the
 // current target type, the selection and its model object), the help
-// lister, the command-table helpers and the answer of a command whose work
-// this build cannot do yet.
+// lister, the applicability tests of the command rows and the answer of a
+// command whose work this build cannot do yet.
 #ifndef VTDM_CLI_COMMANDS_TARGET_KIND_COMMON_H
 #define VTDM_CLI_COMMANDS_TARGET_KIND_COMMON_H
 
@@ -46,15 +46,6 @@ int PreExecuteCheck(std::initializer_list<int> types, const char* contextMessage
 // parent's table that is allowed (flags 0, or bit 0 with -eng) and whose
 // applicability test answers 0 for args. Answers 0.
 int ListCommandsOf(MultipleCmdsProcessor* parent, CmdArgs& args, const char* header);
-
-// A command entry for a processor's table (the processor adds it with
-// AddOwnedCmd): empty switch word, not hidden, flags 0, parent owner.
-CmdProcessor* MakeCommand(MultipleCmdsProcessor* owner, const char* name, int id,
-                          const char* description, CmdCallback handler, CmdUsageCallback usage);
-// The same with an applicability test.
-CmdProcessor* MakeCommand(MultipleCmdsProcessor* owner, const char* name, int id,
-                          const char* description, CmdCallback applicable, CmdCallback handler,
-                          CmdUsageCallback usage);
 
 // A command whose work this build does not carry: prints the status text of
 // 16 ("Feature not supported for the NIC.") and answers 16. Nothing is

@@ -1,5 +1,4 @@
 // The commands of the virtual bus device context (target types 8 and 5).
-#include "CfgUsageTexts.h"
 
 #include <iterator>
 #include <string>
@@ -13,6 +12,7 @@
 #include "FunctionDisplays.h"
 #include "GorseResourceCxtInfo.h"
 #include "MorvikResourceCxtInfo.h"
+#include "NdisCmdsProcessor.h"
 #include "SriovDisplays.h"
 #include "StorageMgmt.h"
 #include "TargetKindCommon.h"
@@ -33,13 +33,13 @@ constexpr char kVbdInfoUsage[] =
     "    - 'vf'          : display SRIOV VF information for the selected adapter.\r\n"
     "    - 'all'         : display all the information for the selected adapter.\r\n";
 
-constexpr char kVbdCfgUsageHead[] =
+// Joined once with the typing rules that the NIC device context keeps.
+const std::string kVbdCfgUsageHead = std::string(
     "Usage: cfg {Advanced [[default]|[parameter]|[parameter=value]] | \r\n"
     "            Resource [[key]|[key=value]] | \r\n"
     "            StorageMgmt [[key]|[key=value]]}\r\n"
-    "    get/set configuration parameters of the selected VBD device.\r\n"
-    CFG_USAGE_TYPING_RULES
-    "\n";
+    "    get/set configuration parameters of the selected VBD device.\r\n") +
+    kCfgUsageTypingRules + "\n";
 
 constexpr char kCfgUsageResource[] =
     "    - \"cfg Resource\" : display all Resource Keys and their \r\n"
@@ -245,7 +245,7 @@ const SubWordRow kVbdCfgWords[] = {
 const CommandRow kVbdRows[] = {
     {"info", 0, "display information about the VBD device", kVbdInfoUsage, nullptr, &VbdCmdsProcessor::CmdInfo, 0,
      kAnyWords, kCliStatusImproperUsage, nullptr, false, 0, nullptr, nullptr, 0},
-    {"cfg", 1, "configure the VBD device", kVbdCfgUsageHead, nullptr, &VbdCmdsProcessor::CmdCfg, 0, kAnyWords,
+    {"cfg", 1, "configure the VBD device", kVbdCfgUsageHead.c_str(), nullptr, &VbdCmdsProcessor::CmdCfg, 0, kAnyWords,
      kCliStatusImproperUsage, nullptr, false, 0, nullptr, kVbdCfgWords, std::size(kVbdCfgWords)},
     {"stats", 2, "display statistics of the VBD device", kVbdStatsUsage, nullptr, &VbdCmdsProcessor::CmdStats, 0,
      kAnyWords, kCliStatusImproperUsage, nullptr, false, 0, nullptr, nullptr, 0},

@@ -214,8 +214,9 @@ namespace journey {
 namespace {
 
 // A command given the wrong number of words says so, answers 2 (1042 for
-// the iSCSI target's logout, 1049 for upgrade; the exit status keeps their
-// low eight bits, 18 and 25) and shows its usage; the handler never runs.
+// the iSCSI target's logout and the NIC device's cfg, 1049 for upgrade; the
+// exit status keeps their low eight bits, 18 and 25) and shows its usage;
+// the handler never runs.
 TEST(CommandCountJourney, AWrongWordCountShowsTheUsage) {
   Hosts& hosts = Hosts::Get();
   ASSERT_TRUE(hosts.ready());
@@ -248,6 +249,15 @@ TEST(CommandCountJourney, AWrongWordCountShowsTheUsage) {
        "Invalid Parameter. Parameter is too few.\n"
        "Usage: logout {-s <SessionId>} [-h <hostname>] \r\n"
        "     - logout operation will be performed on the specified session.\r\n"},
+      {Target("ndis", "bdf", "04:00.00"), "cfg", 1042 % 256,
+       "Invalid Parameter. Parameter is too few.\n"
+       "Usage: cfg {Advanced [[default]|[parameter]|[parameter=value]]\r\n"
+       "           | iSCSIBoot [[key]|[key=value]]}\r\n"
+       "    Get/set configuration parameters of the selected NDIS device.\r\n"
+       "    All command/option/parameter/value are case insensitive.\r\n"
+       "    All parameter/key/value have to be specified within the double quotes.\r\n"
+       "    No space is allowed before or after the '=' in the \"parameter=value\"\r\n"
+       "    or the \"key=value\".\r\n\n"},
       {Target("phyadapters", "bdf", "04:00"), "upgrade -mbi", 1049 % 256,
        "Usage: upgrade < -mbi {<filename>} >\r\nNOTE: It will Upgrade/Downgrade the FW Image forcefully.\r\n"},
   };
