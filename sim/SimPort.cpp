@@ -694,12 +694,26 @@ void SimPort::WriteReg(int bar, uint32_t offset, uint32_t value) {
   store(offset, value);
 }
 
+namespace {
+
+// The path of an image file of the adapter's folder, made in one piece: an
+// NVRAM transfer names its image a kilobyte at a time.
+std::string ImagePath(const std::string& dir, const char* file) {
+  const size_t n = strlen(file);
+  std::string path;
+  path.reserve(dir.size() + 1 + n);
+  path.append(dir).append(1, '/').append(file, n);
+  return path;
+}
+
+}  // namespace
+
 bool SimPort::ReadImage(const char* file, uint64_t offset, void* buf, size_t len) const {
-  return ReadRegion(names_->dir + "/" + file, offset, buf, len);
+  return ReadRegion(ImagePath(names_->dir, file), offset, buf, len);
 }
 
 bool SimPort::WriteImage(const char* file, uint64_t offset, const void* buf, size_t len) {
-  return WriteRegion(names_->dir + "/" + file, offset, buf, len);
+  return WriteRegion(ImagePath(names_->dir, file), offset, buf, len);
 }
 
 bool SimPort::Commit() {
