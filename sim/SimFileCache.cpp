@@ -12,6 +12,7 @@
 #include <mutex>
 #include <unordered_map>
 #include <unordered_set>
+#include <sys/mman.h>
 #include <sys/stat.h>
 #include <time.h>
 #include <unistd.h>
@@ -58,16 +59,40 @@ std::atomic<uint64_t> g_lastBatch{0};
 thread_local uint64_t t_batch = 0;
 thread_local int t_batchDepth = 0;
 
+// An image file a batch keeps open: its descriptor, the reads of it so far
+// and, after a few, its bytes mapped for reading.
+struct BatchFile {
+  int fd = -1;
+  uint64_t bytesRead = 0;
+  bool mapTried = false;
+  const uint8_t* map = nullptr;
+  size_t mapped = 0;
+};
+
+// Bytes of a file read in one batch after which it is mapped: a batch that
+// reads less reads it cheaper a piece at a time than it maps it.
+constexpr uint64_t kBytesBeforeMap = 64 * 1024;
+// Files up to this size are mapped with all their pages at once.
+constexpr size_t kPopulatedMapBytes = size_t{2} << 20;
+
+void CloseBatchFile(const BatchFile& f) {
+  if (f.map != nullptr) munmap(const_cast<uint8_t*>(f.map), f.mapped);
+  close(f.fd);
+}
+
 // What a batch keeps open and resolved; dropped whenever the batch changes.
 struct BatchKept {
-  std::unordered_map<std::string, int> fds;
+  std::unordered_map<std::string, BatchFile> fds;
   std::unordered_map<std::string, std::string> real;
   std::string root;  // the root whose folder rootFd holds
   int rootFd = -1;
   ~BatchKept() { Drop(); }
-  void Drop() {
-    for (const auto& f : fds) close(f.second);
+  void CloseFiles() {
+    for (const auto& f : fds) CloseBatchFile(f.second);
     fds.clear();
+  }
+  void Drop() {
+    CloseFiles();
     real.clear();
     if (rootFd >= 0) close(rootFd);
     rootFd = -1;
@@ -97,18 +122,49 @@ void RecheckFileBatch() {
   t_kept.Drop();
 }
 
-int BatchFd(const std::string& path) {
-  if (t_batch == 0) return -1;
+namespace {
+
+BatchFile* KeptBatchFile(const std::string& path) {
+  if (t_batch == 0) return nullptr;
   auto it = t_kept.fds.find(path);
-  if (it != t_kept.fds.end()) return it->second;
+  if (it != t_kept.fds.end()) return &it->second;
   int fd = OpenNoFollow(path, O_RDWR);
-  if (fd < 0) return -1;
-  if (t_kept.fds.size() >= 256) {  // a batch over many adapters: bound what stays open
-    for (const auto& f : t_kept.fds) close(f.second);
-    t_kept.fds.clear();
+  if (fd < 0) return nullptr;
+  // A batch over many adapters: bound what stays open.
+  if (t_kept.fds.size() >= 256) t_kept.CloseFiles();
+  BatchFile f;
+  f.fd = fd;
+  return &t_kept.fds.emplace(path, f).first->second;
+}
+
+}  // namespace
+
+int BatchFd(const std::string& path) {
+  const BatchFile* f = KeptBatchFile(path);
+  return f != nullptr ? f->fd : -1;
+}
+
+const uint8_t* BatchReadMap(const std::string& path, size_t len, size_t* mapped) {
+  *mapped = 0;
+  BatchFile* f = KeptBatchFile(path);
+  if (f == nullptr) return nullptr;
+  if (f->map == nullptr && !f->mapTried && (f->bytesRead += len) >= kBytesBeforeMap) {
+    f->mapTried = true;
+    struct stat st;
+    if (fstat(f->fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_size > 0) {
+      const size_t size = static_cast<size_t>(st.st_size);
+      // An NVRAM image is mapped whole at once: page by page, the faults
+      // cost more than the reads they spare.
+      const int populate = size <= kPopulatedMapBytes ? MAP_POPULATE : 0;
+      void* m = mmap(nullptr, size, PROT_READ, MAP_SHARED | populate, f->fd, 0);
+      if (m != MAP_FAILED) {
+        f->map = static_cast<const uint8_t*>(m);
+        f->mapped = size;
+      }
+    }
   }
-  t_kept.fds.emplace(path, fd);
-  return fd;
+  *mapped = f->mapped;
+  return f->map;
 }
 
 bool BatchRealPath(const std::string& path, std::string* real) {

@@ -66,6 +66,15 @@ void RecheckFileBatch();
 // kept until the batch ends or lets go; -1 outside a batch or when it cannot
 // be opened (the caller then opens the file itself).
 int BatchFd(const std::string& path);
+// In a batch, for a read of len bytes: the bytes of the image file at path
+// mapped for reading, once the batch has read enough of it (a dump reads a
+// megabyte of NVRAM a kilobyte at a time, each a read of its own otherwise);
+// null before, or outside a batch, or when it cannot be mapped (the caller
+// then reads the file). *mapped receives the bytes mapped: the file's size.
+// Writes still go to the file, and the mapping shows them. The mapping lasts
+// as long as the batch's descriptor; the adapter is locked meanwhile, and
+// its image files are made anew (truncated) only under its lock.
+const uint8_t* BatchReadMap(const std::string& path, size_t len, size_t* mapped);
 // realpath() of a path under a simulated root, kept for the batch (the links
 // of a simulated host do not change while its adapters are locked); outside a
 // batch resolved each time. False with errno set when it cannot be resolved.

@@ -100,10 +100,10 @@ std::atomic<int> g_keptRegionFds{0};
 // the image files of its two register windows once a request read or wrote
 // them: a discovery reads a few registers of every adapter, and opening the
 // window's file again in every batch cost more than the reads. A window's
-// file that holds the whole window is also mapped for reading, as a driver
-// maps its device's window: a register is then read without a system call
-// (writes still go to the file, and the mapping shows them, as it shows
-// those of other processes). An image file is only ever written in place,
+// file that holds the whole window is also mapped, as a driver maps its
+// device's window: a register is then read and written without a system
+// call (the file's pages are the mapping's, so other processes see the
+// writes at once, and this one theirs). An image file is only ever written in place,
 // and made anew (truncated) only under the adapter's lock; the adapter made
 // anew (its desc file changed) gets a new lock file and with it new
 // descriptors and mappings.
@@ -112,7 +112,7 @@ struct LockFile {
   ~LockFile() {
     close(fd);
     for (int bar = 0; bar < 2; ++bar) {
-      if (maps[bar] != nullptr) munmap(const_cast<uint8_t*>(maps[bar]), RegionSize(bar));
+      if (maps[bar] != nullptr) munmap(maps[bar], RegionSize(bar));
       if (regions[bar] >= 0) {
         close(regions[bar]);
         --g_keptRegionFds;
@@ -125,7 +125,7 @@ struct LockFile {
   std::mutex turn;       // the threads of the process take turns on the flock
   int regions[2] = {-1, -1};  // regs.bin and bar1.bin, used under the lock only
   // Their mappings (null: none), and whether one was tried.
-  const uint8_t* maps[2] = {nullptr, nullptr};
+  uint8_t* maps[2] = {nullptr, nullptr};
   bool mapTried[2] = {false, false};
 };
 
@@ -198,9 +198,9 @@ class PortLock {
     if (fd >= 0) ++g_keptRegionFds;
     return fd;
   }
-  // The window's file mapped for reading, kept with its descriptor; null
-  // when it is not kept or does not hold the whole window.
-  const uint8_t* RegionMap(int bar, const std::string& dir) {
+  // The window's file mapped, kept with its descriptor; null when it is not
+  // kept or does not hold the whole window.
+  uint8_t* RegionMap(int bar, const std::string& dir) {
     if (file_ == nullptr) return nullptr;
     const int i = bar == 1 ? 1 : 0;
     if (file_->mapTried[i]) return file_->maps[i];
@@ -210,11 +210,11 @@ class PortLock {
     struct stat st;
     if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || st.st_size < static_cast<off_t>(RegionSize(bar)))
       return nullptr;
-    void* m = mmap(nullptr, RegionSize(bar), PROT_READ, MAP_SHARED, fd, 0);
+    void* m = mmap(nullptr, RegionSize(bar), PROT_READ | PROT_WRITE, MAP_SHARED, fd, 0);
     // Registers are read here and there, never in a run: a read maps its own
     // page, not the megabytes the kernel would read ahead of it.
     if (m != MAP_FAILED) madvise(m, RegionSize(bar), MADV_RANDOM);
-    if (m != MAP_FAILED) file_->maps[i] = static_cast<const uint8_t*>(m);
+    if (m != MAP_FAILED) file_->maps[i] = static_cast<uint8_t*>(m);
     return file_->maps[i];
   }
 
@@ -637,10 +637,13 @@ uint32_t SimPort::ReadReg(int bar, uint32_t offset) const {
 
 void SimPort::WriteReg(int bar, uint32_t offset, uint32_t value) {
   if (offset > RegionSize(bar) - 4) return;
-  const int fd = lock_ != nullptr ? lock_->RegionFd(bar, names_->dir) : -1;
-  const std::string path = fd >= 0 ? std::string() : names_->dir + "/" + RegionFile(bar);
+  uint8_t* map = lock_ != nullptr ? lock_->RegionMap(bar, names_->dir) : nullptr;
+  const int fd = map == nullptr && lock_ != nullptr ? lock_->RegionFd(bar, names_->dir) : -1;
+  const std::string path = map != nullptr || fd >= 0 ? std::string() : names_->dir + "/" + RegionFile(bar);
   auto store = [&](uint32_t off, uint32_t v) {
-    if (fd >= 0)
+    if (map != nullptr)
+      memcpy(map + off, &v, sizeof v);
+    else if (fd >= 0)
       WriteRegionAt(fd, off, &v, 4);
     else
       WriteRegion(path, off, &v, 4);
@@ -691,12 +694,26 @@ void SimPort::WriteReg(int bar, uint32_t offset, uint32_t value) {
   store(offset, value);
 }
 
+namespace {
+
+// The path of an image file of the adapter's folder, made in one piece: an
+// NVRAM transfer names its image a kilobyte at a time.
+std::string ImagePath(const std::string& dir, const char* file) {
+  const size_t n = strlen(file);
+  std::string path;
+  path.reserve(dir.size() + 1 + n);
+  path.append(dir).append(1, '/').append(file, n);
+  return path;
+}
+
+}  // namespace
+
 bool SimPort::ReadImage(const char* file, uint64_t offset, void* buf, size_t len) const {
-  return ReadRegion(names_->dir + "/" + file, offset, buf, len);
+  return ReadRegion(ImagePath(names_->dir, file), offset, buf, len);
 }
 
 bool SimPort::WriteImage(const char* file, uint64_t offset, const void* buf, size_t len) {
-  return WriteRegion(names_->dir + "/" + file, offset, buf, len);
+  return WriteRegion(ImagePath(names_->dir, file), offset, buf, len);
 }
 
 bool SimPort::Commit() {

@@ -315,6 +315,14 @@ bool WriteRegionAt(int fd, uint64_t offset, const void* buf, size_t len) {
 }
 
 bool ReadRegion(const std::string& path, uint64_t offset, void* buf, size_t len) {
+  // A batch that reads the image again and again reads it where it is mapped.
+  size_t mapped = 0;
+  if (const uint8_t* m = BatchReadMap(path, len, &mapped)) {
+    if (offset <= mapped && len <= mapped - offset) {
+      memcpy(buf, m + offset, len);
+      return true;
+    }
+  }
   // A batch keeps the image open: a register is read a word at a time.
   const int kept = BatchFd(path);
   int fd = kept >= 0 ? kept : OpenNoFollow(path, O_RDONLY);

@@ -249,6 +249,16 @@ NamedFileRefusal ReadNamedFile(const std::string& path, std::string& out, size_t
     close(fd);
     return NamedFileRefusal::kTooLarge;
   }
+  // A regular file's bytes go into room made once for its size: grown a
+  // read at a time, the text was copied again and again.
+  if (S_ISREG(st.st_mode) && st.st_size > 0) {
+    try {
+      out.reserve(static_cast<size_t>(st.st_size));
+    } catch (const std::exception&) {
+      close(fd);
+      return NamedFileRefusal::kTooLarge;
+    }
+  }
   char buf[8192];
   why = NamedFileRefusal::kNone;
   for (;;) {

@@ -9,12 +9,16 @@
 
 #include <atomic>
 #include <cstdlib>
+#include <cstring>
 #include <fcntl.h>
+#include <linux/ethtool.h>
 #include <net/if.h>
 #include <sys/file.h>
 #include <sys/ioctl.h>
 #include <sys/wait.h>
 #include <thread>
+#include <unistd.h>
+#include <vector>
 
 namespace vtdm_test {
 namespace {
@@ -260,6 +264,61 @@ TEST(DriverBatch, ABatchKeepsOneSocketOpenUntilItEnds) {
   EXPECT_EQ(0, drv.Close(a));
   EXPECT_EQ(0, drv.Close(b));
   EXPECT_EQ(-1, drv.Close(a));
+}
+
+// One EEPROM request of the batch test: len bytes at offset read, or written
+// from data; the bytes read (empty when the request failed).
+std::vector<uint8_t> BatchEeprom(const std::string& ifname, uint32_t cmd, uint32_t offset, uint32_t len,
+                                 const uint8_t* data = nullptr) {
+  std::vector<uint8_t> buf = EthtoolBuf(cmd, sizeof(ethtool_eeprom) + len);
+  auto* e = reinterpret_cast<ethtool_eeprom*>(buf.data());
+  e->magic = cmd == ETHTOOL_SEEPROM ? 0x669955AAu : 0;
+  e->offset = offset;
+  e->len = len;
+  if (data != nullptr) memcpy(buf.data() + sizeof(ethtool_eeprom), data, len);
+  if (EthtoolErr(ifname, buf.data(), buf.size()) != 0) return {};
+  return std::vector<uint8_t>(buf.begin() + sizeof(ethtool_eeprom), buf.end());
+}
+
+// Bytes a forked child writes straight into the adapter's NVRAM image, past
+// the driver; true when it did.
+bool ChildWritesNvramImage(const std::string& ifname, off_t offset, const std::vector<uint8_t>& bytes) {
+  pid_t pid = fork();
+  if (pid == 0) {
+    const std::string path = vtdm::SimAdapterDir(vtdm::SysRoot(), ifname) + "/nvram.bin";
+    int fd = open(path.c_str(), O_WRONLY | O_CLOEXEC);
+    if (fd < 0) _exit(1);
+    const bool ok = pwrite(fd, bytes.data(), bytes.size(), offset) == static_cast<ssize_t>(bytes.size());
+    _exit(close(fd) == 0 && ok ? 0 : 2);
+  }
+  int status = 0;
+  if (pid < 0 || waitpid(pid, &status, 0) != pid) return false;
+  return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
+TEST(DriverBatch, ABatchReadingMuchOfAnNvramSeesEveryWriteMadeMeanwhile) {
+  ScopedFreshRoot fresh;
+  AddSimAdapter(SimDesc(SimFamily::kMorvik, "eth0", "0000:04:00.0"));
+  const uint32_t kChunk = 1024, kNvram = 0x100000;
+  std::vector<uint8_t> mine(kChunk), theirs(16), last(kChunk);
+  for (size_t i = 0; i < mine.size(); ++i) mine[i] = static_cast<uint8_t>(0x11 + i * 7);
+  for (size_t i = 0; i < theirs.size(); ++i) theirs[i] = static_cast<uint8_t>(0xA1 + i);
+  for (size_t i = 0; i < last.size(); ++i) last[i] = static_cast<uint8_t>(0x35 + i * 3);
+  {
+    vtdm::DriverBatch batch;
+    // A dump's first 256 KiB, a kilobyte at a time.
+    for (uint32_t at = 0; at < 256 * 1024; at += kChunk)
+      ASSERT_EQ(kChunk, BatchEeprom("eth0", ETHTOOL_GEEPROM, at, kChunk).size()) << at;
+    ASSERT_EQ(kChunk, BatchEeprom("eth0", ETHTOOL_SEEPROM, 0x40000, kChunk, mine.data()).size());
+    EXPECT_EQ(mine, BatchEeprom("eth0", ETHTOOL_GEEPROM, 0x40000, kChunk)) << "the batch's own write";
+    ASSERT_TRUE(ChildWritesNvramImage("eth0", 0x50010, theirs));
+    EXPECT_EQ(theirs, BatchEeprom("eth0", ETHTOOL_GEEPROM, 0x50010, 16)) << "another process's write";
+    ASSERT_EQ(kChunk, BatchEeprom("eth0", ETHTOOL_SEEPROM, kNvram - kChunk, kChunk, last.data()).size());
+    EXPECT_EQ(last, BatchEeprom("eth0", ETHTOOL_GEEPROM, kNvram - kChunk, kChunk)) << "the image's last bytes";
+    EXPECT_TRUE(BatchEeprom("eth0", ETHTOOL_GEEPROM, kNvram - 512, kChunk).empty()) << "past the end";
+  }
+  EXPECT_EQ(mine, BatchEeprom("eth0", ETHTOOL_GEEPROM, 0x40000, kChunk)) << "after the batch";
+  EXPECT_EQ(theirs, BatchEeprom("eth0", ETHTOOL_GEEPROM, 0x50010, 16));
 }
 
 }  // namespace

@@ -167,6 +167,21 @@ bool NextWord(const std::string& text, size_t* at, char (&word)[64]) {
   return n > 0;
 }
 
+// strtoul(word, nullptr, 16) of a word: a word of one to eight hexadecimal
+// digits (every byte of a dump) is read here, any other by strtoul.
+unsigned long HexWordValue(const char* word) {
+  unsigned long v = 0;
+  size_t i = 0;
+  for (; i < 9 && word[i] != '\0'; ++i) {
+    const char c = word[i];
+    const int d = c >= '0' && c <= '9' ? c - '0' : c >= 'a' && c <= 'f' ? c - 'a' + 10 : c >= 'A' && c <= 'F' ? c - 'A' + 10 : -1;
+    if (d < 0) break;
+    v = v << 4 | static_cast<unsigned long>(d);
+  }
+  if (i >= 1 && i <= 8 && word[i] == '\0') return v;
+  return strtoul(word, nullptr, 16);
+}
+
 void CopyName(char* dst, const std::string& src) {
   if (src.size() >= kDumpNameSize) return;  // never a cut name
   memcpy(dst, src.c_str(), src.size() + 1);
@@ -260,7 +275,7 @@ void SplitDumpText(const std::string& text, parsed_file_names* names, uint32_t r
   uint64_t word = 0, size = 0, length = 0;
   char token[64];
   while (NextWord(data, &at, token)) {
-    const uint32_t value = static_cast<uint32_t>(strtoul(token, nullptr, 16));
+    const uint32_t value = static_cast<uint32_t>(HexWordValue(token));
     if (word <= 2) {
       length += static_cast<uint64_t>(value & 0xFF) << (8 * word);
       if (word == 2) size = length + 4;
@@ -268,7 +283,7 @@ void SplitDumpText(const std::string& text, parsed_file_names* names, uint32_t r
       calculate_feature_and_engine(value);
       open_new_file(request);
     } else if (Requested(gSplit.feature, request)) {
-      if (FILE* f = CurrentFile()) fputc(static_cast<int>(value & 0xFF), f);
+      if (FILE* f = CurrentFile()) fputc_unlocked(static_cast<int>(value & 0xFF), f);
     }
     ++word;
     if (word == size && word > 3) {
