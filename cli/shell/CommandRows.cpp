@@ -2,6 +2,7 @@
 #include "CommandRows.h"
 
 #include "CliConsole.h"
+#include "CliMgmt.h"
 #include "CliStatus.h"
 
 namespace {
@@ -49,8 +50,10 @@ class RowCommand : public CmdProcessor {
 
   int Execute(CmdArgs& args) override {
     mSubWord = nullptr;
+    if ((mRow.countRules & kHelpWordsFirst) != 0 && !args.empty() && IsHelpWord(args[0])) return kCliUsageRequested;
     const int words = static_cast<int>(args.size());
-    if (words < mRow.minWords || (mRow.maxWords != kAnyWords && words > mRow.maxWords)) {
+    if (words < mRow.minWords || (mRow.maxWords != kAnyWords && words > mRow.maxWords) ||
+        ((mRow.countRules & kWordsInPairs) != 0 && words % 2 != 0)) {
       if (mRow.countText != nullptr) LogPrintf(kColourError, "%s", mRow.countText);
       return mRow.countStatus;
     }
