@@ -62,6 +62,8 @@ class RowCommand : public CmdProcessor {
     return mRow.handler(mpParent, args);
   }
 
+  const CommandRow& Row() const { return mRow; }
+
  private:
   const CommandRow& mRow;
   const SubWordRow* mSubWord = nullptr;
@@ -71,6 +73,11 @@ class RowCommand : public CmdProcessor {
 
 void AddCommandRows(MultipleCmdsProcessor* owner, const CommandRow* rows, size_t count) {
   for (size_t i = 0; i < count; ++i) owner->AddOwnedCmd(new RowCommand(owner, rows[i]));
+}
+
+const CommandRow* CommandRowOf(CmdProcessor* cmd) {
+  const RowCommand* row = dynamic_cast<const RowCommand*>(cmd);
+  return row != nullptr ? &row->Row() : nullptr;
 }
 
 int PrintRowUsage(MultipleCmdsProcessor* owner, const CommandRow* rows, size_t count, unsigned int id) {

@@ -99,6 +99,10 @@ int RunSubWords(MultipleCmdsProcessor* parent, CmdArgs& args, const SubWordRow (
   return RunSubWords(parent, args, rows, N, other);
 }
 
+// The row a command of a declared table was built from; null for any other
+// command.
+const CommandRow* CommandRowOf(CmdProcessor* cmd);
+
 // Prints the usage of the first row with the id (its usage routine or its
 // text); 0, or 8 (nothing printed) when no row has the id or the row has no
 // usage.

@@ -1,6 +1,7 @@
 // The routine of the declared command tables on a table of its own: the
 // count rules of a row (a help word answered with the usage before the
-// count is checked, words that come in pairs).
+// count is checked, words that come in pairs) and the row a command was
+// built from.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -84,6 +85,18 @@ TEST(CommandRows, CountRulesAnswerInTheirOrder) {
     EXPECT_EQ(c.status, status) << typed << " (" << c.words.size() << " words)";
     EXPECT_EQ(c.runs, gRowsRuns) << typed << " (" << c.words.size() << " words)";
   }
+}
+
+TEST(CommandRows, ACommandKnowsItsRow) {
+  RowsProcessor rows;
+  CmdArgs one = RowsWords({"one"});
+  EXPECT_EQ(&kRowsTable[1], CommandRowOf(rows.FindCmd(&rows, one)));
+  CmdArgs plain = RowsWords({"plain"});
+  EXPECT_EQ(&kRowsTable[2], CommandRowOf(rows.FindCmd(&rows, plain)));
+  // A command that no table declared, and none at all.
+  CmdProcessor other(&rows, "other", "", "", false, 9, 0);
+  EXPECT_EQ(nullptr, CommandRowOf(&other));
+  EXPECT_EQ(nullptr, CommandRowOf(nullptr));
 }
 
 }  // namespace
