@@ -12,7 +12,8 @@ class TargetItem;
 
 namespace iscsi_child {
 
-// "info": 1049 for a help word; else the display shown on the selection, 0.
+// "info": the display shown on the selection, 0 (a help word first is
+// answered from the row; other words are ignored).
 int Info(CmdArgs& args, bool (*show)(TargetItem* selection));
 // The words of the session statistics commands are those their rows allow:
 // none, or one session id.

@@ -15,8 +15,7 @@
 
 namespace iscsi_child {
 
-int Info(CmdArgs& args, bool (*show)(TargetItem* selection)) {
-  if (!args.empty() && IsHelpWord(args[0])) return kCliUsageRequested;
+int Info(CmdArgs&, bool (*show)(TargetItem* selection)) {
   TargetItem selection = cmds::CurrentSelection();
   show(&selection);
   return 0;
@@ -71,7 +70,7 @@ namespace {
 const CommandRow kIscsiPortalRows[] = {
     {"info", 1, "display iScsiPortal information", iscsi_child::kInfoUsage, nullptr,
      &iScsiPortalCmdsProcessor::CmdInfo, 0, kAnyWords, kCliStatusImproperUsage, nullptr, false, 0, nullptr, nullptr,
-     0},
+     0, kHelpWordsFirst},
     {"sessionstats", 2, "display session statistics for all or the selected session",
      iscsi_child::kSessionStatsUsage, nullptr, &iScsiPortalCmdsProcessor::CmdSessionStats, 0, 1,
      kCliStatusImproperUsage, iscsi_child::kSessionStatsWords, false, 0, nullptr, nullptr, 0, kHelpWordsFirst},

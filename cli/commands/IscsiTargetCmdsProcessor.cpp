@@ -76,7 +76,7 @@ const char kTargetTooFew[] = "Invalid Parameter. Parameter is too few.\n";
 const CommandRow kIscsiTargetRows[] = {
     {"info", 1, "display iSCSI Target information", iscsi_child::kInfoUsage, nullptr,
      &iScsiTargetCmdsProcessor::CmdInfo, 0, kAnyWords, kCliStatusImproperUsage, nullptr, false, 0, nullptr, nullptr,
-     0},
+     0, kHelpWordsFirst},
     {"sessionstats", 2, "display session network statistics of the selected iSCSI Target device",
      iscsi_child::kSessionStatsUsage, nullptr, &iScsiTargetCmdsProcessor::CmdSessionStats, 0, 1,
      kCliStatusImproperUsage, iscsi_child::kSessionStatsWords, false, 0, nullptr, nullptr, 0, kHelpWordsFirst},

@@ -270,6 +270,8 @@ TEST(CommandCountJourney, AWrongWordCountShowsTheUsage) {
        "Unexpected number of arguments.\r\n"
        "Usage: resetsessionstats [<sessionid>]\r\n    - reset statistics information of all sessions or\r\n"
        "    for a specified session by 'sessionid'\r\n"},
+      {Target("iscsitargets", "name", "iqn.2001-04.com.veltrin:storage.lun0"), "info -h all", 1049 % 256,
+       "Usage: info\r\n"},
       {Target("iscsitargets", "name", "iqn.2001-04.com.veltrin:storage.lun0"), "sessionstats /? 2", 1049 % 256,
        "Usage: sessionstats [<sessionid>]\r\n    - display statistics information of all sessions or\r\n"
        "    for a specified session by 'sessionid'\r\n"},
