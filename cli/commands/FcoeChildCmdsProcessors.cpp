@@ -16,9 +16,9 @@ namespace {
 
 constexpr const char kFcoeChildInfoUsage[] = "Usage: info\r\n";
 
+// A help word first is answered from the row; other words are ignored.
 template <class Display>
-int ShowSelection(CmdArgs& args) {
-  if (!args.empty() && IsHelpWord(args[0])) return kCliUsageRequested;
+int ShowSelection() {
   TargetItem selection = cmds::CurrentSelection();
   Display display(&selection);
   display.Display();
@@ -27,18 +27,18 @@ int ShowSelection(CmdArgs& args) {
 
 // The one command of each context (word, id, help, usage, applies,
 // handler, words min/max, count status and text, hidden, flags, usage
-// routine, sub-words).
+// routine, sub-words, count rules).
 const CommandRow kFcPortRows[] = {
     {"info", 1, "display FCPort information", kFcoeChildInfoUsage, nullptr, &FCPortCmdsProcessor::CmdInfo, 0,
-     kAnyWords, kCliStatusImproperUsage, nullptr, false, 0, nullptr, nullptr, 0},
+     kAnyWords, kCliStatusImproperUsage, nullptr, false, 0, nullptr, nullptr, 0, kHelpWordsFirst},
 };
 const CommandRow kFcoeTargetRows[] = {
     {"info", 1, "display FCoE target information", kFcoeChildInfoUsage, nullptr, &FcoeTargetCmdsProcessor::CmdInfo, 0,
-     kAnyWords, kCliStatusImproperUsage, nullptr, false, 0, nullptr, nullptr, 0},
+     kAnyWords, kCliStatusImproperUsage, nullptr, false, 0, nullptr, nullptr, 0, kHelpWordsFirst},
 };
 const CommandRow kLunRows[] = {
     {"info", 1, "display lun information", kFcoeChildInfoUsage, nullptr, &LunCmdsProcessor::CmdInfo, 0, kAnyWords,
-     kCliStatusImproperUsage, nullptr, false, 0, nullptr, nullptr, 0},
+     kCliStatusImproperUsage, nullptr, false, 0, nullptr, nullptr, 0, kHelpWordsFirst},
 };
 
 const InfoOnlyCmdsProcessor::Kind kFcPort = {
@@ -97,8 +97,8 @@ FCPortCmdsProcessor::FCPortCmdsProcessor(MultipleCmdsProcessor* parent, TslyStri
                                          int flags)
     : InfoOnlyCmdsProcessor(kFcPort, parent, name, param, description, id, flags) {}
 
-int FCPortCmdsProcessor::CmdInfo(MultipleCmdsProcessor*, CmdArgs& args) {
-  if (!args.empty() && IsHelpWord(args[0])) return kCliUsageRequested;
+// A help word first is answered from the row; other words are ignored.
+int FCPortCmdsProcessor::CmdInfo(MultipleCmdsProcessor*, CmdArgs&) {
   TargetItem selection = cmds::CurrentSelection();
   FCPortCxtInfo display(&selection);
   display.Display();
@@ -122,8 +122,8 @@ FcoeTargetCmdsProcessor::FcoeTargetCmdsProcessor(MultipleCmdsProcessor* parent, 
                                                  int id, int flags)
     : InfoOnlyCmdsProcessor(kFcoeTarget, parent, name, param, description, id, flags) {}
 
-int FcoeTargetCmdsProcessor::CmdInfo(MultipleCmdsProcessor*, CmdArgs& args) {
-  return ShowSelection<FCoETargetCxtInfo>(args);
+int FcoeTargetCmdsProcessor::CmdInfo(MultipleCmdsProcessor*, CmdArgs&) {
+  return ShowSelection<FCoETargetCxtInfo>();
 }
 
 // ---- LUN
@@ -132,4 +132,4 @@ LunCmdsProcessor::LunCmdsProcessor(MultipleCmdsProcessor* parent, TslyStringT<ch
                                    TslyStringT<char> param, TslyStringT<char> description, int id, int flags)
     : InfoOnlyCmdsProcessor(kLun, parent, name, param, description, id, flags) {}
 
-int LunCmdsProcessor::CmdInfo(MultipleCmdsProcessor*, CmdArgs& args) { return ShowSelection<LunInfoCxtInfo>(args); }
+int LunCmdsProcessor::CmdInfo(MultipleCmdsProcessor*, CmdArgs&) { return ShowSelection<LunInfoCxtInfo>(); }

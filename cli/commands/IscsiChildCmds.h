@@ -12,16 +12,19 @@ class TargetItem;
 
 namespace iscsi_child {
 
-// "info": 1049 for a help word; else the display shown on the selection, 0.
+// "info": the display shown on the selection, 0 (a help word first is
+// answered from the row; other words are ignored).
 int Info(CmdArgs& args, bool (*show)(TargetItem* selection));
-// 1049 for a help word, 2 with its text for more than one word, else 0.
-int SessionStatsWords(CmdArgs& args);
+// The words of the session statistics commands are those their rows allow:
+// none, or one session id.
 int SessionStats(CmdArgs& args);
 // Resets the counters of the sessions (of the one named by the word).
 int ResetSessionStats(CmdArgs& args, const std::vector<DataObject*>& sessions);
 
-// The usage texts of the shared commands.
+// The usage texts of the shared commands, and the text of a wrong count of
+// the session statistics commands.
 extern const char kInfoUsage[];
+extern const char kSessionStatsWords[];
 extern const char kSessionStatsUsage[];
 extern const char kResetSessionStatsUsage[];
 

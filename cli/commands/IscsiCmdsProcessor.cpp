@@ -12,6 +12,7 @@
 #include "DataObject.h"
 #include "Function.h"
 #include "Host.h"
+#include "IscsiChildCmds.h"
 #include "IscsiDisplays.h"
 #include "IscsiMgmtCfg.h"
 #include "Storage.h"
@@ -198,7 +199,9 @@ int IscsiUsage(const char* text, bool iface) {
 
 // The iSCSI context's commands (word, id, help, usage, applies, handler,
 // words min/max, count status and text, hidden, flags, usage routine,
-// sub-words); the usage routines hold the texts.
+// sub-words, count rules); the usage routines hold the texts. pingtest's
+// most words depend on the host's system: its handler counts them after
+// the system's check.
 const CommandRow kIscsiRows[] = {
     {"info", 1, "display information about the selected iSCSI device", nullptr, nullptr, &IscsiCmdsProcessor::CmdInfo, 0, kAnyWords,
      kCliStatusImproperUsage, nullptr, false, 0,
@@ -212,18 +215,21 @@ const CommandRow kIscsiRows[] = {
     {"sessions", 4, "display list of iSCSI sessions available on the selected iSCSI device", nullptr, nullptr, &IscsiCmdsProcessor::CmdSessions, 0, kAnyWords,
      kCliStatusImproperUsage, nullptr, false, 0,
      [](MultipleCmdsProcessor*, CmdArgs&) -> int { return IscsiUsage(kSessionsUsage, false); }, nullptr, 0},
-    {"sessionstats", 5, "display session statistics for all or the selected session", nullptr, nullptr, &IscsiCmdsProcessor::CmdSessionStats, 0, kAnyWords,
-     kCliStatusImproperUsage, nullptr, false, 0,
-     [](MultipleCmdsProcessor*, CmdArgs&) -> int { return IscsiUsage(kIscsiSessionStatsUsage, false); }, nullptr, 0},
+    {"sessionstats", 5, "display session statistics for all or the selected session", nullptr, nullptr, &IscsiCmdsProcessor::CmdSessionStats, 0, 1,
+     kCliStatusImproperUsage, iscsi_child::kSessionStatsWords, false, 0,
+     [](MultipleCmdsProcessor*, CmdArgs&) -> int { return IscsiUsage(kIscsiSessionStatsUsage, false); }, nullptr, 0,
+     kHelpWordsFirst},
     {"resetstats", 6, "reset the statistics", nullptr, nullptr, &IscsiCmdsProcessor::CmdResetStats, 0, kAnyWords,
      kCliStatusImproperUsage, nullptr, false, 0,
      [](MultipleCmdsProcessor*, CmdArgs&) -> int { return IscsiUsage(kIscsiUsageResetStatsUsage, false); }, nullptr, 0},
-    {"resetsessionstats", 7, "reset the session statistics", nullptr, nullptr, &IscsiCmdsProcessor::CmdResetSessionStats, 0, kAnyWords,
-     kCliStatusImproperUsage, nullptr, false, 0,
-     [](MultipleCmdsProcessor*, CmdArgs&) -> int { return IscsiUsage(kIscsiResetSessionStatsUsage, false); }, nullptr, 0},
-    {"pingtest", 8, "run ping test", nullptr, nullptr, &IscsiCmdsProcessor::CmdRunPingTest, 0, kAnyWords,
-     kCliStatusImproperUsage, nullptr, false, 0,
-     [](MultipleCmdsProcessor*, CmdArgs&) -> int { return IscsiUsage(kPingTestUsage, false); }, nullptr, 0},
+    {"resetsessionstats", 7, "reset the session statistics", nullptr, nullptr, &IscsiCmdsProcessor::CmdResetSessionStats, 0, 1,
+     kCliStatusImproperUsage, iscsi_child::kSessionStatsWords, false, 0,
+     [](MultipleCmdsProcessor*, CmdArgs&) -> int { return IscsiUsage(kIscsiResetSessionStatsUsage, false); }, nullptr, 0,
+     kHelpWordsFirst},
+    {"pingtest", 8, "run ping test", nullptr, nullptr, &IscsiCmdsProcessor::CmdRunPingTest, 1, kAnyWords,
+     kCliUsageRequested, nullptr, false, 0,
+     [](MultipleCmdsProcessor*, CmdArgs&) -> int { return IscsiUsage(kPingTestUsage, false); }, nullptr, 0,
+     kHelpWordsFirst},
     {"login", 9, "establishes a login session to the target", nullptr, &IscsiCmdsProcessor::IsIsiciMngrCmdApplicable, &IscsiCmdsProcessor::CmdLogin, 0, kAnyWords,
      kCliStatusImproperUsage, nullptr, false, 0,
      [](MultipleCmdsProcessor*, CmdArgs&) -> int { return IscsiUsage(kLoginUsage.c_str(), false); }, nullptr, 0},
@@ -310,7 +316,6 @@ int IscsiCmdsProcessor::CmdCfg(MultipleCmdsProcessor*, CmdArgs& args) {
 }
 
 int IscsiCmdsProcessor::CmdRunPingTest(MultipleCmdsProcessor*, CmdArgs& args) {
-  if (args.empty() || IsHelpWord(args[0])) return kCliUsageRequested;
   DataObject* device = cmds::SelectedObject();
   OSVersionInfo info;
   const bool known = SystemInfoOf(device, info);

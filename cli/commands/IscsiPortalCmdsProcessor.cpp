@@ -15,25 +15,15 @@
 
 namespace iscsi_child {
 
-int Info(CmdArgs& args, bool (*show)(TargetItem* selection)) {
-  if (!args.empty() && IsHelpWord(args[0])) return kCliUsageRequested;
+int Info(CmdArgs&, bool (*show)(TargetItem* selection)) {
   TargetItem selection = cmds::CurrentSelection();
   show(&selection);
   return 0;
 }
 
-int SessionStatsWords(CmdArgs& args) {
-  if (!args.empty() && IsHelpWord(args[0])) return kCliUsageRequested;
-  if (args.size() > 1) {
-    LogPrintf(kColourError, "Unexpected number of arguments.\r\n");
-    return kCliStatusImproperUsage;
-  }
-  return 0;
-}
+const char kSessionStatsWords[] = "Unexpected number of arguments.\r\n";
 
 int SessionStats(CmdArgs& args) {
-  const int status = SessionStatsWords(args);
-  if (status != 0) return status;
   TargetItem selection = cmds::CurrentSelection();
   IscsiSessionStatCxtInfo display(&selection);
   if (args.empty()) display.Display();
@@ -42,8 +32,6 @@ int SessionStats(CmdArgs& args) {
 }
 
 int ResetSessionStats(CmdArgs& args, const std::vector<DataObject*>& sessions) {
-  const int status = SessionStatsWords(args);
-  if (status != 0) return status;
   bool matched = false;
   for (DataObject* object : sessions) {
     iSCSISession* session = static_cast<iSCSISession*>(object);
@@ -78,17 +66,17 @@ namespace {
 
 // The portal context's commands (word, id, help, usage, applies, handler,
 // words min/max, count status and text, hidden, flags, usage routine,
-// sub-words).
+// sub-words, count rules).
 const CommandRow kIscsiPortalRows[] = {
     {"info", 1, "display iScsiPortal information", iscsi_child::kInfoUsage, nullptr,
      &iScsiPortalCmdsProcessor::CmdInfo, 0, kAnyWords, kCliStatusImproperUsage, nullptr, false, 0, nullptr, nullptr,
-     0},
+     0, kHelpWordsFirst},
     {"sessionstats", 2, "display session statistics for all or the selected session",
-     iscsi_child::kSessionStatsUsage, nullptr, &iScsiPortalCmdsProcessor::CmdSessionStats, 0, kAnyWords,
-     kCliStatusImproperUsage, nullptr, false, 0, nullptr, nullptr, 0},
+     iscsi_child::kSessionStatsUsage, nullptr, &iScsiPortalCmdsProcessor::CmdSessionStats, 0, 1,
+     kCliStatusImproperUsage, iscsi_child::kSessionStatsWords, false, 0, nullptr, nullptr, 0, kHelpWordsFirst},
     {"resetsessionstats", 3, "reset the ssession tatistics", iscsi_child::kResetSessionStatsUsage, nullptr,
-     &iScsiPortalCmdsProcessor::CmdResetSessionStats, 0, kAnyWords, kCliStatusImproperUsage, nullptr, false, 0,
-     nullptr, nullptr, 0},
+     &iScsiPortalCmdsProcessor::CmdResetSessionStats, 0, 1, kCliStatusImproperUsage, iscsi_child::kSessionStatsWords,
+     false, 0, nullptr, nullptr, 0, kHelpWordsFirst},
 };
 
 }  // namespace

@@ -29,14 +29,6 @@ iSCSI* IscsiStatsSelectedDevice(TargetItem& selection) {
   return object != nullptr && object->GetType() == kObjIscsi ? static_cast<iSCSI*>(object) : nullptr;
 }
 
-// The words of "sessionstats" and "resetsessionstats": nothing, or one
-// session id. Answers 0 to go on.
-int SessionIdWords(CmdArgs& args) {
-  if (!args.empty() && IsHelpWord(args[0])) return kCliUsageRequested;
-  if (args.size() > 1) return UnexpectedArguments();
-  return 0;
-}
-
 // The device's session table: the identifier and name of every session
 // still reported whose counters can be read.
 void ShowIscsiSessions(iSCSI* device) {
@@ -129,9 +121,8 @@ int IscsiCmdsProcessor::CmdSessions(MultipleCmdsProcessor*, CmdArgs&) {
   return 0;
 }
 
+// Its row gives it no word or one session id.
 int IscsiCmdsProcessor::CmdSessionStats(MultipleCmdsProcessor*, CmdArgs& args) {
-  const int status = SessionIdWords(args);
-  if (status != 0) return status;
   TargetItem selection = cmds::CurrentSelection();
   IscsiSessionStatCxtInfo display(&selection);
   if (args.empty())
@@ -149,8 +140,6 @@ int IscsiCmdsProcessor::CmdResetStats(MultipleCmdsProcessor*, CmdArgs&) {
 
 // An id names a session by "%llu" of its 64-bit identifier.
 int IscsiCmdsProcessor::CmdResetSessionStats(MultipleCmdsProcessor*, CmdArgs& args) {
-  const int status = SessionIdWords(args);
-  if (status != 0) return status;
   TargetItem selection = cmds::CurrentSelection();
   iSCSI* device = IscsiStatsSelectedDevice(selection);
   std::vector<DataObject*> sessions;

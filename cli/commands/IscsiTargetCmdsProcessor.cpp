@@ -73,17 +73,17 @@ const char kTargetTooFew[] = "Invalid Parameter. Parameter is too few.\n";
 
 // The target context's commands (word, id, help, usage, applies, handler,
 // words min/max, count status and text, hidden, flags, usage routine,
-// sub-words).
+// sub-words, count rules).
 const CommandRow kIscsiTargetRows[] = {
     {"info", 1, "display iSCSI Target information", iscsi_child::kInfoUsage, nullptr,
      &iScsiTargetCmdsProcessor::CmdInfo, 0, kAnyWords, kCliStatusImproperUsage, nullptr, false, 0, nullptr, nullptr,
-     0},
+     0, kHelpWordsFirst},
     {"sessionstats", 2, "display session network statistics of the selected iSCSI Target device",
-     iscsi_child::kSessionStatsUsage, nullptr, &iScsiTargetCmdsProcessor::CmdSessionStats, 0, kAnyWords,
-     kCliStatusImproperUsage, nullptr, false, 0, nullptr, nullptr, 0},
+     iscsi_child::kSessionStatsUsage, nullptr, &iScsiTargetCmdsProcessor::CmdSessionStats, 0, 1,
+     kCliStatusImproperUsage, iscsi_child::kSessionStatsWords, false, 0, nullptr, nullptr, 0, kHelpWordsFirst},
     {"resetsessionstats", 3, "reset the session statistics", iscsi_child::kResetSessionStatsUsage, nullptr,
-     &iScsiTargetCmdsProcessor::CmdResetSessionStats, 0, kAnyWords, kCliStatusImproperUsage, nullptr, false, 0,
-     nullptr, nullptr, 0},
+     &iScsiTargetCmdsProcessor::CmdResetSessionStats, 0, 1, kCliStatusImproperUsage, iscsi_child::kSessionStatsWords,
+     false, 0, nullptr, nullptr, 0, kHelpWordsFirst},
     {"removepersistenttarget", 4, "remove persistency for the target", kRemovePersistentTargetUsage, nullptr,
      &iScsiTargetCmdsProcessor::CmdRemovePersistentTarget, 1, kAnyWords, kCliInvalidParameters, kTargetTooFew, false,
      0, nullptr, nullptr, 0},

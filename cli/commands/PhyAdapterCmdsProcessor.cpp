@@ -307,14 +307,15 @@ const char kUpgradeUsage[] =
 
 // The adapter context's commands (word, id, help, usage, applies, handler,
 // words min/max, count status and text, hidden, flags, usage routine,
-// sub-words).
+// sub-words, count rules).
 const CommandRow kPhyAdapterRows[] = {
     {"info", 1, "display PhyAdapter information", kAdapterUsageInfoUsage, nullptr, &PhyAdapterCmdsProcessor::CmdInfo,
      0, kAnyWords, kCliStatusImproperUsage, nullptr, false, 0, nullptr, nullptr, 0},
     {"cfg", 2, "display/configure multi-function config", kAdapterUsageCfgUsage.c_str(), nullptr,
-     &PhyAdapterCmdsProcessor::CmdCfg, 0, kAnyWords, kCliStatusImproperUsage, nullptr, false, 0, nullptr, nullptr, 0},
+     &PhyAdapterCmdsProcessor::CmdCfg, 1, kAnyWords, kCliUsageRequested, nullptr, false, 0, nullptr, nullptr, 0,
+     kHelpWordsFirst},
     {"upgrade", 3, "upgrade the firmwares on the adapter", kUpgradeUsage, nullptr, &PhyAdapterCmdsProcessor::CmdUpgrade,
-     2, 2, kCliUsageRequested, nullptr, false, 0, nullptr, nullptr, 0},
+     2, 2, kCliUsageRequested, nullptr, false, 0, nullptr, nullptr, 0, kHelpWordsFirst},
 };
 
 }  // namespace
@@ -349,8 +350,8 @@ int PhyAdapterCmdsProcessor::CmdInfo(MultipleCmdsProcessor*, CmdArgs& args) {
   return 0;
 }
 
+// Its row gives it one word at least, none asking for help.
 int PhyAdapterCmdsProcessor::CmdCfg(MultipleCmdsProcessor*, CmdArgs& args) {
-  if (args.empty() || IsHelpWord(args[0])) return kCliUsageRequested;
   TargetItem selection = cmds::CurrentSelection();
   PhysicalAdapter* adapter = AdapterOf(selection);
   if (adapter == nullptr) {
@@ -382,8 +383,7 @@ int PhyAdapterCmdsProcessor::CmdCfg(MultipleCmdsProcessor*, CmdArgs& args) {
 }
 
 int PhyAdapterCmdsProcessor::CmdUpgrade(MultipleCmdsProcessor*, CmdArgs& args) {
-  // Its row gives it exactly two words.
-  if (IsHelpWord(args[0])) return kCliUsageRequested;
+  // Its row gives it exactly two words, the first asking for no help.
   if (!(args[0] == "-mbi")) {
     LogPrintf(kColourError, " Only MBI type is supported.\r\n");
     return kCliUsageRequested;

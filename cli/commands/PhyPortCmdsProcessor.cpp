@@ -35,7 +35,7 @@ struct DiagWord {
 };
 constexpr DiagWord kDiagWords[] = {{"REG", 0x1},  {"MII", 0x2},    {"EEP", 0x4},    {"MEM", 0x8},  {"CPU", 0x10},
                                    {"INT", 0x20}, {"MACLB", 0x40}, {"PHYLB", 0x80}, {"LED", 0x100}};
-constexpr size_t kMaxDiagWords = 24;
+constexpr int kMaxDiagWords = 24;
 constexpr uint32_t kMacLoopbackBit = 0x40;
 
 const char kPhyPortHelpHeader[] =
@@ -149,22 +149,22 @@ namespace {
 
 // The port context's commands (word, id, help, usage, applies, handler,
 // words min/max, count status and text, hidden, flags, usage routine,
-// sub-words).
+// sub-words, count rules).
 const CommandRow kPhyPortRows[] = {
     {"info", 1, "display information about the selected physical port device", kUsageInfo, nullptr, &PhyPortCmdsProcessor::CmdInfo, 0, kAnyWords,
      kCliStatusImproperUsage, nullptr, false, 0, nullptr, nullptr, 0},
     {"cfg", 2, "configure the selected Physical Port device", kUsageCfg.c_str(), nullptr, &PhyPortCmdsProcessor::CmdCfg, 0, kAnyWords,
      kCliStatusImproperUsage, nullptr, false, 0, nullptr, nullptr, 0},
-    {"diag", 3, "display diagnostic tests available on the selected PhyPort device", kUsageDiag, &PhyPortCmdsProcessor::IsDiagCmdApplicable, &PhyPortCmdsProcessor::CmdDiag, 0, kAnyWords,
-     kCliStatusImproperUsage, nullptr, false, 0, nullptr, nullptr, 0},
+    {"diag", 3, "display diagnostic tests available on the selected PhyPort device", kUsageDiag, &PhyPortCmdsProcessor::IsDiagCmdApplicable, &PhyPortCmdsProcessor::CmdDiag, 0, kMaxDiagWords,
+     kCliInvalidParameters, kBadDiagWords, false, 0, nullptr, nullptr, 0, kHelpWordsFirst | kWordsInPairs},
     {"stats", 4, "display network statistics of the selected PhyPort device", kUsageStats, nullptr, &PhyPortCmdsProcessor::CmdStats, 0, kAnyWords,
      kCliStatusImproperUsage, nullptr, false, 0, nullptr, nullptr, 0},
     {"resetstats", 5, "reset the statistics", kUsageResetStats, nullptr, &PhyPortCmdsProcessor::CmdResetStats, 0, kAnyWords,
      kCliStatusImproperUsage, nullptr, false, 0, nullptr, nullptr, 0},
     {"bootcfg", 6, "run boot cfg on the selected Physical port device", kUsageBootCfg, nullptr, &PhyPortCmdsProcessor::CmdBootCfg, 0, kAnyWords,
      kCliStatusImproperUsage, nullptr, false, 0, nullptr, nullptr, 0},
-    {"cablediag", 7, "run cable analysis test on the selected PhyPort device", kUsageCableDiag, &PhyPortCmdsProcessor::IsCableDiagCmdApplicable, &PhyPortCmdsProcessor::CmdCableDiag, 0, kAnyWords,
-     kCliStatusImproperUsage, nullptr, false, 0, nullptr, nullptr, 0},
+    {"cablediag", 7, "run cable analysis test on the selected PhyPort device", kUsageCableDiag, &PhyPortCmdsProcessor::IsCableDiagCmdApplicable, &PhyPortCmdsProcessor::CmdCableDiag, 0, 0,
+     kCliInvalidParameters, kBadDiagWords, false, 0, nullptr, nullptr, 0, kHelpWordsFirst},
 };
 
 }  // namespace
@@ -269,12 +269,8 @@ int PhyPortCmdsProcessor::CmdCfg(MultipleCmdsProcessor* /*parent*/, CmdArgs& arg
   return processAdvanced(args);
 }
 
+// Its row gives it option and value pairs, kMaxDiagWords words at most.
 int PhyPortCmdsProcessor::CmdDiag(MultipleCmdsProcessor* /*parent*/, CmdArgs& args) {
-  if (!args.empty() && IsHelpWord(args[0])) return kCliUsageRequested;
-  if (args.size() % 2 != 0 || args.size() > kMaxDiagWords) {
-    LogPrintf(kColourError, "%s", kBadDiagWords);
-    return kCliInvalidParameters;
-  }
   TargetItem selection = cmds::CurrentSelection();
   PhysicalPort* port = AsPort(selection.GetDataObject());
   PhysicalPortDiagTestCxtInfo tests(&selection);
@@ -360,12 +356,8 @@ int PhyPortCmdsProcessor::CmdResetStats(MultipleCmdsProcessor* /*parent*/, CmdAr
   return 0;
 }
 
-int PhyPortCmdsProcessor::CmdCableDiag(MultipleCmdsProcessor* /*parent*/, CmdArgs& args) {
-  if (!args.empty()) {
-    if (IsHelpWord(args[0])) return kCliUsageRequested;
-    LogPrintf(kColourError, "%s", kBadDiagWords);
-    return kCliInvalidParameters;
-  }
+// Its row gives it no word.
+int PhyPortCmdsProcessor::CmdCableDiag(MultipleCmdsProcessor* /*parent*/, CmdArgs&) {
   TargetItem selection = cmds::CurrentSelection();
   PhysicalPortCableAnalysisCxtInfo(&selection).Display();
   return 0;

@@ -140,7 +140,7 @@ namespace {
 
 // The team context's commands (word, id, help, usage, applies, handler,
 // words min/max, count status and text, hidden, flags, usage routine,
-// sub-words).
+// sub-words, count rules).
 const CommandRow kTeamRows[] = {
     {"add", 1, "add a team to the system from a file", kTeamUsageAdd, nullptr, &TeamCmdsProcessor::CmdAdd, 0, kAnyWords,
      kCliStatusImproperUsage, nullptr, false, 0, nullptr, nullptr, 0},
@@ -152,8 +152,8 @@ const CommandRow kTeamRows[] = {
      kCliStatusImproperUsage, nullptr, false, 0, nullptr, nullptr, 0},
     {"unassigned", 6, "display adapters that are not yet part of a team", kTeamUsageUnassigned, nullptr, &TeamCmdsProcessor::CmdUnassigned, 0, kAnyWords,
      kCliStatusImproperUsage, nullptr, false, 0, nullptr, nullptr, 0},
-    {"info", 0, "display information about the selected team", kTeamUsageInfo, &TeamCmdsProcessor::IsCmdApplicable, &TeamCmdsProcessor::CmdInfo, 0, kAnyWords,
-     kCliStatusImproperUsage, nullptr, false, 0, nullptr, nullptr, 0},
+    {"info", 0, "display information about the selected team", kTeamUsageInfo, &TeamCmdsProcessor::IsCmdApplicable, &TeamCmdsProcessor::CmdInfo, 0, 0,
+     kCliStatusImproperUsage, "Unexpected number of arguments.\n", false, 0, nullptr, nullptr, 0, kHelpWordsFirst},
     {"stats", 5, "display statistics for the team", kTeamUsageStats, &TeamCmdsProcessor::IsCmdApplicable, &TeamCmdsProcessor::CmdStats, 0, kAnyWords,
      kCliStatusImproperUsage, nullptr, false, 0, nullptr, nullptr, 0},
     {"fallback", 7, "fallback to primary adapters from standby", kTeamUsageFallback, &TeamCmdsProcessor::IsCmdApplicable, &TeamCmdsProcessor::CmdFallback, 0, kAnyWords,
@@ -209,12 +209,8 @@ int TeamCmdsProcessor::CmdFallback(MultipleCmdsProcessor*, CmdArgs&) {
   return TeamMgmtCxtInfo(&selection).Fallback();
 }
 
-int TeamCmdsProcessor::CmdInfo(MultipleCmdsProcessor*, CmdArgs& args) {
-  if (!args.empty()) {
-    if (IsHelpWord(args[0])) return kCliUsageRequested;
-    LogPrintf(kColourError, "Unexpected number of arguments.\n");
-    return kCliStatusImproperUsage;
-  }
+// Its row gives it no word.
+int TeamCmdsProcessor::CmdInfo(MultipleCmdsProcessor*, CmdArgs&) {
   if (!IsTeamContext()) return kCliInvalidContext;
   TargetItem selection = cmds::CurrentSelection();
   TeamGeneralCxtInfo(&selection).Display();
@@ -268,12 +264,12 @@ namespace {
 
 // The virtual adapter context's commands (word, id, help, usage, applies, handler,
 // words min/max, count status and text, hidden, flags, usage routine,
-// sub-words).
+// sub-words, count rules).
 const CommandRow kVirNicRows[] = {
     {"info", 0, "display information about the virtual adapter device", kVnicUsageInfo, nullptr, &VirNicCmdsProcessor::CmdInfo, 0, kAnyWords,
      kCliStatusImproperUsage, nullptr, false, 0, nullptr, nullptr, 0},
-    {"networkdiag", 2, "run network diagnostics on the virtual adapter device", kVnicUsageNetworkDiag, nullptr, &VirNicCmdsProcessor::CmdNetworkDiag, 0, kAnyWords,
-     kCliStatusImproperUsage, nullptr, false, 0, nullptr, nullptr, 0},
+    {"networkdiag", 2, "run network diagnostics on the virtual adapter device", kVnicUsageNetworkDiag, nullptr, &VirNicCmdsProcessor::CmdNetworkDiag, 0, 2,
+     kCliInvalidParameters, "Invaid command parameters.\n", false, 0, nullptr, nullptr, 0, kHelpWordsFirst | kWordsInPairs},
     {"stats", 3, "display statistics for the virtual adapter device", kVnicUsageStats, nullptr, &VirNicCmdsProcessor::CmdStats, 0, kAnyWords,
      kCliStatusImproperUsage, nullptr, false, 0, nullptr, nullptr, 0},
     {"resetstats", 4, "reset the statistics", kVnicUsageResetStats, nullptr, &VirNicCmdsProcessor::CmdResetStats, 0, kAnyWords,
@@ -309,14 +305,10 @@ int VirNicCmdsProcessor::CmdStats(MultipleCmdsProcessor*, CmdArgs&) {
   return 0;
 }
 
-// Without words the test has no address, which the virtual NIC refuses;
-// the first of two words ("-p" in the usage) is not examined.
+// Its row gives it no word or two. Without words the test has no address,
+// which the virtual NIC refuses; the first of two words ("-p" in the usage)
+// is not examined.
 int VirNicCmdsProcessor::CmdNetworkDiag(MultipleCmdsProcessor*, CmdArgs& args) {
-  if (!args.empty() && IsHelpWord(args[0])) return kCliUsageRequested;
-  if (args.size() != 0 && args.size() != 2) {
-    LogPrintf(kColourError, "Invaid command parameters.\n");
-    return kCliInvalidParameters;
-  }
   if (!IsVnicContext()) return kCliInvalidContext;
   TargetItem selection = cmds::CurrentSelection();
   VnicNetworkDiagCxtInfo display(&selection);

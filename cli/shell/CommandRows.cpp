@@ -2,6 +2,7 @@
 #include "CommandRows.h"
 
 #include "CliConsole.h"
+#include "CliMgmt.h"
 #include "CliStatus.h"
 
 namespace {
@@ -49,8 +50,10 @@ class RowCommand : public CmdProcessor {
 
   int Execute(CmdArgs& args) override {
     mSubWord = nullptr;
+    if ((mRow.countRules & kHelpWordsFirst) != 0 && !args.empty() && IsHelpWord(args[0])) return kCliUsageRequested;
     const int words = static_cast<int>(args.size());
-    if (words < mRow.minWords || (mRow.maxWords != kAnyWords && words > mRow.maxWords)) {
+    if (words < mRow.minWords || (mRow.maxWords != kAnyWords && words > mRow.maxWords) ||
+        ((mRow.countRules & kWordsInPairs) != 0 && words % 2 != 0)) {
       if (mRow.countText != nullptr) LogPrintf(kColourError, "%s", mRow.countText);
       return mRow.countStatus;
     }
@@ -58,6 +61,8 @@ class RowCommand : public CmdProcessor {
     mSubWord = FindSubWord(args, mRow.subWords, mRow.subWordCount);
     return mRow.handler(mpParent, args);
   }
+
+  const CommandRow& Row() const { return mRow; }
 
  private:
   const CommandRow& mRow;
@@ -68,6 +73,11 @@ class RowCommand : public CmdProcessor {
 
 void AddCommandRows(MultipleCmdsProcessor* owner, const CommandRow* rows, size_t count) {
   for (size_t i = 0; i < count; ++i) owner->AddOwnedCmd(new RowCommand(owner, rows[i]));
+}
+
+const CommandRow* CommandRowOf(CmdProcessor* cmd) {
+  const RowCommand* row = dynamic_cast<const RowCommand*>(cmd);
+  return row != nullptr ? &row->Row() : nullptr;
 }
 
 int PrintRowUsage(MultipleCmdsProcessor* owner, const CommandRow* rows, size_t count, unsigned int id) {

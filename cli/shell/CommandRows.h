@@ -28,6 +28,8 @@
 //   usageRun    a usage that is a routine (the help words: the listing)
 //   subWords    the sub-word rows (null: none); the handler dispatches them
 //               with RunSubWords, so that it runs the same when called alone
+//   countRules  how the count is checked (0, the default: by the bounds
+//               alone): kHelpWordsFirst, kWordsInPairs
 #ifndef VTDM_CLI_SHELL_COMMAND_ROWS_H
 #define VTDM_CLI_SHELL_COMMAND_ROWS_H
 
@@ -37,6 +39,13 @@
 
 // maxWords of a command that takes any number of words.
 constexpr int kAnyWords = -1;
+
+// countRules bits. kHelpWordsFirst: a first word that asks for help ("help",
+// "/h", "/help", "-h", "-help", "/?", "?") is answered with the usage (1049)
+// before the count is checked. kWordsInPairs: the words come in pairs (an
+// option and its value), so an odd number of words is outside as well.
+constexpr int kHelpWordsFirst = 1;
+constexpr int kWordsInPairs = 2;
 
 // One sub-word of a command (such as "cfg iSCSIBoot"): its word, the usage
 // text added after the command's own when the sub-word was given, the text
@@ -66,6 +75,7 @@ struct CommandRow {
   CmdCallback usageRun;
   const SubWordRow* subWords;
   size_t subWordCount;
+  int countRules = 0;
 };
 
 // Appends a command for each row to the owner's list, in the rows' order;
@@ -88,6 +98,10 @@ template <size_t N>
 int RunSubWords(MultipleCmdsProcessor* parent, CmdArgs& args, const SubWordRow (&rows)[N], CmdCallback other) {
   return RunSubWords(parent, args, rows, N, other);
 }
+
+// The row a command of a declared table was built from; null for any other
+// command.
+const CommandRow* CommandRowOf(CmdProcessor* cmd);
 
 // Prints the usage of the first row with the id (its usage routine or its
 // text); 0, or 8 (nothing printed) when no row has the id or the row has no

@@ -1,4 +1,4 @@
-// The `list` command: its words, the dispatch to the views, the remembered
+// What `list` does: its words, the dispatch to the views, the remembered
 // listing and the procedure every view follows. The views' own headers and
 // rows are in ListViews.cpp.
 #include "ListCmdProcessor.h"
@@ -9,28 +9,27 @@
 
 #include <cstring>
 
-namespace {
+const char kListUsage[] =
+    "Usage: list [-f MAC|BDF][-b][-r][-h <host | IP address>][<view>]\r\n"
+    "    devcon       : list devices by connection \r\n"
+    "    fcoe         : list FCoE devices \r\n"
+    "    fcoetargets  : list FCoE targets \r\n"
+    "    fcport       : list FC port devices \r\n"
+    "    hosts        : list the connected hosts \r\n"
+    "    iscsi        : list iSCSI devices \r\n"
+    "    iscsiportal  : list iSCSI portal devices \r\n"
+    "    iscsitargets : list iSCSI targets \r\n"
+    "    luns         : list the LUNs \r\n"
+    "    ndis         : list NDIS devices \r\n"
+    "    phyadapters  : list physical adapters on the system \r\n"
+    "    phyports     : list physical ports on the system \r\n"
+    "    teamview     : list of teams and the devices that participate in a team \r\n"
+    "    vbd          : list VBD devices, only apply to Windows host \r\n"
+    "    vnic         : list virtual adapters in the system \r\n"
+    "    L2nic        : list L2 Network devices \r\n"
+    "  '-f MAC' option is not applicable to hosts, phyadapters & phyports devices.\r\n";
 
-constexpr const char* kUsage[] = {
-    "Usage: list [-f MAC|BDF][-b][-r][-h <host | IP address>][<view>]\r\n",
-    "    devcon       : list devices by connection \r\n",
-    "    fcoe         : list FCoE devices \r\n",
-    "    fcoetargets  : list FCoE targets \r\n",
-    "    fcport       : list FC port devices \r\n",
-    "    hosts        : list the connected hosts \r\n",
-    "    iscsi        : list iSCSI devices \r\n",
-    "    iscsiportal  : list iSCSI portal devices \r\n",
-    "    iscsitargets : list iSCSI targets \r\n",
-    "    luns         : list the LUNs \r\n",
-    "    ndis         : list NDIS devices \r\n",
-    "    phyadapters  : list physical adapters on the system \r\n",
-    "    phyports     : list physical ports on the system \r\n",
-    "    teamview     : list of teams and the devices that participate in a team \r\n",
-    "    vbd          : list VBD devices, only apply to Windows host \r\n",
-    "    vnic         : list virtual adapters in the system \r\n",
-    "    L2nic        : list L2 Network devices \r\n",
-    "  '-f MAC' option is not applicable to hosts, phyadapters & phyports devices.\r\n",
-};
+namespace {
 
 typedef int (ListCmdProcessor::*ViewOp)(CmdArgs& args, int index);
 
@@ -97,18 +96,14 @@ int FindWord(const CmdArgs& args, const char* word) {
 
 }  // namespace listview
 
-ListCmdProcessor::ListCmdProcessor(MultipleCmdsProcessor* parent, const char* name,
-                                   const char* description, int id, int flags)
-    : CmdProcessor(parent, name, "", description, false, id, flags) {}
+ListCmdProcessor::ListCmdProcessor() = default;
+
+ListCmdProcessor::ListCmdProcessor(MultipleCmdsProcessor*, const char*, const char*, int, int) {}
 
 ListCmdProcessor::~ListCmdProcessor() = default;
 
-int ListCmdProcessor::PreExecute(CmdArgs&) { return 0; }
-int ListCmdProcessor::PostExecute(CmdArgs&) { return 0; }
-int ListCmdProcessor::IsNotApplicable(CmdArgs&) { return 0; }
-
 int ListCmdProcessor::ShowUsage(CmdArgs&, unsigned int) {
-  for (const char* line : kUsage) LogPrintf(kColourHighlight, "%s", line);
+  LogPrintf(kColourHighlight, "%s", kListUsage);
   return 0;
 }
 

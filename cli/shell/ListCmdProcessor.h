@@ -1,9 +1,11 @@
-// The `list` command: fills the context with the targets of one kind (a
-// view) and prints them as a numbered table whose first column is the
-// number `select` takes. A successful listing's words are remembered: `list`
-// without words shows the current target type's view with them, and a
-// listing whose view fails is followed by a silent run of them that puts the
-// last good list and selection back.
+// What the `list` command does and remembers: it fills the context with the
+// targets of one kind (a view) and prints them as a numbered table whose
+// first column is the number `select` takes. A successful listing's words
+// are remembered: `list` without words shows the current target type's view
+// with them, and a listing whose view fails is followed by a silent run of
+// them that puts the last good list and selection back. The command itself
+// is a row of the main table (MainCmdsProcessor.cpp), whose handler runs
+// the main processor's one ListCmdProcessor.
 #ifndef VTDM_CLI_SHELL_LIST_CMD_PROCESSOR_H
 #define VTDM_CLI_SHELL_LIST_CMD_PROCESSOR_H
 
@@ -11,25 +13,31 @@
 #include "CmdProcessor.h"
 #include "TslyString.h"
 
+// The usage text of `list` (its row's).
+extern const char kListUsage[];
+
 class DataObject;
 
 namespace listview {
 struct View;
 }
 
-class ListCmdProcessor : public CmdProcessor {
+class ListCmdProcessor {
  public:
-  ListCmdProcessor(MultipleCmdsProcessor* parent, const char* name, const char* description,
-                   int id, int flags);
-  ~ListCmdProcessor() override;
+  ListCmdProcessor();
+  // The same, given the owner, word, help line, id and flags of list's row,
+  // which it does not keep: the row holds them.
+  ListCmdProcessor(MultipleCmdsProcessor* owner, const char* word, const char* help, int id, int flags);
+  ListCmdProcessor(const ListCmdProcessor&) = delete;
+  ListCmdProcessor& operator=(const ListCmdProcessor&) = delete;
+  virtual ~ListCmdProcessor();
 
-  int PreExecute(CmdArgs& args) override;       // 0
-  int PostExecute(CmdArgs& args) override;      // 0
-  int IsNotApplicable(CmdArgs& args) override;  // 0: applicable everywhere
-  int ShowUsage(CmdArgs& args, unsigned int id) override;
+  // Prints kListUsage; 0.
+  int ShowUsage(CmdArgs& args, unsigned int id);
   // args are the words after "list"; answers a status of the command
-  // statuses (0, 2, 3 or 6).
-  int Execute(CmdArgs& args) override;
+  // statuses (0, 2, 3 or 6). The silent re-run of the remembered words
+  // runs through it again.
+  virtual int Execute(CmdArgs& args);
 
   // The current target type's view with the remembered words: the whole list
   // for index -1, else only the row at that position of the current list.

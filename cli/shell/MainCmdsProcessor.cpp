@@ -1,5 +1,5 @@
 // The main command processor: the singleton, the one-shot and interactive
-// processing, the main command list with its usage texts, the general main
+// processing, the main command table with its usage texts, the general main
 // commands and the word splitter of typed lines.
 #include "MainCmdsProcessor.h"
 
@@ -10,7 +10,6 @@
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
-#include <iterator>
 
 #include "CliConsole.h"
 #include "CliDebugLog.h"
@@ -19,6 +18,7 @@
 #include "CliStatus.h"
 #include "CommandRows.h"
 #include "Host.h"
+#include "ListCmdProcessor.h"
 
 int32_t mIdx_iSCSItrgt = -1;
 
@@ -106,10 +106,10 @@ namespace {
 
 const char kMainCmdsHelp[] = "list of available commands";
 
-// The main commands before `list`, then after it (word, id, help, usage,
-// applies, handler, words min/max, count status and text, hidden, flags,
-// usage routine, sub-words); the target-kind processors follow them.
-const CommandRow kMainRowsBeforeList[] = {
+// The main commands (word, id, help, usage, applies, handler, words
+// min/max, count status and text, hidden, flags, usage routine, sub-words);
+// the target-kind processors follow them.
+const CommandRow kMainRows[] = {
     {"q", 1, "quit the program", "Usage: q\r\n    return to the parent prompt.\r\n", nullptr,
      &MainCmdsProcessor::CmdQuit, 0, 0, kCliStatusImproperUsage, kMainCmdsParameterError, false, 0, nullptr, nullptr, 0},
     {"log", 2, "log all command input and output to a file",
@@ -119,9 +119,8 @@ const CommandRow kMainRowsBeforeList[] = {
      nullptr, &MainCmdsProcessor::CmdLog, 0, kAnyWords, kCliStatusImproperUsage, nullptr, false, 0, nullptr, nullptr, 0},
     {"version", 3, "display version of this program", "Usage: version\r\n    display version of this program.\r\n",
      nullptr, &MainCmdsProcessor::CmdVersion, 0, 0, kCliStatusImproperUsage, kMainCmdsParameterError, false, 0, nullptr, nullptr, 0},
-};
-
-const CommandRow kMainRowsAfterList[] = {
+    {"list", 0, "list target items in different views", kListUsage, nullptr, &MainCmdsProcessor::CmdList, 0, kAnyWords,
+     kCliStatusImproperUsage, nullptr, false, 0, nullptr, nullptr, 0},
     {"select", 4, "select a target item from the list of available targets",
      "Usage: select [<index>]\r\n    index    : The target item to select. \r\n"
      "               If no index value is supplied, the current selection is displayed. \r\n",
@@ -177,20 +176,31 @@ const CommandRow kMainRowsAfterList[] = {
 
 std::vector<CmdProcessor*>& MainCmdsProcessor::GetCmdList() {
   if (!CreateCmdList()) return *mpCmdList;
-  AddCommandRows(this, kMainRowsBeforeList);
-  if (mpSubProcessors[kListIndex] != nullptr) mpCmdList->push_back(mpSubProcessors[kListIndex]);
-  AddCommandRows(this, kMainRowsAfterList);
+  AddCommandRows(this, kMainRows);
   // The target-kind processors, in their order (the ones that exist).
-  for (int i = 0; i < kSubProcessorCount; ++i) {
-    if (i != kListIndex && mpSubProcessors[i] != nullptr) mpCmdList->push_back(mpSubProcessors[i]);
+  for (CmdProcessor* sub : mpSubProcessors) {
+    if (sub != nullptr) mpCmdList->push_back(sub);
   }
   return *mpCmdList;
 }
 
 int MainCmdsProcessor::Usage(MultipleCmdsProcessor* parent, CmdArgs&, unsigned int id) {
-  const int before = PrintRowUsage(parent, kMainRowsBeforeList, std::size(kMainRowsBeforeList), id);
-  if (before != kCliStatusUnknownCommand) return before;
-  return PrintRowUsage(parent, kMainRowsAfterList, std::size(kMainRowsAfterList), id);
+  for (const CommandRow& row : kMainRows) {
+    if (row.handler == &CmdList || static_cast<unsigned int>(row.id) != id) continue;
+    return PrintRowUsage(parent, &row, 1, id);
+  }
+  return kCliStatusUnknownCommand;
+}
+
+ListCmdProcessor* MainCmdsProcessor::GetList() {
+  if (!mpList) mpList.reset(new ListCmdProcessor());
+  return mpList.get();
+}
+
+int MainCmdsProcessor::CmdList(MultipleCmdsProcessor* parent, CmdArgs& args) {
+  MainCmdsProcessor* main = dynamic_cast<MainCmdsProcessor*>(parent);
+  if (main == nullptr) main = GetInstance();
+  return main->GetList()->Execute(args);
 }
 
 int MainCmdsProcessor::Process(CmdArgs& args) {
@@ -203,7 +213,8 @@ int MainCmdsProcessor::Process(CmdArgs& args) {
 
 int MainCmdsProcessor::RunOneCommand(CmdArgs& args) {
   CmdProcessor* cmd = FindCmd(this, args);
-  if (cmd != GetListCmd()) {
+  const CommandRow* row = CommandRowOf(cmd);
+  if (row == nullptr || row->handler != &CmdList) {
     // Any command but list may change a host: its lists build the tree anew.
     for (Host* host : cliwalk::Hosts()) host->TakeConnectBuild();
   }

@@ -1,12 +1,13 @@
 // The root of the command tree and the shell of the command line utility:
 // start-up of the model and the hosts, the one-shot command, the interactive
 // prompt with its line editing and history, and the main commands (quit,
-// log, version, select, showsel, help, the legacy dev and bdf, and the host
-// commands).
+// log, version, list, select, showsel, help, the legacy dev and bdf, and the
+// host commands).
 #ifndef VTDM_CLI_SHELL_MAIN_CMDS_PROCESSOR_H
 #define VTDM_CLI_SHELL_MAIN_CMDS_PROCESSOR_H
 
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 #include "CliSync.h"
@@ -14,6 +15,7 @@
 #include "TslyString.h"
 
 class CmdLineParser;
+class ListCmdProcessor;
 struct editline;
 
 // Position in the devcon list of the iSCSI target selected last; -1 when
@@ -22,13 +24,11 @@ extern int32_t mIdx_iSCSItrgt;
 
 class MainCmdsProcessor : public MultipleCmdsProcessor {
  public:
-  // Number of sub-processors: fourteen target-kind processors and `list`.
-  static constexpr int kSubProcessorCount = 15;
-  // Index of the `list` command among the sub-processors.
-  static constexpr int kListIndex = 5;
+  // Number of sub-processors: the fourteen target-kind processors.
+  static constexpr int kSubProcessorCount = 14;
 
   // Creates the target-kind processors into their slots (the root's order:
-  // Ndis, VBD, iSCSI, Team, VirNic, list, Host, Adapter, Port, FCoE, FCPort,
+  // Ndis, VBD, iSCSI, Team, VirNic, Host, Adapter, Port, FCoE, FCPort,
   // FcoeTarget, Lun, iScsiPortal, iScsiTarget); slots it leaves null stay
   // absent. The processors live above the shell, so the program registers
   // the factory before the root initialises.
@@ -50,7 +50,8 @@ class MainCmdsProcessor : public MultipleCmdsProcessor {
   int ShowUsage(CmdArgs& args, unsigned int id) override;
   // Execute: the processing (the one-shot command or the interactive shell).
   int Execute(CmdArgs& args) override;
-  // The main commands, `list` and the target-kind processors, in order.
+  // The main commands (`list` among them) and the target-kind processors,
+  // in order.
   std::vector<CmdProcessor*>& GetCmdList() override;
 
   int Init(CmdArgs& args);
@@ -67,8 +68,8 @@ class MainCmdsProcessor : public MultipleCmdsProcessor {
   // remembered hosts.
   int InitHosts();
 
-  // The `list` command (null before the initialisation).
-  CmdProcessor* GetListCmd() const { return mpSubProcessors[kListIndex]; }
+  // What `list` does and remembers, made on first use.
+  ListCmdProcessor* GetList();
   // The host named with -r; empty when none.
   TslyStringT<char> GetRemoteHost() const { return mstrRemoteHost; }
   bool IsQuickExit() const { return mbQuickExit; }
@@ -77,6 +78,8 @@ class MainCmdsProcessor : public MultipleCmdsProcessor {
   static int CmdQuit(MultipleCmdsProcessor* parent, CmdArgs& args);
   static int CmdLog(MultipleCmdsProcessor* parent, CmdArgs& args);
   static int CmdVersion(MultipleCmdsProcessor* parent, CmdArgs& args);
+  // Runs the main processor's ListCmdProcessor with the words.
+  static int CmdList(MultipleCmdsProcessor* parent, CmdArgs& args);
   static int CmdSelect(MultipleCmdsProcessor* parent, CmdArgs& args);
   static int CmdShowSel(MultipleCmdsProcessor* parent, CmdArgs& args);
   static int CmdHelp(MultipleCmdsProcessor* parent, CmdArgs& args);
@@ -88,7 +91,8 @@ class MainCmdsProcessor : public MultipleCmdsProcessor {
   static int CmdRemoveAllHosts(MultipleCmdsProcessor* parent, CmdArgs& args);
   static int CmdDiscoverHost(MultipleCmdsProcessor* parent, CmdArgs& args);
   // Prints the usage of the main command with the id from its row; 0, or 8
-  // for an id without one (nothing printed).
+  // for an id without one (nothing printed). Id 0 is the help words'
+  // (list's row, id 0 as well, is passed over).
   static int Usage(MultipleCmdsProcessor* parent, CmdArgs& args, unsigned int id);
 
  private:
@@ -97,6 +101,7 @@ class MainCmdsProcessor : public MultipleCmdsProcessor {
 
   CmdLineParser* mpCmdLineParser = nullptr;
   CmdProcessor* mpSubProcessors[kSubProcessorCount] = {};
+  std::unique_ptr<ListCmdProcessor> mpList;
   TslyStringT<char> mstrRemoteHost;
   bool mbQuickExit = false;
 

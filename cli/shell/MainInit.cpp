@@ -26,18 +26,13 @@ int MainCmdsProcessor::Init(CmdArgs& args) {
     mbQuickExit = true;
     return 0;
   }
-  // The target-kind processors come from the registered factory, once; the
-  // list command is the shell's own.
+  // The target-kind processors come from the registered factory, once.
   bool none = true;
   for (int i = 0; i < kSubProcessorCount; ++i) {
     if (mpSubProcessors[i] != nullptr) none = false;
   }
   if (none && msSubProcessorFactory != nullptr) {
     msSubProcessorFactory(this, mpSubProcessors, kSubProcessorCount);
-  }
-  if (mpSubProcessors[kListIndex] == nullptr) {
-    mpSubProcessors[kListIndex] =
-        new ListCmdProcessor(this, "list", "list target items in different views", 0, 0);
   }
   mstrRemoteHost = "";
   CmdArgs copy = args;
@@ -70,7 +65,7 @@ int MainCmdsProcessor::Init(CmdArgs& args) {
   }
   LogPrintf(7, "Please add a host that you want to manage.\r\n");
   CmdArgs hosts{TslyStringT<char>("hosts")};
-  mpSubProcessors[kListIndex]->Execute(hosts);
+  GetList()->Execute(hosts);
   return 0;
 }
 

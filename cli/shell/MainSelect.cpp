@@ -19,7 +19,7 @@ const int kKindIscsiTarget = 13;
 ListCmdProcessor* ListCommandOf(MultipleCmdsProcessor* parent) {
   MainCmdsProcessor* main = dynamic_cast<MainCmdsProcessor*>(parent);
   if (main == nullptr) main = MainCmdsProcessor::GetInstance();
-  return dynamic_cast<ListCmdProcessor*>(main->GetListCmd());
+  return main->GetList();
 }
 
 }  // namespace

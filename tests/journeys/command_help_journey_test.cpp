@@ -216,7 +216,9 @@ namespace {
 // A command given the wrong number of words says so, answers 2 (1042 for
 // the iSCSI target's logout and the NIC device's cfg, 1049 for upgrade; the
 // exit status keeps their low eight bits, 18 and 25) and shows its usage;
-// the handler never runs.
+// the handler never runs. Where a help word is answered first, it shows the
+// usage alone and answers 1049 (25) whatever the count; any other first word
+// is counted.
 TEST(CommandCountJourney, AWrongWordCountShowsTheUsage) {
   Hosts& hosts = Hosts::Get();
   ASSERT_TRUE(hosts.ready());
@@ -260,6 +262,39 @@ TEST(CommandCountJourney, AWrongWordCountShowsTheUsage) {
        "    or the \"key=value\".\r\n\n"},
       {Target("phyadapters", "bdf", "04:00"), "upgrade -mbi", 1049 % 256,
        "Usage: upgrade < -mbi {<filename>} >\r\nNOTE: It will Upgrade/Downgrade the FW Image forcefully.\r\n"},
+      {Target("iscsi", "mac", "026B00030001"), "sessionstats -h 2", 1049 % 256,
+       "Usage: sessionstats [<sessionid>]\r\n"
+       "    Displays statistics information of all sessions or a specified session.\r\n"
+       "    If 'sessionid' was specified, the statistics for that session will be displayed\r\n"},
+      {Target("iscsi", "mac", "026B00030001"), "resetsessionstats HELP 1 2", 1049 % 256,
+       "Usage: resetsessionstats [<sessionid>]\r\n"
+       "    Reset statistics information of all sessions or a specified session.\r\n"
+       "    If 'sessionid' was specified, the statistics for that session will be reset.\r\n"},
+      {Target("iscsi", "mac", "026B00030001"), "pingtest -help", 1049 % 256,
+       "Usage: pingtest <ip> <iface-file name for Linux>\r\n       run iSCSI ping test.\r\n"},
+      {Target("iscsitargets", "name", "iqn.2001-04.com.veltrin:storage.lun0"), "sessionstats 1 2", 2,
+       "Unexpected number of arguments.\r\n"
+       "Usage: sessionstats [<sessionid>]\r\n    - display statistics information of all sessions or\r\n"
+       "    for a specified session by 'sessionid'\r\n"},
+      {Target("iscsitargets", "name", "iqn.2001-04.com.veltrin:storage.lun0"), "resetsessionstats 1 2", 2,
+       "Unexpected number of arguments.\r\n"
+       "Usage: resetsessionstats [<sessionid>]\r\n    - reset statistics information of all sessions or\r\n"
+       "    for a specified session by 'sessionid'\r\n"},
+      {Target("iscsitargets", "name", "iqn.2001-04.com.veltrin:storage.lun0"), "info -h all", 1049 % 256,
+       "Usage: info\r\n"},
+      {Target("iscsitargets", "name", "iqn.2001-04.com.veltrin:storage.lun0"), "sessionstats /? 2", 1049 % 256,
+       "Usage: sessionstats [<sessionid>]\r\n    - display statistics information of all sessions or\r\n"
+       "    for a specified session by 'sessionid'\r\n"},
+      {Target("phyports", "bdf", "04:00.00"), "diag /h -c REG", 1049 % 256,
+       "Usage: diag { [-c REG ] [-c MII ] [-c EEP] [-c MEM] [-c CPU]\r\n"
+       "\t\t[-c INT] [-c MACLB ] [-c PHYLB] [-c LED] } | [-c ALL]\r\n"
+       "\t\t[-l <Cnt>] [-v <LEDIntv> ]\r\n"
+       "       Run diagnostic tests on the selected target.\r\n"
+       "       -c option to select which tests to run, if it's missing\r\n"
+       "          a list of diagnostic tests available on the selected target\r\n"
+       "          will be displayed.\r\n"
+       "       -l option to specify loop counter for test to run, default is 1.\r\n"
+       "       -v option to specify LED interval, default is 5.\r\n"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.command);

@@ -69,6 +69,35 @@ TEST_F(TeamOnWindows, ListsAndDisplaysOfTheHostsTeam) {
   }
 }
 
+// The team's info takes no word and the virtual NIC's networkdiag none or
+// two; a help word first shows the usage alone (1049, exit status 25)
+// before the words are counted.
+TEST_F(TeamOnWindows, WordCountsOfInfoAndNetworkDiag) {
+  const std::string info = "Usage: info\r\n    Displays the information about the selected team.\r\n";
+  const std::string networkDiag =
+      "Usage: networkdiag [-p <IP Address>]\r\n"
+      "       run network test on selected target.\r\n"
+      "       -p option to specify the IP address for the test,\r\n"
+      "       if it's missing, DunmarCli will try IP addresses found in Gateway IP list.\r\n";
+  const struct {
+    std::vector<std::string> words;
+    std::string expected;
+    int status;
+  } cases[] = {
+      {{"-t", "team", "info now"}, "Unexpected number of arguments.\n" + info, 2},
+      {{"-t", "team", "info -help now"}, info, 1049 & 0xFF},
+      {{"-t", "vnic", "networkdiag help"}, networkDiag, 1049 & 0xFF},
+      {{"-t", "vnic", "networkdiag /? 10.0.0.1 x"}, networkDiag, 1049 & 0xFF},
+      {{"-t", "vnic", "networkdiag -p 10.0.0.1 x"}, "Invaid command parameters.\n" + networkDiag, 1042 & 0xFF},
+  };
+  for (const auto& c : cases) {
+    const auto run = RunRemote(c.words, home_.path());
+    SCOPED_TRACE(c.words.back());
+    EXPECT_EQ(c.expected, Body(run.out));
+    EXPECT_EQ(c.status, run.status);
+  }
+}
+
 bool EndsWithText(const std::string& text, const std::string& tail) {
   return text.size() >= tail.size() && text.compare(text.size() - tail.size(), tail.size(), tail) == 0;
 }
