@@ -275,9 +275,10 @@ const CommandRow kNdisRows[] = {
      &NdisCmdsProcessor::CmdStats, 0, kAnyWords, kCliStatusImproperUsage, nullptr, false, 0,
      [](MultipleCmdsProcessor* parent, CmdArgs&) -> int { return NdisUsage(parent, kNdisStatsUsage); }, nullptr, 0},
     {"networkdiag", 8, "run network diagnostic test on the selected NDIS device", nullptr,
-     &NdisCmdsProcessor::IsNetworkDiagCmdApplicable, &NdisCmdsProcessor::CmdNetworkDiag, 0, kAnyWords,
-     kCliStatusImproperUsage, nullptr, false, 0,
-     [](MultipleCmdsProcessor* parent, CmdArgs&) -> int { return NdisUsage(parent, kNetworkDiagUsage); }, nullptr, 0},
+     &NdisCmdsProcessor::IsNetworkDiagCmdApplicable, &NdisCmdsProcessor::CmdNetworkDiag, 0, 2,
+     kCliInvalidParameters, "Invaid command parameters.\n", false, 0,
+     [](MultipleCmdsProcessor* parent, CmdArgs&) -> int { return NdisUsage(parent, kNetworkDiagUsage); }, nullptr, 0,
+     kHelpWordsFirst | kWordsInPairs},
     {"resetstats", 9, "reset the statistics", nullptr, nullptr, &NdisCmdsProcessor::CmdResetStats, 0, kAnyWords,
      kCliStatusImproperUsage, nullptr, false, 0,
      [](MultipleCmdsProcessor* parent, CmdArgs&) -> int { return NdisUsage(parent, kNdisResetStatsUsage); }, nullptr, 0},
@@ -426,11 +427,6 @@ int NdisCmdsProcessor::CmdCfg(MultipleCmdsProcessor* parent, CmdArgs& args) {
 }
 
 int NdisCmdsProcessor::CmdNetworkDiag(MultipleCmdsProcessor*, CmdArgs& args) {
-  if (!args.empty() && IsHelpWord(args[0])) return kCliUsageRequested;
-  if (args.size() != 0 && args.size() != 2) {
-    LogPrintf(kColourError, "Invaid command parameters.\n");
-    return kCliInvalidParameters;
-  }
   // The entry's applicability test has checked the context; the first of
   // two words ("-p" in the usage) is not examined.
   TargetItem selection = cmds::CurrentSelection();
