@@ -112,12 +112,9 @@ std::atomic<int> g_keptRegionFds{0};
 // them: a discovery reads a few registers of every adapter, and opening the
 // window's file again in every batch cost more than the reads. A window's
 // file that holds the whole window is also mapped for reading, as a driver
-// maps its device's window, once the adapter is locked again after the file
-// was opened: a register is then read without a system call (writes still
-// go to the file, and the mapping shows them, as it shows those of other
-// processes). Until then a read is one pread: a process that meets each
-// adapter once (a first discovery reads two or three registers of each)
-// paid more for the mapping and its page faults than for the reads. An image file is only ever written in place,
+// maps its device's window: a register is then read without a system call
+// (writes still go to the file, and the mapping shows them, as it shows
+// those of other processes). An image file is only ever written in place,
 // and made anew (truncated) only under the adapter's lock; the adapter made
 // anew (its desc file changed) gets a new lock file and with it new
 // descriptors and mappings.
@@ -137,9 +134,7 @@ struct LockFile {
   const int fd;
   const FileStamp desc;  // the adapter's desc file when it was opened
   std::mutex turn;       // the threads of the process take turns on the flock
-  uint64_t takes = 0;    // how often the lock was taken (under turn)
   int regions[2] = {-1, -1};  // regs.bin and bar1.bin, used under the lock only
-  uint64_t regionTake[2] = {0, 0};  // takes when each was opened
   // Their mappings (null: none), and whether one was tried.
   const uint8_t* maps[2] = {nullptr, nullptr};
   bool mapTried[2] = {false, false};
@@ -193,7 +188,6 @@ class PortLock {
         return;
       }
     }
-    ++file_->takes;
   }
   ~PortLock() {
     if (file_ == nullptr) return;
@@ -213,18 +207,16 @@ class PortLock {
     if (fd >= 0 || g_keptRegionFds.load() >= kMaxKeptRegionFds) return fd;
     fd = OpenNoFollow(dir + "/" + RegionFile(bar), O_RDWR);
     if (fd >= 0) ++g_keptRegionFds;
-    file_->regionTake[bar == 1 ? 1 : 0] = file_->takes;
     return fd;
   }
   // The window's file mapped for reading, kept with its descriptor; null
-  // when it is not kept, does not hold the whole window, or was opened
-  // since the lock was last taken (read it with pread then).
+  // when it is not kept or does not hold the whole window.
   const uint8_t* RegionMap(int bar, const std::string& dir) {
     if (file_ == nullptr) return nullptr;
     const int i = bar == 1 ? 1 : 0;
     if (file_->mapTried[i]) return file_->maps[i];
     const int fd = RegionFd(bar, dir);
-    if (fd < 0 || file_->regionTake[i] == file_->takes) return nullptr;
+    if (fd < 0) return nullptr;
     file_->mapTried[i] = true;
     struct stat st;
     if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || st.st_size < static_cast<off_t>(RegionSize(bar)))
