@@ -131,8 +131,8 @@ class ParsedFiles {
 
   // The same, for a caller that has just taken the file's stamp (null: none).
   std::shared_ptr<const T> Get(const std::string& path, const FileStamp* now) {
-    const uint64_t batch = CurrentFileBatch();
     if (now != nullptr) {
+      const uint64_t batch = CurrentFileBatch();
       std::lock_guard<std::mutex> g(lock_);
       auto it = entries_.find(path);
       if (it != entries_.end() && !it->second.batchOnly && it->second.stamp == *now) {
@@ -140,10 +140,43 @@ class ParsedFiles {
         return it->second.value;
       }
     }
-    std::string text;
     FileStamp stamp;
+    return Read(path, &stamp);
+  }
+
+  // The same with the stamp of what it answers (*stamp): a file nothing is
+  // kept of is read at once (the read takes its stamp itself; a look at the
+  // stamp first would only be repeated), one that is kept is looked at first.
+  std::shared_ptr<const T> GetStamped(const std::string& path, FileStamp* stamp) {
+    bool known = false;
+    {
+      std::lock_guard<std::mutex> g(lock_);
+      known = entries_.find(path) != entries_.end();
+    }
+    if (!known) {
+      std::shared_ptr<const T> read = Read(path, stamp);
+      if (read == nullptr || stamp->ino != 0) return read;
+      errno = EINVAL;  // read, but no regular file: it has no stamp
+      return nullptr;
+    }
+    if (!StampOf(path, stamp)) return nullptr;
+    return Get(path, stamp);
+  }
+
+  // Drops what is kept of a file this process has just written.
+  void Forget(const std::string& path) {
+    std::lock_guard<std::mutex> g(lock_);
+    entries_.erase(path);
+  }
+
+ private:
+  // Reads and parses the file, keeping what it made where its stamp allows.
+  std::shared_ptr<const T> Read(const std::string& path, FileStamp* stamp) {
+    const uint64_t batch = CurrentFileBatch();
+    std::string text;
+    FileStamp& got = *stamp;
     bool keep = false;
-    if (!ReadStamped(path, &text, &stamp, &keep)) {
+    if (!ReadStamped(path, &text, &got, &keep)) {
       const int e = errno;
       {
         std::lock_guard<std::mutex> g(lock_);
@@ -161,20 +194,13 @@ class ParsedFiles {
       // Bytes whose stamp may not move with the next write serve only the
       // batch that read them: its adapter stays locked, and its own writes
       // drop the entry (Forget).
-      entries_[path] = Entry{stamp, value, batch, !keep};
+      entries_[path] = Entry{got, value, batch, !keep};
     } else {
       entries_.erase(path);
     }
     return value;
   }
 
-  // Drops what is kept of a file this process has just written.
-  void Forget(const std::string& path) {
-    std::lock_guard<std::mutex> g(lock_);
-    entries_.erase(path);
-  }
-
- private:
   static constexpr size_t kMaxEntries = 4096;
   struct Entry {
     FileStamp stamp;

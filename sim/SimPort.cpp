@@ -70,10 +70,21 @@ void ParseDesc(const std::string& text, ParsedDesc* out) {
   out->ifindex = static_cast<unsigned>(ifindex);
 }
 
-std::shared_ptr<const ParsedDesc> LoadDesc(const std::string& path, const FileStamp& stamp) {
+ParsedFiles<ParsedDesc>& DescFiles() {
   // Lives for the process: requests may still come during exit.
   static ParsedFiles<ParsedDesc>* files = new ParsedFiles<ParsedDesc>(ParseDesc);
-  return files->Get(path, &stamp);
+  return *files;
+}
+
+std::shared_ptr<const ParsedDesc> LoadDesc(const std::string& path, const FileStamp& stamp) {
+  return DescFiles().Get(path, &stamp);
+}
+
+// The description with its stamp (*stamp): read at once where this process
+// has not read it yet, looked at first where it has; null when it cannot be
+// read (errno ENOENT when there is none).
+std::shared_ptr<const ParsedDesc> LoadStampedDesc(const std::string& path, FileStamp* stamp) {
+  return DescFiles().GetStamped(path, stamp);
 }
 
 // This process's id, kept: an adapter first opened in a batch asked for it
@@ -361,13 +372,16 @@ std::unique_ptr<SimPort> SimPort::Open(const std::string& root, const std::strin
   bool alias = false;
   FileStamp descStamp;
   HeldPort* held = nullptr;
+  // The description as it is before the lock is taken (the lock file is
+  // kept by its stamp), as its stamp was taken before.
+  std::shared_ptr<const ParsedDesc> desc;
   if (inBatch) {
     auto it = t_portBatch.held.find(base + name);
     if (it != t_portBatch.held.end()) held = &it->second;
   }
   if (held != nullptr) {
     // Held by this thread's batch: checked and locked when the batch took it.
-  } else if (!StampOf(base + name + "/desc", &descStamp)) {
+  } else if ((desc = LoadStampedDesc(base + name + "/desc", &descStamp)) == nullptr) {
     struct stat st;
     // Something else named desc: the adapter exists but cannot be read.
     if (errno != ENOENT && stat((base + name + "/desc").c_str(), &st) == 0) {
@@ -400,13 +414,12 @@ std::unique_ptr<SimPort> SimPort::Open(const std::string& root, const std::strin
   else
     p->names_ = std::make_shared<const PortNames>(PortNames{root, ifname, std::move(dirPath)});
   const std::string& dir = p->names_->dir;
-  std::shared_ptr<const ParsedDesc> desc;
   if (held != nullptr) {
     p->lock_ = held->lock;
     desc = held->desc;
   } else {
     p->lock_ = TakePortLock(dir, descStamp);
-    if (!p->lock_->ok() || (desc = LoadDesc(dir + "/desc", descStamp)) == nullptr) {
+    if (!p->lock_->ok() || (desc == nullptr && (desc = LoadDesc(dir + "/desc", descStamp)) == nullptr)) {
       errno = ENODEV;
       return nullptr;
     }

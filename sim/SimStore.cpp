@@ -2,6 +2,7 @@
 
 #include <atomic>
 
+#include "PlainNumbers.h"
 #include "SimFileCache.h"
 #include "SysRoot.h"
 
@@ -15,7 +16,6 @@
 #include <string_view>
 #include <tuple>
 #include <fcntl.h>
-#include <sstream>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -143,34 +143,53 @@ FileLock::~FileLock() {
 
 namespace {
 
-void ParseIndex(const std::string& text, std::vector<IndexEntry>* out) {
-  std::istringstream in(text);
-  std::string line;
-  unsigned n = 0;
-  while (std::getline(in, line)) {
-    std::istringstream ls(line);
-    IndexEntry e;
-    std::string b0, b1;
-    if (!(ls >> e.ifname >> e.busInfo >> b0 >> b1)) continue;
-    e.bar0 = ParseU64(b0);
-    e.bar1 = ParseU64(b1);
-    e.ifindex = 2 + n++;
-    out->push_back(e);
+// The first four words of each line (blank-separated, as a stream reads
+// them), for each line that has as many: a table is read once per process,
+// and a stream made for every line cost more than the rest of it.
+template <class Row>
+void ForEachFourWords(const std::string& text, Row row) {
+  const char* p = text.data();
+  const char* const end = p + text.size();
+  const auto blank = [](char c) { return c == ' ' || c == '\t' || c == '\v' || c == '\f' || c == '\r'; };
+  while (p < end) {
+    const char* eol = static_cast<const char*>(memchr(p, '\n', static_cast<size_t>(end - p)));
+    if (eol == nullptr) eol = end;
+    std::string_view words[4];
+    size_t n = 0;
+    for (const char* q = p; n < 4;) {
+      while (q < eol && blank(*q)) ++q;
+      if (q == eol) break;
+      const char* w = q;
+      while (q < eol && !blank(*q)) ++q;
+      words[n++] = std::string_view(w, static_cast<size_t>(q - w));
+    }
+    if (n == 4) row(words);
+    p = eol + 1;
   }
 }
 
+void ParseIndex(const std::string& text, std::vector<IndexEntry>* out) {
+  unsigned n = 0;
+  ForEachFourWords(text, [&](const std::string_view* w) {
+    IndexEntry e;
+    e.ifname.assign(w[0].data(), w[0].size());
+    e.busInfo.assign(w[1].data(), w[1].size());
+    e.bar0 = ParseU64(w[2].data(), w[2].data() + w[2].size());
+    e.bar1 = ParseU64(w[3].data(), w[3].data() + w[3].size());
+    e.ifindex = 2 + n++;
+    out->push_back(std::move(e));
+  });
+}
+
 void ParseFunctions(const std::string& text, std::vector<FunctionEntry>* out) {
-  std::istringstream in(text);
-  std::string line;
-  while (std::getline(in, line)) {
-    std::istringstream ls(line);
+  ForEachFourWords(text, [&](const std::string_view* w) {
     FunctionEntry e;
-    std::string b0, b1;
-    if (!(ls >> e.busInfo >> e.ifname >> b0 >> b1)) continue;
-    e.bar0 = ParseU64(b0);
-    e.bar1 = ParseU64(b1);
-    out->push_back(e);
-  }
+    e.busInfo.assign(w[0].data(), w[0].size());
+    e.ifname.assign(w[1].data(), w[1].size());
+    e.bar0 = ParseU64(w[2].data(), w[2].data() + w[2].size());
+    e.bar1 = ParseU64(w[3].data(), w[3].data() + w[3].size());
+    out->push_back(std::move(e));
+  });
 }
 
 void ParseIndexTable(const std::string& text, IndexTable* out) {
@@ -468,6 +487,12 @@ std::string FormatMac(const uint8_t mac[6]) {
 
 bool ParseBusInfo(const std::string& s, unsigned* domain, unsigned* bus, unsigned* dev,
                   unsigned* fn) {
+  // The plain form every table holds read by hand; any other text as the
+  // pattern reads it.
+  const char* p = s.c_str();
+  if (PlainHex(p, domain) && *p++ == ':' && PlainHex(p, bus) && *p++ == ':' && PlainHex(p, dev) && *p++ == '.' &&
+      PlainHex(p, fn) && *p == '\0')
+    return *domain <= 0xFFFF && *bus <= 0xFF && *dev <= 0x1F && *fn <= 7;
   char tail;
   return sscanf(s.c_str(), "%x:%x:%x.%x%c", domain, bus, dev, fn, &tail) == 4 && *domain <= 0xFFFF &&
          *bus <= 0xFF && *dev <= 0x1F && *fn <= 7;
