@@ -3,12 +3,10 @@
 // with its wall and CPU time and its page faults, for a profiler run over
 // the first call alone.
 //   nvram_first_probe <root> [dumps]     (default 1)
-// With PERF_CTL_FIFO naming the control fifo of `perf record -D -1
-// --control fifo:<ctl>`, the profiler samples the first dump alone.
+// Each line gives the process and the dump's window on CLOCK_MONOTONIC, to
+// pick a dump's samples out of `perf record -k CLOCK_MONOTONIC`.
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
-#include <fcntl.h>
 #include <unistd.h>
 #include <string>
 #include <sys/resource.h>
@@ -21,19 +19,6 @@
 #include "InProcessPairs.h"
 #include "SysRoot.h"
 #include "VtDMAPI.h"
-
-namespace {
-
-void TellProfiler(const char* word) {
-  const char* fifo = getenv("PERF_CTL_FIFO");
-  if (fifo == nullptr) return;
-  const int fd = open(fifo, O_WRONLY | O_CLOEXEC);
-  if (fd < 0) return;
-  if (write(fd, word, strlen(word)) < 0) perror("perf control");
-  close(fd);
-}
-
-}  // namespace
 
 int main(int argc, char** argv) {
   if (argc < 2) return 2;
@@ -79,7 +64,6 @@ int main(int argc, char** argv) {
   }
   for (int i = 0; i < dumps && ok; ++i) {
     rusage r0{}, r1{};
-    if (i == 0) TellProfiler("enable\n");
     timespec m0{}, m1{};
     clock_gettime(CLOCK_MONOTONIC, &m0);
     getrusage(RUSAGE_SELF, &r0);
@@ -89,7 +73,6 @@ int main(int argc, char** argv) {
     });
     getrusage(RUSAGE_SELF, &r1);
     clock_gettime(CLOCK_MONOTONIC, &m1);
-    if (i == 0) TellProfiler("disable\n");
     ok = t.ok;
     printf("dump %d: %.2f ms (cpu %.2f), %ld minor faults; pid %d monotonic %ld.%09ld %ld.%09ld\n", i + 1,
            t.wallMs, t.cpuMs, r1.ru_minflt - r0.ru_minflt, static_cast<int>(getpid()), static_cast<long>(m0.tv_sec),
