@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <unistd.h>
 #include <string>
+#include <sys/mman.h>
 #include <sys/resource.h>
 #include <ctime>
 
@@ -79,5 +80,7 @@ int main(int argc, char** argv) {
            m0.tv_nsec, static_cast<long>(m1.tv_sec), m1.tv_nsec);
   }
   VtDM_UnInitialize();
+  // The library's shared segment of this root goes with the process.
+  shm_unlink(vtdm::IpcName("/VtDM_SM_MapFile").c_str());
   return ok ? 0 : 1;
 }
