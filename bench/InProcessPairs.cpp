@@ -67,12 +67,12 @@ std::string SpreadText(const Spread& s) {
 }
 
 InProcessFigures AlternateInProcess(int pairs, const std::function<bool()>& a, const std::function<bool()>& b,
-                                    const std::function<bool()>& beforeA) {
+                                    const std::function<bool()>& beforeA, const Timed* firstB) {
   InProcessFigures f;
   auto ready = [&] { return !beforeA || beforeA(); };
   f.ok = ready();
   f.firstA = TimeOnce(a);
-  f.firstB = TimeOnce(b);
+  f.firstB = firstB != nullptr ? *firstB : TimeOnce(b);
   f.ok = f.ok && f.firstA.ok && f.firstB.ok;
   for (int i = 0; i < pairs && f.ok; ++i) {
     const bool put = ready();

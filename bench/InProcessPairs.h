@@ -34,9 +34,12 @@ struct InProcessFigures {
 };
 
 // The first call of each, then `pairs` pairs; `beforeA` (when given) runs
-// untimed before each call of a, to put back what a changed.
+// untimed before each call of a, to put back what a changed. A `firstB`
+// given is b's first call, timed elsewhere (in a fresh process of its own,
+// so that it is not warmed by a's first call), instead of b's first call
+// here.
 InProcessFigures AlternateInProcess(int pairs, const std::function<bool()>& a, const std::function<bool()>& b,
-                                    const std::function<bool()>& beforeA = nullptr);
+                                    const std::function<bool()>& beforeA = nullptr, const Timed* firstB = nullptr);
 
 // The figures' lines: the first calls, the repeats' medians with their
 // spread, the ratios' spread and the aim.
