@@ -26,6 +26,7 @@
 #include "ProgramRunner.h"
 #include "SysRoot.h"
 #include "VtDMAPI.h"
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
@@ -94,6 +95,7 @@ struct Case {
   const char* bus;
   const char* ifname;
   std::string (*image)();
+  bool saves;  // the upgrade saves the whole NVRAM to the save file first
 };
 
 bool WriteBytes(const std::string& path, const std::string& bytes) {
@@ -106,6 +108,37 @@ bool WriteBytes(const std::string& path, const std::string& bytes) {
     done += static_cast<size_t>(w);
   }
   return close(out) == 0 && done == bytes.size();
+}
+
+// Reads a file whole into *bytes; false when it cannot.
+bool ReadBytes(const std::string& path, std::string* bytes) {
+  const int in = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (in < 0) return false;
+  struct stat st;
+  bytes->resize(fstat(in, &st) == 0 ? static_cast<size_t>(st.st_size) : 0);
+  size_t got = 0;
+  while (got < bytes->size()) {
+    const ssize_t n = read(in, &(*bytes)[got], bytes->size() - got);
+    if (n <= 0) break;
+    got += static_cast<size_t>(n);
+  }
+  close(in);
+  return got == bytes->size();
+}
+
+// The repeats of a second reference, beside the same upgrades: the first
+// calls were made before, so only the pairs are printed.
+void PrintRepeats(const char* label, const char* bName, const bench::InProcessFigures& f, double aim) {
+  using bench::SpreadOf;
+  using bench::SpreadText;
+  printf("%s: %zu more pairs, against %s\n", label, f.wallRatio.size(), bName);
+  printf("%s:   %-22s wall %s cpu %s\n", label, "upgrade", SpreadText(SpreadOf(f.aWall)).c_str(),
+         SpreadText(SpreadOf(f.aCpu)).c_str());
+  printf("%s:   %-22s wall %s cpu %s\n", label, "its bytes", SpreadText(SpreadOf(f.bWall)).c_str(),
+         SpreadText(SpreadOf(f.bCpu)).c_str());
+  printf("%s:   ratio                  wall %s cpu %s (aim: within %g)%s\n", label,
+         SpreadText(SpreadOf(f.wallRatio)).c_str(), SpreadText(SpreadOf(f.cpuRatio)).c_str(), aim,
+         f.ok ? "" : "  [a run failed]");
 }
 
 // One adapter's figures; false when a run failed.
@@ -133,11 +166,31 @@ bool Measure(const Case& c, const std::string& folder, const std::string& root, 
     if (!wrote) fprintf(stderr, "%s: writing the package's bytes failed\n", c.label);
     return wrote;
   };
+  // The bytes the upgrade itself must move, read and written as plainly:
+  // the package read, the adapter's whole NVRAM read and written to a save
+  // file that is then removed (the Morvik's upgrade saves it first; the
+  // Zr4's keeps no save file), and the package's bytes written.
+  const std::string nvram = adapter + "/nvram.bin", copy = folder + "/saved-copy.bin";
+  auto moves = [&] {
+    std::string read, image;
+    bool moved = ReadBytes(package, &read) && read.size() == bytes.size();
+    if (moved && c.saves) {
+      moved = ReadBytes(nvram, &image) && !image.empty() && WriteBytes(copy, image) && unlink(copy.c_str()) == 0;
+    }
+    moved = moved && WriteBytes(written, read);
+    if (!moved) fprintf(stderr, "%s: reading and writing the upgrade's bytes failed\n", c.label);
+    return moved;
+  };
   const bench::InProcessFigures f = bench::AlternateInProcess(pairs, upgrade, write, restore);
   char label[64];
   snprintf(label, sizeof label, "%s (%zu bytes)", c.label, bytes.size());
   bench::PrintInProcess(label, "upgrade", "write of the package", f, 10);
-  return f.ok && restore();
+  const bench::InProcessFigures g = bench::AlternateInProcess(pairs, upgrade, moves, restore);
+  PrintRepeats(label,
+               c.saves ? "reading the package, reading the NVRAM and writing it to a save file, writing the package"
+                       : "reading the package and writing it",
+               g, 10);
+  return f.ok && g.ok && restore();
 }
 
 }  // namespace
@@ -154,7 +207,7 @@ int main(int argc, char** argv) {
   vtdm::ReloadSysRoot();
   const double loadBefore = bench::LoadAverage();
   if (!ok || VtDM_Initialize(0, 1) != 0) return 1;
-  for (const Case& c : {Case{"Morvik", "4", "eth3", MorvikImage}, Case{"Zr4", "5", "eth5", Zr4Image}})
+  for (const Case& c : {Case{"Morvik", "4", "eth3", MorvikImage, true}, Case{"Zr4", "5", "eth5", Zr4Image, false}})
     ok = Measure(c, kept.path(), root, pairs) && ok;
   VtDM_UnInitialize();
   printf("load average %.1f before, %.1f after\n", loadBefore, bench::LoadAverage());

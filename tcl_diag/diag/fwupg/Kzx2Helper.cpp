@@ -588,6 +588,11 @@ uint32_t Kzx2Helper::PublishZr4Context(Tcl_Interp* interp, uint32_t port, uint32
 }
 
 uint32_t Kzx2Helper::SetSelectedNIC(_NVM_INTERFACE_ nvm, uint32_t) {
+  // Every operation starts with the adapter's words read afresh: between two
+  // operations another process (the agent, another PelorCli, a firmware
+  // tool) may have rewritten its NVRAM, and directory words left over from
+  // before would lead reads and writes to the old places.
+  EmptyCache();
   Tcl_Interp* interp = nvm.m_tcl_interp;
   const Vt_ADAPTER_INFO_EX& a = Sel();
   uint32_t size = GetNvmSize(muCurSel);

@@ -162,6 +162,41 @@ TEST(Kzx2Helper, FirstPageCache) {
   }
 }
 
+// The cache lasts one operation: NVRAM another process rewrote after an
+// operation read it is read afresh by the next one.
+TEST(Kzx2Helper, NextOperationReadsWordsChangedMeanwhile) {
+  LibraryOnHost host;
+  ASSERT_EQ(0u, host.status);
+  for (DemoFunction f : {kSecondGen, kMorvik}) {
+    Select(host, f.ifname);
+    const std::string dir = vtdm::SimAdapterDir(vtdm::SysRoot(), f.ifname) + "/nvram.bin";
+    const std::string original = vtdm_test::ReadText(dir);
+    ASSERT_GE(original.size(), 16u) << f.ifname;
+    u32_t before = 0, after = 0;
+    {
+      DiagMode diag;
+      Tcl_Interp* interp = CreateInterp();
+      ASSERT_EQ(0u, g_Kzx2Helper.SetSelectedNIC(nvm_interface_internal(interp, nullptr))) << f.ifname;
+      ASSERT_EQ(0u, g_Kzx2Helper.td_read_nv_mem32(0, 12, &before, false)) << f.ifname;
+      Tcl_DeleteInterp(interp);
+    }
+    // Another process changes word 3 (bytes 12 to 15) between the operations.
+    std::string changed = original;
+    for (int k = 0; k < 4; ++k) changed[12 + k] = static_cast<char>(~changed[12 + k]);
+    std::string err;
+    ASSERT_TRUE(vtdm::SetSimImage(vtdm::SysRoot(), f.ifname, vtdm::SimImage::kNvram, changed, &err)) << err;
+    {
+      DiagMode diag;
+      Tcl_Interp* interp = CreateInterp();
+      ASSERT_EQ(0u, g_Kzx2Helper.SetSelectedNIC(nvm_interface_internal(interp, nullptr))) << f.ifname;
+      ASSERT_EQ(0u, g_Kzx2Helper.td_read_nv_mem32(0, 12, &after, false)) << f.ifname;
+      Tcl_DeleteInterp(interp);
+    }
+    EXPECT_EQ(~before, after) << f.ifname;
+    ASSERT_TRUE(vtdm::SetSimImage(vtdm::SysRoot(), f.ifname, vtdm::SimImage::kNvram, original, &err)) << err;
+  }
+}
+
 TEST(Kzx2Helper, StatusMap) {
   struct Case {
     int status, fallback, code;
