@@ -26,6 +26,7 @@ void Fill(const struct stat& st, FileStamp* stamp) {
   stamp->ino = st.st_ino;
   stamp->size = st.st_size;
   stamp->mtimeNs = static_cast<int64_t>(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec;
+  stamp->ctimeNs = static_cast<int64_t>(st.st_ctim.tv_sec) * 1000000000 + st.st_ctim.tv_nsec;
 }
 
 int64_t RealNowNs() {

@@ -29,8 +29,11 @@ struct FileStamp {
   ino_t ino = 0;
   off_t size = 0;
   int64_t mtimeNs = 0;
+  // The inode's change time: a file put back with its old time kept (cp -a,
+  // touch -r), even under an inode number used before, still changes it.
+  int64_t ctimeNs = 0;
   bool operator==(const FileStamp& o) const {
-    return dev == o.dev && ino == o.ino && size == o.size && mtimeNs == o.mtimeNs;
+    return dev == o.dev && ino == o.ino && size == o.size && mtimeNs == o.mtimeNs && ctimeNs == o.ctimeNs;
   }
 };
 

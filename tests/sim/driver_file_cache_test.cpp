@@ -7,6 +7,7 @@
 #include "SimTestUtil.h"
 #include "TestRoot.h"
 
+#include <ctime>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -53,6 +54,43 @@ TEST(SimFileCache, KeptBytesServeUntilTheFileChangesInAnyWay) {
   EXPECT_EQ("3", ValueOf(path, "a"));
   ASSERT_EQ(0, unlink(path.c_str()));
   EXPECT_EQ("<none>", ValueOf(path, "a"));
+}
+
+// Waits for the next tick of the clock that stamps file changes, so that
+// the next change of a file gets a change time of its own.
+void NextFileClockTick() {
+  timespec start{}, now{};
+  clock_gettime(CLOCK_REALTIME_COARSE, &start);
+  for (int i = 0; i < 1000; ++i) {
+    usleep(1000);
+    clock_gettime(CLOCK_REALTIME_COARSE, &now);
+    if (now.tv_sec != start.tv_sec || now.tv_nsec != start.tv_nsec) return;
+  }
+  FAIL() << "the coarse clock did not move";
+}
+
+TEST(SimFileCache, BytesPutBackWithTheOldTimeAreReadAgain) {
+  // Same inode, same size, the modification time set back to what it was
+  // (what cp -a or touch -r leave): only the change time tells.
+  std::string path = MakeTempDir("cache") + "/kv";
+  WriteText(path, "a=1\n");
+  Age(path);
+  struct stat aged;
+  ASSERT_EQ(0, stat(path.c_str(), &aged));
+  std::shared_ptr<const KeyValues> first = vtdm::sim::LoadKeyValues(path);
+  ASSERT_NE(nullptr, first);
+  ASSERT_EQ(first, vtdm::sim::LoadKeyValues(path)) << "kept";
+  NextFileClockTick();
+  WriteText(path, "a=2\n");
+  timespec times[2] = {aged.st_atim, aged.st_mtim};
+  ASSERT_EQ(0, utimensat(AT_FDCWD, path.c_str(), times, 0));
+  struct stat back;
+  ASSERT_EQ(0, stat(path.c_str(), &back));
+  ASSERT_EQ(aged.st_ino, back.st_ino);
+  ASSERT_EQ(aged.st_size, back.st_size);
+  ASSERT_EQ(aged.st_mtim.tv_sec, back.st_mtim.tv_sec);
+  ASSERT_EQ(aged.st_mtim.tv_nsec, back.st_mtim.tv_nsec);
+  EXPECT_EQ("2", ValueOf(path, "a"));
 }
 
 TEST(SimFileCache, FreshWritesOfTheSameSizeAreAllSeen) {
