@@ -175,15 +175,19 @@ std::string Jumbo(int i) { return std::string("cfg Advanced \"Jumbo Packet=") + 
 
 struct Side {
   std::vector<double> wall, cpu;  // cpu: the shell's, and the agent's on the remote road
-  void Add(const Timed& t) { wall.push_back(t.wallMs), cpu.push_back(t.cpuMs + t.agentCpuMs); }
+  std::vector<double> agentCpu;   // the agent's share of it
+  void Add(const Timed& t) {
+    wall.push_back(t.wallMs), cpu.push_back(t.cpuMs + t.agentCpuMs), agentCpu.push_back(t.agentCpuMs);
+  }
 };
 
 void PrintSide(const char* label, const Timed* first, const Side& s) {
   if (first != nullptr) printf("  %-34s first %7.1f ms;", label, first->wallMs);
   else printf("  %-34s                 ", label);
-  printf(" warm %7.1f ms [p10-p90 %.1f-%.1f]; cpu %6.1f ms [%.1f-%.1f]\n",
-         Median(s.wall), Quantile(s.wall, 0.1), Quantile(s.wall, 0.9), Median(s.cpu),
-         Quantile(s.cpu, 0.1), Quantile(s.cpu, 0.9));
+  printf(" warm %7.1f ms [p10-p90 %.1f-%.1f]; cpu %6.1f ms [%.1f-%.1f]", Median(s.wall), Quantile(s.wall, 0.1),
+         Quantile(s.wall, 0.9), Median(s.cpu), Quantile(s.cpu, 0.1), Quantile(s.cpu, 0.9));
+  if (Median(s.agentCpu) > 0) printf(", the agent's %.1f ms", Median(s.agentCpu));
+  printf("\n");
 }
 
 void PrintRatio(const char* label, const std::vector<double>& r) {
