@@ -13,6 +13,7 @@
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <vector>
 
 namespace {
 
@@ -91,9 +92,14 @@ ReadResult PersistReadWhole(const char* path, std::string* out, int* openErrno) 
     return ReadResult::kNoFile;
   }
   out->clear();
+  // The file is only ever replaced whole, never written in place: a read
+  // that gives less than it asked for has met the end.
   char buf[4096];
   ssize_t n;
-  while ((n = read(fd, buf, sizeof buf)) > 0) out->append(buf, static_cast<size_t>(n));
+  while ((n = read(fd, buf, sizeof buf)) > 0) {
+    out->append(buf, static_cast<size_t>(n));
+    if (static_cast<size_t>(n) < sizeof buf) break;
+  }
   close(fd);
   return n < 0 ? ReadResult::kError : ReadResult::kOk;
 }
@@ -111,16 +117,57 @@ int FindDir(const char* dir) {
   return 1;
 }
 
+namespace {
+
+// The adapter folder (platform path) of an adapter into devDir; false when
+// the MAC text cannot name a folder or the path does not fit. usable tells
+// which of the two.
+bool AdapterFolderOf(const _ADAPTER_INFO* adapter, char* devDir, char* macText, bool* usable) {
+  memcpy(macText, adapter->adapter.permanent_mac_addr, sizeof adapter->adapter.permanent_mac_addr);
+  macText[sizeof adapter->adapter.permanent_mac_addr] = '\0';
+  *usable = UsableFolderName(macText);
+  return *usable && snprintf(devDir, kPersistPathSize, "%s/%s", OptTslyVtmapilnxDir, macText) <
+                        static_cast<int>(kPersistPathSize);
+}
+
+// The adapter folders whose lock this thread holds, each with the lock's
+// descriptor: while it is held the folder need not be looked for again.
+struct HeldFolder {
+  std::string devDir;
+  int fd;
+};
+thread_local std::vector<HeldFolder> t_heldFolders;
+
+// True when this thread holds the folder's lock and the folder is still
+// there (a folder removed under the lock is looked for, and made, again).
+bool HeldAndPresent(const char* devDir) {
+  for (const HeldFolder& h : t_heldFolders) {
+    if (h.devDir != devDir) continue;
+    struct stat st;
+    return fstat(h.fd, &st) == 0 && st.st_nlink > 0;
+  }
+  return false;
+}
+
+// The file's path in a folder that is there.
+int PathInFolder(const char* devDir, const char* file, char* path) {
+  if (snprintf(path, kPersistPathSize, "%s/%s", devDir, file) >= static_cast<int>(kPersistPathSize))
+    return -1;
+  LogMsg(VTMAPI_LOG_INFO, "PrepareFileToOpen: exit, FileToOpen = %s\n", path);
+  return 0;
+}
+
+}  // namespace
+
 int PrepareFileToOpen(const _ADAPTER_INFO* adapter, const char* file, char* path) {
-  const char* mac = adapter->adapter.permanent_mac_addr;
-  char macText[sizeof adapter->adapter.permanent_mac_addr + 1] = {};
-  memcpy(macText, mac, sizeof adapter->adapter.permanent_mac_addr);
-  const bool usable = UsableFolderName(macText);
+  char macText[sizeof adapter->adapter.permanent_mac_addr + 1];
   char devDir[kPersistPathSize];
-  const bool fits = usable && snprintf(devDir, sizeof devDir, "%s/%s", OptTslyVtmapilnxDir, macText) <
-                                  static_cast<int>(sizeof devDir);
+  bool usable = false;
+  const bool fits = AdapterFolderOf(adapter, devDir, macText, &usable);
   // Every getter and setter of a parameter comes here: an adapter folder
-  // that is there already stands for the two folders above it.
+  // that is there already stands for the two folders above it, and one whose
+  // lock this thread holds is known to be there.
+  if (fits && HeldAndPresent(devDir)) return PathInFolder(devDir, file, path);
   if (!fits || !FindDir(devDir)) {
     if (!EnsureDir(OptTslyDir) || !EnsureDir(OptTslyVtmapilnxDir)) return -1;
     if (!usable) {
@@ -133,19 +180,34 @@ int PrepareFileToOpen(const _ADAPTER_INFO* adapter, const char* file, char* path
            macText, devDir);
     if (!EnsureDir(devDir)) return -1;
   }
-  if (snprintf(path, kPersistPathSize, "%s/%s", devDir, file) >= static_cast<int>(kPersistPathSize))
-    return -1;
-  LogMsg(VTMAPI_LOG_INFO, "PrepareFileToOpen: exit, FileToOpen = %s\n", path);
-  return 0;
+  return PathInFolder(devDir, file, path);
 }
 
 AdvParamLock::AdvParamLock(const _ADAPTER_INFO* adapter) {
-  char path[kPersistPathSize];
-  if (PrepareFileToOpen(adapter, AdvParamPersistFile, path) != 0) return;
-  std::string dir = vtdm::RootPath(path);
-  dir.erase(dir.rfind('/'));
+  char macText[sizeof adapter->adapter.permanent_mac_addr + 1];
+  char devDir[kPersistPathSize];
+  bool usable = false;
+  if (!AdapterFolderOf(adapter, devDir, macText, &usable)) {
+    char path[kPersistPathSize];
+    PrepareFileToOpen(adapter, AdvParamPersistFile, path);  // logs, and makes the folders above
+    return;
+  }
+  // The folder is opened for its lock first: when that succeeds it is there,
+  // and the look for it that would come before is not needed.
+  const std::string dir = vtdm::RootPath(devDir);
   fd_ = vtdm::OpenNoFollow(dir, O_RDONLY | O_DIRECTORY);
-  if (fd_ < 0) return;
+  char path[kPersistPathSize];
+  if (fd_ >= 0) {
+    if (PathInFolder(devDir, AdvParamPersistFile, path) != 0) {
+      close(fd_);
+      fd_ = -1;
+      return;
+    }
+  } else {
+    if (PrepareFileToOpen(adapter, AdvParamPersistFile, path) != 0) return;
+    fd_ = vtdm::OpenNoFollow(dir, O_RDONLY | O_DIRECTORY);
+    if (fd_ < 0) return;
+  }
   int rc;
   do {
     rc = flock(fd_, LOCK_EX);
@@ -154,11 +216,19 @@ AdvParamLock::AdvParamLock(const _ADAPTER_INFO* adapter) {
     LogMsg(VTMAPI_LOG_DEBUG, "AdvParamLock: cannot lock %s, errno = %d\n", dir.c_str(), errno);
     close(fd_);
     fd_ = -1;
+    return;
   }
+  t_heldFolders.push_back(HeldFolder{devDir, fd_});
 }
 
 AdvParamLock::~AdvParamLock() {
-  if (fd_ >= 0) close(fd_);  // closing the only descriptor gives the lock back
+  if (fd_ < 0) return;
+  for (size_t i = t_heldFolders.size(); i-- > 0;) {
+    if (t_heldFolders[i].fd != fd_) continue;
+    t_heldFolders.erase(t_heldFolders.begin() + static_cast<long>(i));
+    break;
+  }
+  close(fd_);  // closing the only descriptor gives the lock back
 }
 
 int SetAdvKeyInPersistentFile(const _ADAPTER_INFO* adapter, const char* key, const char* value) {

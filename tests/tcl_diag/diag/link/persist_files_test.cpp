@@ -70,6 +70,31 @@ TEST_F(PersistFiles, ARecordAfterTheFoldersWentMakesThemAgain) {
   EXPECT_EQ("FlowControl=0\n", ReadText(File()));
 }
 
+// Under an adapter's lock its folder is known to be there; a folder removed
+// while the lock is held is still made again by the next record, and the
+// lock's holder records there as well once the lock is let go.
+TEST_F(PersistFiles, AFolderRemovedUnderTheLockIsMadeAgain) {
+  ASSERT_EQ(0, SetAdvKeyInPersistentFile(&rec_, "JumboPacket", "9000"));
+  for (int round = 0; round < 2; ++round) {
+    {
+      AdvParamLock lock(&rec_);
+      ASSERT_TRUE(lock.Held());
+      ASSERT_EQ(0, SetAdvKeyInPersistentFile(&rec_, "FlowControl", "1"));
+      std::error_code gone;
+      std::filesystem::remove_all(vtdm::RootPath("/opt/Veltrin_Corporation"), gone);
+      ASSERT_FALSE(gone) << gone.message();
+      ASSERT_EQ(0, SetAdvKeyInPersistentFile(&rec_, "FlowControl", "0")) << round;
+      EXPECT_EQ("FlowControl=0\n", ReadText(File())) << round;
+      EXPECT_EQ(0700u, ModeOf(Dir())) << round;
+    }
+    std::error_code gone;
+    std::filesystem::remove_all(Dir(), gone);
+    ASSERT_FALSE(gone) << gone.message();
+    ASSERT_EQ(0, SetAdvKeyInPersistentFile(&rec_, "JumboPacket", "1500")) << round;
+    EXPECT_EQ("JumboPacket=1500\n", ReadText(File())) << round;
+  }
+}
+
 TEST_F(PersistFiles, RecordingRewritesOnlyTheKeysValue) {
   struct Case {
     const char* before;
