@@ -10,6 +10,7 @@
 
 #include "AgentLog.h"
 #include "AgentWrappers.h"
+#include "DiscoveryCache.h"
 #include "DriverBatch.h"
 #include "IscsiWalks.h"
 #include "RpcConverters.h"
@@ -135,6 +136,10 @@ int AdapterTreeOf(GetAdaptersRequest& in, GetAdaptersResponse& out) {
   // model's build is: each adapter is checked and locked once, not once per
   // request.
   vtdm::DriverBatch batch;
+  // What the walk reads of the host as a whole (a function's PCI class,
+  // the lease and routing tables) is read once for the whole response; the
+  // next request reads it again.
+  vtdisc::DiscoveryScope scope;
   Kinds kinds;
   if (!vtlx::IsAbsent(in)) {
     kinds.nic = Asked(in.bNIC);

@@ -16,6 +16,7 @@
 
 #include "ApiTestUtil.h"
 #include "DriverSeam.h"
+#include "PathObserver.h"
 #include "SeamRecorder.h"
 #include "TreeExpect.h"
 
@@ -166,3 +167,40 @@ TEST_F(WalkReads, AWalkLetsGoOfEveryAdapterWhenItHasAnswered) {
 }
 
 }  // namespace
+
+// Counts the PCI functions' class files resolved under the root while installed.
+class WalkReadsClassFiles : public vtdm::PathObserver {
+ public:
+  WalkReadsClassFiles() { vtdm::SetPathObserver(this); }
+  ~WalkReadsClassFiles() override { vtdm::SetPathObserver(nullptr); }
+  void OnRootPath(const std::string& resolved) override {
+    const std::string tail = "/class";
+    if (resolved.find("/sys/bus/pci/devices/") != std::string::npos && resolved.size() > tail.size() &&
+        resolved.compare(resolved.size() - tail.size(), tail.size(), tail) == 0)
+      ++count_[resolved];
+  }
+  std::map<std::string, int> count_;
+};
+
+// A walk asks the class of each PCI function of an adapter for every one of
+// its functions: it reads each class file once, and each walk reads them
+// afresh.
+TEST_F(WalkReads, EachWalkReadsAFunctionsClassOnce) {
+  vtdm_test::ApiOnHost api;
+  ASSERT_EQ(VtDM_eOk, api.status);
+  Walk();
+  std::map<std::string, int> first, second;
+  {
+    WalkReadsClassFiles seen;
+    Walk();
+    first = seen.count_;
+  }
+  {
+    WalkReadsClassFiles seen;
+    Walk();
+    second = seen.count_;
+  }
+  EXPECT_FALSE(first.empty());
+  for (const auto& c : first) EXPECT_EQ(1, c.second) << c.first;
+  EXPECT_EQ(first, second) << "the next walk reads the same files again";
+}
