@@ -32,6 +32,8 @@ class DiscoveryCache {
   // could not be read.
   std::unordered_map<std::string, std::shared_ptr<const std::string>> attributes;
   std::unordered_map<std::string, uint16_t> interfaceFlags;
+  // What layers above keep for the discovery, by their own names.
+  std::unordered_map<std::string, std::shared_ptr<void>> slots;
   // Register pages by their mapping, with the driver and root they were
   // mapped on.
   std::map<std::tuple<uint64_t, size_t, int, int>, std::unique_ptr<vtdm::MemWindow>> pages;
@@ -284,6 +286,10 @@ std::shared_ptr<const std::vector<std::string>> ReadFoundFileLines(const std::st
   if (vtdm::ReadFile(path, text)) lines = std::make_shared<std::vector<std::string>>(vtdm::SplitLines(text));
   if (t_cache != nullptr) t_cache->found[path] = lines;
   return lines;
+}
+
+std::shared_ptr<void>* DiscoverySlot(const std::string& name) {
+  return t_cache == nullptr ? nullptr : &t_cache->slots[name];
 }
 
 std::shared_ptr<const DirListing> KeptListing(const std::string& dir) {

@@ -116,6 +116,10 @@ struct DirListing {
   int error = 0;  // errno of a listing that failed
   std::vector<std::string> names;
 };
+// A slot, by name, for what a layer above keeps for the rest of the
+// discovery; what it holds goes with the discovery. Null outside a scope.
+std::shared_ptr<void>* DiscoverySlot(const std::string& name);
+
 std::shared_ptr<const DirListing> KeptListing(const std::string& dir);
 void KeepListing(const std::string& dir, const DirListing& listing);
 // Null when nothing is kept for the file.

@@ -2,6 +2,7 @@
 #include "PersistFiles.h"
 
 #include "AdapterInfo.h"
+#include "DiscoveryCache.h"
 #include "SysRoot.h"
 #include "VtmapiLog.h"
 
@@ -9,6 +10,7 @@
 #include <cstdio>
 #include <cstring>
 #include <fcntl.h>
+#include <memory>
 #include <string>
 #include <sys/file.h>
 #include <sys/stat.h>
@@ -84,9 +86,44 @@ bool UsableFolderName(const char* name) {
 
 enum class ReadResult { kOk, kNoFile, kError };
 
+// The advanced-parameter file read last in this discovery (a walk of the
+// host for one request, which reads every parameter of every adapter, each
+// getter the same file): its text, and the file itself held open, so its
+// inode cannot be another file's while it is kept. Every record replaces the
+// file with a new one, so while the path still names this inode, unchanged,
+// the text is what the file holds. It goes with the discovery.
+struct KeptPersistFile {
+  std::string path;  // under the root
+  int fd = -1;
+  struct stat st;
+  std::string text;
+  KeptPersistFile() = default;
+  KeptPersistFile(const KeptPersistFile&) = delete;
+  KeptPersistFile& operator=(const KeptPersistFile&) = delete;
+  ~KeptPersistFile() {
+    if (fd >= 0) close(fd);
+  }
+};
+
+bool SamePersistFile(const struct stat& a, const struct stat& b) {
+  return S_ISREG(a.st_mode) && a.st_dev == b.st_dev && a.st_ino == b.st_ino && a.st_size == b.st_size &&
+         a.st_mtim.tv_sec == b.st_mtim.tv_sec && a.st_mtim.tv_nsec == b.st_mtim.tv_nsec &&
+         a.st_ctim.tv_sec == b.st_ctim.tv_sec && a.st_ctim.tv_nsec == b.st_ctim.tv_nsec;
+}
+
 // Reads a whole file given by its platform path.
 ReadResult PersistReadWhole(const char* path, std::string* out, int* openErrno) {
-  int fd = vtdm::OpenNoFollow(vtdm::RootPath(path), O_RDONLY);
+  const std::string rooted = vtdm::RootPath(path);
+  std::shared_ptr<void>* slot = vtdisc::DiscoverySlot("PersistFiles.advParam");
+  if (slot != nullptr && *slot != nullptr) {
+    const auto* kept = static_cast<const KeptPersistFile*>(slot->get());
+    struct stat now;
+    if (kept->path == rooted && lstat(rooted.c_str(), &now) == 0 && SamePersistFile(now, kept->st)) {
+      *out = kept->text;
+      return ReadResult::kOk;
+    }
+  }
+  int fd = vtdm::OpenNoFollow(rooted, O_RDONLY);
   if (fd < 0) {
     *openErrno = errno;
     return ReadResult::kNoFile;
@@ -100,8 +137,22 @@ ReadResult PersistReadWhole(const char* path, std::string* out, int* openErrno) 
     out->append(buf, static_cast<size_t>(n));
     if (static_cast<size_t>(n) < sizeof buf) break;
   }
+  if (n < 0) {
+    close(fd);
+    return ReadResult::kError;
+  }
+  if (slot != nullptr) {
+    auto kept = std::make_shared<KeptPersistFile>();
+    if (fstat(fd, &kept->st) == 0 && S_ISREG(kept->st.st_mode)) {
+      kept->path = rooted;
+      kept->fd = fd;
+      kept->text = *out;
+      *slot = std::move(kept);
+      return ReadResult::kOk;
+    }
+  }
   close(fd);
-  return n < 0 ? ReadResult::kError : ReadResult::kOk;
+  return ReadResult::kOk;
 }
 
 }  // namespace

@@ -2,6 +2,8 @@
 #include "LinkTestUtil.h"
 #include "PersistFiles.h"
 
+#include "DiscoveryCache.h"
+
 #include <algorithm>
 #include <csignal>
 #include <dirent.h>
@@ -93,6 +95,47 @@ TEST_F(PersistFiles, AFolderRemovedUnderTheLockIsMadeAgain) {
     ASSERT_EQ(0, SetAdvKeyInPersistentFile(&rec_, "JumboPacket", "1500")) << round;
     EXPECT_EQ("JumboPacket=1500\n", ReadText(File())) << round;
   }
+}
+
+// The open descriptors of this process.
+size_t PersistFilesOpenDescriptors() {
+  size_t n = 0;
+  DIR* d = opendir("/proc/self/fd");
+  if (d == nullptr) return 0;
+  while (dirent* e = readdir(d)) n += e->d_name[0] != '.';
+  closedir(d);
+  return n;
+}
+
+// In a discovery the file read last serves the next read while it is the
+// same file: a file another writer put in its place (as every record does,
+// here with a text of the same length) is read again, and what was kept goes
+// with the discovery.
+TEST_F(PersistFiles, ADiscoverySeesTheFileAnotherWriterPutInPlace) {
+  WriteAdv("FlowControl=1\nJumboPacket=9000\n");
+  const size_t before = PersistFilesOpenDescriptors();
+  {
+    vtdisc::DiscoveryScope discovery;
+    std::string value;
+    ASSERT_EQ(0, Read("JumboPacket", &value));
+    EXPECT_EQ("9000", value);
+    const std::string other = File() + ".other";
+    WriteText(other, "FlowControl=0\nJumboPacket=1500\n");
+    ASSERT_EQ(0, rename(other.c_str(), File().c_str()));
+    ASSERT_EQ(0, Read("JumboPacket", &value));
+    EXPECT_EQ("1500", value);
+    ASSERT_EQ(0, Read("FlowControl", &value));
+    EXPECT_EQ("0", value);
+    // A record of this process replaces the file too.
+    ASSERT_EQ(0, SetAdvKeyInPersistentFile(&rec_, "JumboPacket", "9014"));
+    ASSERT_EQ(0, Read("JumboPacket", &value));
+    EXPECT_EQ("9014", value);
+  }
+  EXPECT_EQ(before, PersistFilesOpenDescriptors()) << "nothing kept once the discovery ended";
+  WriteAdv("FlowControl=1\nJumboPacket=9000\n");  // rewritten in place
+  std::string value;
+  ASSERT_EQ(0, Read("JumboPacket", &value));
+  EXPECT_EQ("9000", value);
 }
 
 TEST_F(PersistFiles, RecordingRewritesOnlyTheKeysValue) {
