@@ -6,7 +6,10 @@
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
+#include <fcntl.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace bench {
 namespace {
@@ -92,6 +95,11 @@ void PrintInProcess(const char* label, const char* aName, const char* bName, con
          f.firstA.wallMs, f.firstA.cpuMs, bName, f.firstB.wallMs, f.firstB.cpuMs,
          f.firstB.wallMs > 0 ? f.firstA.wallMs / f.firstB.wallMs : 0.0);
   printf("%s: %zu pairs, ms as median (lowest quartile | quartile highest)\n", label, f.wallRatio.size());
+  PrintInProcessRepeats(label, aName, bName, f, aim);
+}
+
+void PrintInProcessRepeats(const char* label, const char* aName, const char* bName, const InProcessFigures& f,
+                           double aim) {
   printf("%s:   %-22s wall %s cpu %s\n", label, aName, SpreadText(SpreadOf(f.aWall)).c_str(),
          SpreadText(SpreadOf(f.aCpu)).c_str());
   printf("%s:   %-22s wall %s cpu %s\n", label, bName, SpreadText(SpreadOf(f.bWall)).c_str(),
@@ -99,6 +107,33 @@ void PrintInProcess(const char* label, const char* aName, const char* bName, con
   printf("%s:   ratio                  wall %s cpu %s (aim: within %g)%s\n", label,
          SpreadText(SpreadOf(f.wallRatio)).c_str(), SpreadText(SpreadOf(f.cpuRatio)).c_str(), aim,
          f.ok ? "" : "  [a run failed]");
+}
+
+bool ReadWholeFile(const std::string& path, std::string* bytes) {
+  const int in = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (in < 0) return false;
+  struct stat st;
+  bytes->resize(fstat(in, &st) == 0 ? static_cast<size_t>(st.st_size) : 0);
+  size_t got = 0;
+  while (got < bytes->size()) {
+    const ssize_t n = read(in, &(*bytes)[got], bytes->size() - got);
+    if (n <= 0) break;
+    got += static_cast<size_t>(n);
+  }
+  close(in);
+  return got == bytes->size();
+}
+
+bool WriteWholeFile(const std::string& path, const std::string& bytes) {
+  const int out = open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+  if (out < 0) return false;
+  size_t done = 0;
+  while (done < bytes.size()) {
+    const ssize_t w = write(out, bytes.data() + done, bytes.size() - done);
+    if (w <= 0) break;
+    done += static_cast<size_t>(w);
+  }
+  return close(out) == 0 && done == bytes.size();
 }
 
 double LoadAverage() {

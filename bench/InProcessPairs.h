@@ -45,6 +45,15 @@ InProcessFigures AlternateInProcess(int pairs, const std::function<bool()>& a, c
 // spread, the ratios' spread and the aim.
 void PrintInProcess(const char* label, const char* aName, const char* bName, const InProcessFigures& f,
                     double aim);
+// The repeats' lines alone, for pairs whose first calls were made before
+// (a second reference beside the same work).
+void PrintInProcessRepeats(const char* label, const char* aName, const char* bName, const InProcessFigures& f,
+                           double aim);
+
+// A file's bytes read whole, and bytes written to a file (made or emptied,
+// mode 0600), as plainly as a program can: the references' own work.
+bool ReadWholeFile(const std::string& path, std::string* bytes);
+bool WriteWholeFile(const std::string& path, const std::string& bytes);
 
 // The machine's load average over the last minute, for the lines beside
 // the timings.

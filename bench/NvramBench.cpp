@@ -34,27 +34,8 @@ namespace {
 // Reads the file whole and writes its bytes to another, as plainly as a
 // program can; false when either fails.
 bool CopyBytes(const std::string& from, const std::string& to) {
-  const int in = open(from.c_str(), O_RDONLY | O_CLOEXEC);
-  if (in < 0) return false;
-  struct stat st;
-  std::vector<char> bytes(fstat(in, &st) == 0 ? static_cast<size_t>(st.st_size) : 0);
-  size_t got = 0;
-  while (got < bytes.size()) {
-    const ssize_t n = read(in, bytes.data() + got, bytes.size() - got);
-    if (n <= 0) break;
-    got += static_cast<size_t>(n);
-  }
-  close(in);
-  if (got != bytes.size() || bytes.empty()) return false;
-  const int out = open(to.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
-  if (out < 0) return false;
-  size_t done = 0;
-  while (done < bytes.size()) {
-    const ssize_t w = write(out, bytes.data() + done, bytes.size() - done);
-    if (w <= 0) break;
-    done += static_cast<size_t>(w);
-  }
-  return close(out) == 0 && done == bytes.size();
+  std::string bytes;
+  return bench::ReadWholeFile(from, &bytes) && !bytes.empty() && bench::WriteWholeFile(to, bytes);
 }
 
 constexpr char kFirstCopyWord[] = "--first-copy";

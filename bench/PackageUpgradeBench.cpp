@@ -98,49 +98,6 @@ struct Case {
   bool saves;  // the upgrade saves the whole NVRAM to the save file first
 };
 
-bool WriteBytes(const std::string& path, const std::string& bytes) {
-  const int out = open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
-  if (out < 0) return false;
-  size_t done = 0;
-  while (done < bytes.size()) {
-    const ssize_t w = write(out, bytes.data() + done, bytes.size() - done);
-    if (w <= 0) break;
-    done += static_cast<size_t>(w);
-  }
-  return close(out) == 0 && done == bytes.size();
-}
-
-// Reads a file whole into *bytes; false when it cannot.
-bool ReadBytes(const std::string& path, std::string* bytes) {
-  const int in = open(path.c_str(), O_RDONLY | O_CLOEXEC);
-  if (in < 0) return false;
-  struct stat st;
-  bytes->resize(fstat(in, &st) == 0 ? static_cast<size_t>(st.st_size) : 0);
-  size_t got = 0;
-  while (got < bytes->size()) {
-    const ssize_t n = read(in, &(*bytes)[got], bytes->size() - got);
-    if (n <= 0) break;
-    got += static_cast<size_t>(n);
-  }
-  close(in);
-  return got == bytes->size();
-}
-
-// The repeats of a second reference, beside the same upgrades: the first
-// calls were made before, so only the pairs are printed.
-void PrintRepeats(const char* label, const char* bName, const bench::InProcessFigures& f, double aim) {
-  using bench::SpreadOf;
-  using bench::SpreadText;
-  printf("%s: %zu more pairs, against %s\n", label, f.wallRatio.size(), bName);
-  printf("%s:   %-22s wall %s cpu %s\n", label, "upgrade", SpreadText(SpreadOf(f.aWall)).c_str(),
-         SpreadText(SpreadOf(f.aCpu)).c_str());
-  printf("%s:   %-22s wall %s cpu %s\n", label, "its bytes", SpreadText(SpreadOf(f.bWall)).c_str(),
-         SpreadText(SpreadOf(f.bCpu)).c_str());
-  printf("%s:   ratio                  wall %s cpu %s (aim: within %g)%s\n", label,
-         SpreadText(SpreadOf(f.wallRatio)).c_str(), SpreadText(SpreadOf(f.cpuRatio)).c_str(), aim,
-         f.ok ? "" : "  [a run failed]");
-}
-
 // One adapter's figures; false when a run failed.
 bool Measure(const Case& c, const std::string& folder, const std::string& root, int pairs) {
   const std::string package = root + "/tmp/" + c.ifname + "-package.bin";
@@ -162,7 +119,7 @@ bool Measure(const Case& c, const std::string& folder, const std::string& root, 
     return code == 95;
   };
   auto write = [&] {
-    const bool wrote = WriteBytes(written, bytes);
+    const bool wrote = bench::WriteWholeFile(written, bytes);
     if (!wrote) fprintf(stderr, "%s: writing the package's bytes failed\n", c.label);
     return wrote;
   };
@@ -173,11 +130,11 @@ bool Measure(const Case& c, const std::string& folder, const std::string& root, 
   const std::string nvram = adapter + "/nvram.bin", copy = folder + "/saved-copy.bin";
   auto moves = [&] {
     std::string read, image;
-    bool moved = ReadBytes(package, &read) && read.size() == bytes.size();
+    bool moved = bench::ReadWholeFile(package, &read) && read.size() == bytes.size();
     if (moved && c.saves) {
-      moved = ReadBytes(nvram, &image) && !image.empty() && WriteBytes(copy, image) && unlink(copy.c_str()) == 0;
+      moved = bench::ReadWholeFile(nvram, &image) && !image.empty() && bench::WriteWholeFile(copy, image) && unlink(copy.c_str()) == 0;
     }
-    moved = moved && WriteBytes(written, read);
+    moved = moved && bench::WriteWholeFile(written, read);
     if (!moved) fprintf(stderr, "%s: reading and writing the upgrade's bytes failed\n", c.label);
     return moved;
   };
@@ -186,10 +143,10 @@ bool Measure(const Case& c, const std::string& folder, const std::string& root, 
   snprintf(label, sizeof label, "%s (%zu bytes)", c.label, bytes.size());
   bench::PrintInProcess(label, "upgrade", "write of the package", f, 10);
   const bench::InProcessFigures g = bench::AlternateInProcess(pairs, upgrade, moves, restore);
-  PrintRepeats(label,
-               c.saves ? "reading the package, reading the NVRAM and writing it to a save file, writing the package"
-                       : "reading the package and writing it",
-               g, 10);
+  printf("%s: %zu more pairs, against %s\n", label, g.wallRatio.size(),
+         c.saves ? "reading the package, reading the NVRAM and writing it to a save file, writing the package"
+                 : "reading the package and writing it");
+  bench::PrintInProcessRepeats(label, "upgrade", "its bytes", g, 10);
   return f.ok && g.ok && restore();
 }
 
