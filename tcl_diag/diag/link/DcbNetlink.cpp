@@ -593,6 +593,14 @@ void dump_nlmsghdr(const nlmsghdr* h) {
          h->nlmsg_type, h->nlmsg_flags, static_cast<int>(h->nlmsg_seq), static_cast<int>(h->nlmsg_pid));
 }
 
+// One byte attribute of the state and commit commands; a failure is logged
+// with the library's code.
+static int PutLogged(const NLApi* api, nl_msg* m, int attr, uint8_t value, const char* name) {
+  int rc = api->put(m, attr, 1, &value);
+  if (rc != 0) LogMsg(kLogErr, "%s: nla_put() failed with error %d\r\n", name, rc);
+  return rc;
+}
+
 // --- Entry points -----------------------------------------------------------------------------
 
 namespace {
@@ -700,7 +708,7 @@ int SetDCBNLCfgParams(const _ADAPTER_INFO* adapter, Vt_DCBX_PARAMS* p, const NLA
   if (Open(adapter, ifname, &s, fn, "") != 0) return -1;
   const uint8_t state = static_cast<uint8_t>(cfg.dcb_enable & 0xFF);
   int rc = tdcb_set(&s, ifname, "SetDcbState", DCB_CMD_SSTATE, DCB_ATTR_STATE, api,
-                    [&](nl_msg* m) { return api->put(m, DCB_ATTR_STATE, 1, &state); });
+                    [&](nl_msg* m) { return PutLogged(api, m, DCB_ATTR_STATE, state, "SetDcbState"); });
   if (rc != 0) {
     LogMsg(kLogErr, "%s:SetDcbState() Failed with error: %d\r\n", fn, rc);
     return rc;
@@ -737,7 +745,11 @@ int SetDCBNLCfgParams(const _ADAPTER_INFO* adapter, Vt_DCBX_PARAMS* p, const NLA
                        [&](nl_msg* c) {
                          for (int n = 0; n < 8; ++n) {
                            nlattr* tc = api->nest_start(c, DCB_PG_ATTR_TC_0 + n);
-                           if (tc == nullptr) return -12;
+                           if (tc == nullptr) {
+                             LogMsg(kLogErr, "%s: nla_start_nest() failed, %s\r\n", "SetBandwidthAndPriorityGroup",
+                                    strerror(ENOMEM));
+                             return -12;
+                           }
                            const uint32_t pgid = cfg.admin_configuration_ets_pg[n];
                            if (int e = api->put(c, DCB_TC_ATTR_PARAM_PGID, 4, &pgid)) return e;
                            api->nest_end(c, tc);
@@ -787,7 +799,7 @@ int SetDCBNLCfgParams(const _ADAPTER_INFO* adapter, Vt_DCBX_PARAMS* p, const NLA
   LogMsg(kLogInfo, "Set new configuration:\n");
   const uint8_t one = 1;
   rc = tdcb_set(&s, ifname, "SetDcbAll", DCB_CMD_SET_ALL, DCB_ATTR_SET_ALL, api,
-                [&](nl_msg* m) { return api->put(m, DCB_ATTR_SET_ALL, 1, &one); });
+                [&](nl_msg* m) { return PutLogged(api, m, DCB_ATTR_SET_ALL, one, "SetDcbAll"); });
   if (rc != 0) {
     LogMsg(kLogInfo, "%s:SetDcbAll() failed returned: %d\n", fn, rc);
     return rc;
