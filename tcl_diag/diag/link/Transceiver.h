@@ -116,6 +116,8 @@ uint32_t swapData(uint32_t v);
 uint32_t swapint(uint32_t v);
 int GetMSB(uint32_t v);
 int findbit(uint32_t v, int bit, int wide);
+// -1, 0 or 1 by the sign of v.
+int Sign(float v);
 float power(int n, float x);
 
 // --- Diagnostic values (TransceiverDmi.cpp) ---------------------------------------------

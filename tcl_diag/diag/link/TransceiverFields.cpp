@@ -258,6 +258,8 @@ int findbit(uint32_t v, int bit, int wide) {
   return static_cast<int>((v >> bit) & 1);
 }
 
+int Sign(float v) { return v > 0 ? 1 : v < 0 ? -1 : 0; }
+
 float power(int n, float x) {
   if (n < 0) return 1.0f / power(-n, x);
   float result = 1.0f;

@@ -214,6 +214,9 @@ TEST(TransceiverFields, TextAndNumberHelpers) {
   EXPECT_EQ(-1, findbit(0xFFFF, 8, 0));
   EXPECT_EQ(1, findbit(0xFFFF, 15, 1));
   EXPECT_FLOAT_EQ(0.125f, power(-3, 2.0f));
+  EXPECT_EQ(-1, Sign(-0.5f));
+  EXPECT_EQ(0, Sign(0.0f));
+  EXPECT_EQ(1, Sign(3.0f));
 }
 
 TEST(TransceiverReportText, SpeedFromTheBitRateWhenNoCodeApplies) {
