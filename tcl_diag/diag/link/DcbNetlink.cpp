@@ -601,6 +601,102 @@ static int PutLogged(const NLApi* api, nl_msg* m, int attr, uint8_t value, const
   return rc;
 }
 
+// --- Set commands ---------------------------------------------------------------------------
+
+static int SetDcbState(DcbSocket* s, const char* ifname, uint8_t state, const NLApi* api) {
+  return tdcb_set(s, ifname, "SetDcbState", DCB_CMD_SSTATE, DCB_ATTR_STATE, api,
+                  [&](nl_msg* m) { return PutLogged(api, m, DCB_ATTR_STATE, state, "SetDcbState"); });
+}
+
+// Commits what the set commands before it asked for.
+static int SetDcbAll(DcbSocket* s, const char* ifname, const NLApi* api) {
+  return tdcb_set(s, ifname, "SetDcbAll", DCB_CMD_SET_ALL, DCB_ATTR_SET_ALL, api,
+                  [&](nl_msg* m) { return PutLogged(api, m, DCB_ATTR_SET_ALL, 1, "SetDcbAll"); });
+}
+
+static int GetDCBXCapabilitiesFlags(DcbSocket* s, const char* ifname, uint8_t* flags, const NLApi* api) {
+  return GetByteOf(s, ifname, DCB_CMD_GDCBX, DCB_ATTR_DCBX, flags, api);
+}
+
+static int SetDCBXCapabilitiesFlags(DcbSocket* s, const char* ifname, uint8_t flags, const NLApi* api) {
+  const char* name = "SetDCBXCapabilitiesFlags";
+  return tdcb_set(s, ifname, name, DCB_CMD_SDCBX, DCB_ATTR_DCBX, api, [&](nl_msg* m) {
+    int rc = api->put(m, DCB_ATTR_DCBX, 1, &flags);
+    if (rc != 0) LogMsg(kLogErr, "%s: nla_put() failed, %s\r\n", name, NlError(api, rc));
+    return rc;
+  });
+}
+
+// One byte per priority: bit n of the admin PFC bitmap.
+static int SetPFCConfiguration(DcbSocket* s, const char* ifname, const DCBX_ADMIN_CFG& cfg, const NLApi* api) {
+  return tdcb_set_nested(s, ifname, "SetPFCConfiguration", DCB_CMD_PFC_SCFG, DCB_ATTR_PFC_CFG, api, [&](nl_msg* c) {
+    for (int n = 0; n < 8; ++n) {
+      const uint8_t on = (cfg.admin_pfc_bitmap >> n) & 1;
+      if (int e = api->put(c, DCB_PFC_UP_ATTR_0 + n, 1, &on)) return e;
+    }
+    return 0;
+  });
+}
+
+// Per traffic class its priority group, then the groups' bandwidth shares.
+static int SetBandwidthAndPriorityGroup(DcbSocket* s, const char* ifname, const DCBX_ADMIN_CFG& cfg,
+                                        const NLApi* api) {
+  return tdcb_set_nested(s, ifname, "SetBandwidthAndPriorityGroup", DCB_CMD_PGTX_SCFG, DCB_ATTR_PG_CFG, api,
+                         [&](nl_msg* c) {
+                           for (int n = 0; n < 8; ++n) {
+                             nlattr* tc = api->nest_start(c, DCB_PG_ATTR_TC_0 + n);
+                             if (tc == nullptr) {
+                               LogMsg(kLogErr, "%s: nla_start_nest() failed, %s\r\n",
+                                      "SetBandwidthAndPriorityGroup", strerror(ENOMEM));
+                               return -12;
+                             }
+                             const uint32_t pgid = cfg.admin_configuration_ets_pg[n];
+                             if (int e = api->put(c, DCB_TC_ATTR_PARAM_PGID, 4, &pgid)) return e;
+                             api->nest_end(c, tc);
+                           }
+                           for (int n = 0; n < 8; ++n) {
+                             const uint32_t bw = cfg.admin_configuration_bw_percentage[n];
+                             if (int e = api->put(c, DCB_PG_ATTR_BW_ID_0 + n, 4, &bw)) return e;
+                           }
+                           return 0;
+                         });
+}
+
+// Advertised always; enabled and willing as the admin configuration says
+// (the application table is always enabled).
+static int SetFeatureFlags(DcbSocket* s, const char* ifname, const DCBX_ADMIN_CFG& cfg, const NLApi* api) {
+  const uint8_t feat[3] = {
+      static_cast<uint8_t>(DCB_FEATCFG_ADVERTISE | (cfg.admin_ets_enable ? DCB_FEATCFG_ENABLE : 0) |
+                           (cfg.admin_ets_willing ? DCB_FEATCFG_WILLING : 0)),
+      static_cast<uint8_t>(DCB_FEATCFG_ADVERTISE | (cfg.admin_pfc_enable ? DCB_FEATCFG_ENABLE : 0) |
+                           (cfg.admin_pfc_willing ? DCB_FEATCFG_WILLING : 0)),
+      static_cast<uint8_t>(DCB_FEATCFG_ADVERTISE | DCB_FEATCFG_ENABLE |
+                           (cfg.admin_app_priority_willing ? DCB_FEATCFG_WILLING : 0))};
+  LogMsg(kLogInfo, "%s: feat_attr.pg_featcfg : %x\r\n", "SetFeatureFlags", feat[0]);
+  LogMsg(kLogInfo, "%s: feat_attr.pfc_featcfg : %x\r\n", "SetFeatureFlags", feat[1]);
+  return tdcb_set_nested(s, ifname, "SetFeatureFlags", DCB_CMD_SFEATCFG, DCB_ATTR_FEATCFG, api, [&](nl_msg* c) {
+    for (int i = 0; i < 3; ++i)
+      if (int e = api->put(c, DCB_FEATCFG_ATTR_PG + i, 1, &feat[i])) return e;
+    return 0;
+  });
+}
+
+// One request per valid admin entry, in table order; the first failure ends it.
+static int SetAPPPriority(DcbSocket* s, const char* ifname, const DCBX_ADMIN_CFG& cfg, const NLApi* api) {
+  for (const DCBX_APP_ENTRY& e : cfg.admin_priority_app) {
+    if (!e.valid) continue;
+    const uint8_t idtype = static_cast<uint8_t>(e.traffic_type), prio = static_cast<uint8_t>(e.priority);
+    const uint16_t id = static_cast<uint16_t>(e.app_id);
+    int rc = tdcb_set_nested(s, ifname, "SetAPPPriority", DCB_CMD_SAPP, DCB_ATTR_APP, api, [&](nl_msg* c) {
+      if (int x = api->put(c, DCB_APP_ATTR_IDTYPE, 1, &idtype)) return x;
+      if (int x = api->put(c, DCB_APP_ATTR_PRIORITY, 1, &prio)) return x;
+      return api->put(c, DCB_APP_ATTR_ID, 2, &id);
+    });
+    if (rc != 0) return rc;
+  }
+  return 0;
+}
+
 // --- Entry points -----------------------------------------------------------------------------
 
 namespace {
@@ -707,8 +803,7 @@ int SetDCBNLCfgParams(const _ADAPTER_INFO* adapter, Vt_DCBX_PARAMS* p, const NLA
   DcbSocket s;
   if (Open(adapter, ifname, &s, fn, "") != 0) return -1;
   const uint8_t state = static_cast<uint8_t>(cfg.dcb_enable & 0xFF);
-  int rc = tdcb_set(&s, ifname, "SetDcbState", DCB_CMD_SSTATE, DCB_ATTR_STATE, api,
-                    [&](nl_msg* m) { return PutLogged(api, m, DCB_ATTR_STATE, state, "SetDcbState"); });
+  int rc = SetDcbState(&s, ifname, state, api);
   if (rc != 0) {
     LogMsg(kLogErr, "%s:SetDcbState() Failed with error: %d\r\n", fn, rc);
     return rc;
@@ -718,88 +813,38 @@ int SetDCBNLCfgParams(const _ADAPTER_INFO* adapter, Vt_DCBX_PARAMS* p, const NLA
     return 0;
   }
   uint8_t caps = 0;
-  rc = GetByteOf(&s, ifname, DCB_CMD_GDCBX, DCB_ATTR_DCBX, &caps, api);
+  rc = GetDCBXCapabilitiesFlags(&s, ifname, &caps, api);
   if (rc != 0) {
     LogMsg(kLogErr, "%s:GetDCBXCapabilitiesFlags() Failed with error: %d\r\n", fn, rc);
     return rc;
   }
-  const uint8_t mode = DCB_CAP_DCBX_LLD_MANAGED | DCB_CAP_DCBX_VER_CEE;
-  rc = tdcb_set(&s, ifname, "SetDCBXCapabilitiesFlags", DCB_CMD_SDCBX, DCB_ATTR_DCBX, api,
-                [&](nl_msg* m) { return api->put(m, DCB_ATTR_DCBX, 1, &mode); });
+  rc = SetDCBXCapabilitiesFlags(&s, ifname, DCB_CAP_DCBX_LLD_MANAGED | DCB_CAP_DCBX_VER_CEE, api);
   if (rc != 0) {
     LogMsg(kLogErr, "%s:SetDCBXCapabilitiesFlags() Failed with error: %d\r\n", fn, rc);
     return rc;
   }
-  rc = tdcb_set_nested(&s, ifname, "SetPFCConfiguration", DCB_CMD_PFC_SCFG, DCB_ATTR_PFC_CFG, api, [&](nl_msg* c) {
-    for (int n = 0; n < 8; ++n) {
-      const uint8_t on = (cfg.admin_pfc_bitmap >> n) & 1;
-      if (int e = api->put(c, DCB_PFC_UP_ATTR_0 + n, 1, &on)) return e;
-    }
-    return 0;
-  });
+  rc = SetPFCConfiguration(&s, ifname, cfg, api);
   if (rc != 0) {
     LogMsg(kLogErr, "%s:SetPFCConfiguration() Failed with error: %d\r\n", fn, rc);
     return rc;
   }
-  rc = tdcb_set_nested(&s, ifname, "SetBandwidthAndPriorityGroup", DCB_CMD_PGTX_SCFG, DCB_ATTR_PG_CFG, api,
-                       [&](nl_msg* c) {
-                         for (int n = 0; n < 8; ++n) {
-                           nlattr* tc = api->nest_start(c, DCB_PG_ATTR_TC_0 + n);
-                           if (tc == nullptr) {
-                             LogMsg(kLogErr, "%s: nla_start_nest() failed, %s\r\n", "SetBandwidthAndPriorityGroup",
-                                    strerror(ENOMEM));
-                             return -12;
-                           }
-                           const uint32_t pgid = cfg.admin_configuration_ets_pg[n];
-                           if (int e = api->put(c, DCB_TC_ATTR_PARAM_PGID, 4, &pgid)) return e;
-                           api->nest_end(c, tc);
-                         }
-                         for (int n = 0; n < 8; ++n) {
-                           const uint32_t bw = cfg.admin_configuration_bw_percentage[n];
-                           if (int e = api->put(c, DCB_PG_ATTR_BW_ID_0 + n, 4, &bw)) return e;
-                         }
-                         return 0;
-                       });
+  rc = SetBandwidthAndPriorityGroup(&s, ifname, cfg, api);
   if (rc != 0) {
     LogMsg(kLogErr, "%s:SetBandwidthAndPriorityGroup() Failed with error: %d\r\n", fn, rc);
     return rc;
   }
-  const uint8_t feat[3] = {
-      static_cast<uint8_t>(DCB_FEATCFG_ADVERTISE | (cfg.admin_ets_enable ? DCB_FEATCFG_ENABLE : 0) |
-                           (cfg.admin_ets_willing ? DCB_FEATCFG_WILLING : 0)),
-      static_cast<uint8_t>(DCB_FEATCFG_ADVERTISE | (cfg.admin_pfc_enable ? DCB_FEATCFG_ENABLE : 0) |
-                           (cfg.admin_pfc_willing ? DCB_FEATCFG_WILLING : 0)),
-      static_cast<uint8_t>(DCB_FEATCFG_ADVERTISE | DCB_FEATCFG_ENABLE |
-                           (cfg.admin_app_priority_willing ? DCB_FEATCFG_WILLING : 0))};
-  LogMsg(kLogInfo, "%s: feat_attr.pg_featcfg : %x\r\n", "SetFeatureFlags", feat[0]);
-  LogMsg(kLogInfo, "%s: feat_attr.pfc_featcfg : %x\r\n", "SetFeatureFlags", feat[1]);
-  rc = tdcb_set_nested(&s, ifname, "SetFeatureFlags", DCB_CMD_SFEATCFG, DCB_ATTR_FEATCFG, api, [&](nl_msg* c) {
-    for (int i = 0; i < 3; ++i)
-      if (int e = api->put(c, DCB_FEATCFG_ATTR_PG + i, 1, &feat[i])) return e;
-    return 0;
-  });
+  rc = SetFeatureFlags(&s, ifname, cfg, api);
   if (rc != 0) {
     LogMsg(kLogErr, "%s:SetFeatureFlags() Failed with error: %d\r\n", fn, rc);
     return rc;
   }
-  for (const DCBX_APP_ENTRY& e : cfg.admin_priority_app) {
-    if (!e.valid) continue;
-    const uint8_t idtype = static_cast<uint8_t>(e.traffic_type), prio = static_cast<uint8_t>(e.priority);
-    const uint16_t id = static_cast<uint16_t>(e.app_id);
-    rc = tdcb_set_nested(&s, ifname, "SetAPPPriority", DCB_CMD_SAPP, DCB_ATTR_APP, api, [&](nl_msg* c) {
-      if (int x = api->put(c, DCB_APP_ATTR_IDTYPE, 1, &idtype)) return x;
-      if (int x = api->put(c, DCB_APP_ATTR_PRIORITY, 1, &prio)) return x;
-      return api->put(c, DCB_APP_ATTR_ID, 2, &id);
-    });
-    if (rc != 0) {
-      LogMsg(kLogErr, "%s:SetAPPPriority() Failed with error: %d\r\n", fn, rc);
-      return rc;
-    }
+  rc = SetAPPPriority(&s, ifname, cfg, api);
+  if (rc != 0) {
+    LogMsg(kLogErr, "%s:SetAPPPriority() Failed with error: %d\r\n", fn, rc);
+    return rc;
   }
   LogMsg(kLogInfo, "Set new configuration:\n");
-  const uint8_t one = 1;
-  rc = tdcb_set(&s, ifname, "SetDcbAll", DCB_CMD_SET_ALL, DCB_ATTR_SET_ALL, api,
-                [&](nl_msg* m) { return PutLogged(api, m, DCB_ATTR_SET_ALL, one, "SetDcbAll"); });
+  rc = SetDcbAll(&s, ifname, api);
   if (rc != 0) {
     LogMsg(kLogInfo, "%s:SetDcbAll() failed returned: %d\n", fn, rc);
     return rc;
