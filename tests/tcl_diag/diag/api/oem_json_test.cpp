@@ -11,6 +11,7 @@
 #include <cstdlib>
 #include <functional>
 #include <string>
+#include <unistd.h>
 
 using namespace vtdm_test;
 
@@ -58,6 +59,12 @@ TEST_F(OemJson, HostAndPortMembersOfTheSfpPort) {
   EXPECT_EQ("1.0", Text(doc_, "jsonrpc"));
   for (const char* key : {"name", "os", "osversion", "nqn"}) EXPECT_NE("<missing>", Text(host, key)) << key;
   EXPECT_EQ("Linux", Text(host, "os"));
+  // The demo host runs Red Hat 7.6: the distribution text, then its version.
+  EXPECT_EQ("RedHat7.6", Text(host, "osversion"));
+  char name[256] = {};
+  gethostname(name, sizeof name - 1);
+  EXPECT_EQ(name, Text(host, "name"));
+  EXPECT_EQ("fd00:50::11", Text(port, "ipv6"));
   EXPECT_EQ("eth5", Text(port, "interfacename"));
   EXPECT_EQ("192.168.50.11", Text(port, "ipv4"));
   EXPECT_EQ("Ondrel", Text(port, "vendor"));
