@@ -149,7 +149,10 @@ VtDM_Status Vt_ProcessSetBlocking(VtDM_UINT32 handle, eVtDM_CONFIG_TYPES kind) {
   VtDM_Status rc = Globals(&records, &count, "Vt_ProcessSetBlocking: pEntry is NULL\n");
   if (rc != VtDM_eOk) return rc;
   Vt_GLOBAL_DATA* g = FindGlobal(records, count, handle);
-  if (g == nullptr) return VtDM_eHandleNotFound;
+  if (g == nullptr) {
+    LINENO_LOG.Print(TSLY_DBG_ENTRY_EXIT, "Vt_setBlocking: Out.\n");
+    return VtDM_eHandleNotFound;
+  }
   LINENO_LOG.Print(TSLY_DBG_ENTRY_EXIT, "VtDMAPI_SM: Vt_setBlocking handle found = %u \n", handle);
   VtDM_UINT64 now = static_cast<VtDM_UINT64>(vtdm::WallSeconds());
   if (g->isBlocking == 1) {

@@ -38,9 +38,18 @@ bool IsIfaceName(const char* name) {
   return true;
 }
 
+// The command as the log names it: the tool's command line with its error
+// output joined (an empty value written as "").
+std::string CommandText(const std::vector<std::string>& argv) {
+  std::string text;
+  for (const std::string& a : argv) text += (text.empty() ? "" : " ") + (a.empty() ? std::string("\"\"") : a);
+  return text + " 2>&1";
+}
+
 // "iscsiadm -m iface -I <iface>" and the rest; false when it could not run,
-// ended with a failing status, or answered with the tool's error text.
-bool Iface(const char* iface, std::initializer_list<std::string> more, std::string& out) {
+// ended with a failing status, or answered with the tool's error text. A
+// failure is logged under the caller's name (none: not logged).
+bool Iface(const char* iface, std::initializer_list<std::string> more, std::string& out, const char* caller) {
   std::vector<std::string> argv = {"iscsiadm", "-m", "iface", "-I", iface};
   argv.insert(argv.end(), more.begin(), more.end());
   vtdm::RunResult r;
@@ -49,24 +58,25 @@ bool Iface(const char* iface, std::initializer_list<std::string> more, std::stri
   bool ran = vtdm::RunProgram(argv, r, o);
   out = r.out.substr(0, kOutputMax);
   bool ok = ran && strncasecmp(out.c_str(), "iscsiadm:", 9) != 0;
-  if (!ok) {
-    std::string text;
-    for (const std::string& a : argv) text += a + " ";
-    LogMsg(VTMAPI_LOG_DEBUG, "ExecShellCmd() Failed to execute the cmd: [%s], Error: [%s]\n", text.c_str(),
-           out.c_str());
-  }
+  if (!ok && caller != nullptr)
+    LogMsg(VTMAPI_LOG_DEBUG, "ExecShellCmd() call in %s Failed to execute the cmd: [%s], Error: [%s]\n", caller,
+           CommandText(argv).c_str(), out.c_str());
   return ok;
 }
 
-bool Update(const char* iface, const char* key, const std::string& value, std::string& out) {
-  return Iface(iface, {"-o", "update", "-n", key, "-v", value}, out);
+bool Update(const char* iface, const char* key, const std::string& value, std::string& out, const char* caller) {
+  return Iface(iface, {"-o", "update", "-n", key, "-v", value}, out, caller);
 }
 
 std::string FilePath(const ISCSI_ENV_INFO& env, const char* iface) { return std::string(env.IfaceDir) + "/" + iface; }
 
-bool ReadKey(const std::string& file, const char* key, char* out, size_t size) {
+// 1 when the key was read; otherwise what the reader answered.
+int ReadKeyResult(const std::string& file, const char* key, char* out, size_t size) {
   memset(out, 0, size);
-  return read_key_value(file.c_str(), key, out, size - 1, '=') == 1;
+  return read_key_value(file.c_str(), key, out, size - 1, '=');
+}
+bool ReadKey(const std::string& file, const char* key, char* out, size_t size) {
+  return ReadKeyResult(file, key, out, size) == 1;
 }
 
 bool IsEmptyValue(const char* v) { return v[0] == '\0' || strcasecmp(v, "<empty>") == 0; }
@@ -81,21 +91,40 @@ int32_t Number(const char* v) {
 void GetIfaceVLANInfo(const ISCSI_ENV_INFO& env, const char* iface, VTMAPI_ISCSI_CONFIG_LNX* r) {
   const std::string file = FilePath(env, iface);
   char v[512];
+  const char* const kFailed = "read_key_value() call in GetVLANInfo()Failed to read %s from file %s and error: %d\n";
   r->VLAN_ID = -1;
-  if (ReadKey(file, "iface.vlan_id", v, sizeof v)) {
-    if (IsEmptyValue(v))
-      LogMsg(VTMAPI_LOG_DEBUG, "GetVLANInfo():Buf is empty\n");
-    else
-      r->VLAN_ID = Number(v);
+  int rc = ReadKeyResult(file, "iface.vlan_id", v, sizeof v);
+  if (rc != 1) {
+    LogMsg(VTMAPI_LOG_DEBUG, kFailed, "iface.vlan_id", file.c_str(), rc);
+  } else if (IsEmptyValue(v)) {
+    LogMsg(VTMAPI_LOG_DEBUG, "GetVLANInfo():Buf is empty\n");
+  } else {
+    r->VLAN_ID = Number(v);
   }
   r->IFACE_NUM = -1;
-  if (ReadKey(file, "iface.iface_num", v, sizeof v) && v[0] != '\0') r->IFACE_NUM = Number(v);
+  rc = ReadKeyResult(file, "iface.iface_num", v, sizeof v);
+  if (rc != 1)
+    LogMsg(VTMAPI_LOG_DEBUG, kFailed, "iface.iface_num", file.c_str(), rc);
+  else if (v[0] != '\0')
+    r->IFACE_NUM = Number(v);
 }
 
 void GetInitiatorName(const ISCSI_ENV_INFO& env, const char* iface, VTMAPI_ISCSI_CONFIG_LNX* r) {
   char v[512];
   memset(r->InitiatorName, 0, sizeof r->InitiatorName);
-  if (!ReadKey(FilePath(env, iface), "iface.initiatorname", v, sizeof v) || IsEmptyValue(v)) return;
+  const std::string file = FilePath(env, iface);
+  const int rc = ReadKeyResult(file, "iface.initiatorname", v, sizeof v);
+  if (rc != 1) {
+    LogMsg(VTMAPI_LOG_DEBUG,
+           "read_key_value() call in TmISCSIDeviceImp::GetInitiatorName()Failed to read %s from file %s and error: "
+           "%d\n",
+           "iface.initiatorname", file.c_str(), rc);
+    return;
+  }
+  if (IsEmptyValue(v)) {
+    LogMsg(VTMAPI_LOG_DEBUG, "TmISCSIDeviceImp::GetInitiatorName():Buf is empty\n");
+    return;
+  }
   snprintf(r->InitiatorName, sizeof r->InitiatorName, "%.*s", static_cast<int>(sizeof r->InitiatorName - 1), v);
 }
 
@@ -103,12 +132,19 @@ uint32_t IScsiAdmUpdateIpAddr(const char* iface, const char* address, int32_t pr
   std::string value = address;
   if (prefix > 0) value += "/" + std::to_string(prefix);
   std::string out;
-  return Update(iface, "iface.ipaddress", value, out) ? 0 : GetErrFromIscsiadmMsg(out.c_str(), false);
+  return Update(iface, "iface.ipaddress", value, out, "TmISCSIDeviceImp::IScsiAdmUpdateIpAddr()")
+             ? 0
+             : GetErrFromIscsiadmMsg(out.c_str(), false);
 }
 
-// The address step of a record (DHCP or static); 0 when there is none.
-uint32_t WriteAddress(const ISCSI_ENV_INFO& env, const VTMAPI_ISCSI_CONFIG_LNX* r) {
-  if (r->IPCategory == kDhcp) return IScsiAdmUpdateIpAddr(r->IfaceName, r->IsIPv4 ? "0.0.0.0" : "::", 0);
+// The address step of a record (DHCP or static); 0 when there is none. A
+// failure is logged under the caller's name.
+uint32_t WriteAddress(const ISCSI_ENV_INFO& env, const VTMAPI_ISCSI_CONFIG_LNX* r, const char* caller) {
+  if (r->IPCategory == kDhcp) {
+    uint32_t rc = IScsiAdmUpdateIpAddr(r->IfaceName, r->IsIPv4 ? "0.0.0.0" : "::", 0);
+    if (rc != 0) LogMsg(VTMAPI_LOG_DEBUG, "IScsiAdmUpdateIpAddr() call in %s Failed to update DHCP address\n", caller);
+    return rc;
+  }
   if (r->IPCategory != kStatic) return 0;
   char text[INET6_ADDRSTRLEN] = {};
   int32_t prefix = 0;
@@ -121,12 +157,15 @@ uint32_t WriteAddress(const ISCSI_ENV_INFO& env, const VTMAPI_ISCSI_CONFIG_LNX* 
     inet_ntop(AF_INET6, r->IPv6Address, text, sizeof text);
     if (env.HasPrefixLength) prefix = r->IPv6PrefixLength;
   }
-  return text[0] != '\0' ? IScsiAdmUpdateIpAddr(r->IfaceName, text, prefix) : 0;
+  if (text[0] == '\0') return 0;
+  uint32_t rc = IScsiAdmUpdateIpAddr(r->IfaceName, text, prefix);
+  if (rc != 0) LogMsg(VTMAPI_LOG_DEBUG, "IScsiAdmUpdateIpAddr() call in %s Failed to update static IP\n", caller);
+  return rc;
 }
 
 uint32_t UpdateIFaceFile(const ISCSI_ENV_INFO& env, const VTMAPI_ISCSI_CONFIG_LNX* r) {
   if (r->IPCategory == kUnspecified) return 0;
-  uint32_t rc = WriteAddress(env, r);
+  uint32_t rc = WriteAddress(env, r, "UpdateIFaceFile()");
   if (rc != 0) return rc;
   if (!env.HasIfaceExtras) return 0;
   VTMAPI_ISCSI_CONFIG_LNX now;
@@ -143,35 +182,39 @@ uint32_t UpdateIFaceFile(const ISCSI_ENV_INFO& env, const VTMAPI_ISCSI_CONFIG_LN
   } numbers[] = {{"iface.vlan_id", r->VLAN_ID, now.VLAN_ID}, {"iface.iface_num", r->IFACE_NUM, now.IFACE_NUM}};
   for (const auto& n : numbers)
     if (n.wanted != -1 && (!update || n.wanted != n.current) &&
-        !Update(r->IfaceName, n.key, std::to_string(n.wanted), out))
+        !Update(r->IfaceName, n.key, std::to_string(n.wanted), out, "UpdateIFaceFile()"))
       return GetErrFromIscsiadmMsg(out.c_str(), true);
   char name[256];
   snprintf(name, sizeof name, "%s", r->InitiatorName);
   if (name[0] != '\0' && (!update || strcasecmp(name, now.InitiatorName) != 0) &&
-      !Update(r->IfaceName, "iface.initiatorname", name, out))
+      !Update(r->IfaceName, "iface.initiatorname", name, out, "UpdateIFaceFile()"))
     return GetErrFromIscsiadmMsg(out.c_str(), true);
   char mask[512];
   int32_t len = 0;
   if (update && ReadKey(FilePath(env, r->IfaceName), "iface.subnet_mask", mask, sizeof mask) &&
       SubnetMaskStrToPrefixlen(mask, &len) && len > 0)
-    Update(r->IfaceName, "iface.subnet_mask", "", out);
+    Update(r->IfaceName, "iface.subnet_mask", "", out, nullptr);  // its result does not matter
   return 0;
 }
 
 uint32_t CreateIFaceFile(const ISCSI_ENV_INFO& env, const VTMAPI_ISCSI_CONFIG_LNX* r, const char* mac) {
+  const char* const caller = "TmISCSIDeviceImp::CreateIFaceFile()";
   std::string out;
-  if (!Iface(r->IfaceName, {"-o", "new"}, out) || !Update(r->IfaceName, "iface.transport_name", "kzx2i", out) ||
-      !Update(r->IfaceName, "iface.hwaddress", mac, out))
+  if (!Iface(r->IfaceName, {"-o", "new"}, out, caller) ||
+      !Update(r->IfaceName, "iface.transport_name", "kzx2i", out, caller) ||
+      !Update(r->IfaceName, "iface.hwaddress", mac, out, caller))
     return 1;
   if (r->IPCategory == kUnspecified) return 0;
-  uint32_t rc = WriteAddress(env, r);
+  uint32_t rc = WriteAddress(env, r, caller);
   if (rc != 0) return rc;
   return UpdateIFaceFile(env, r);
 }
 
 uint32_t DeleteIFaceFile(const char* iface) {
   std::string out;
-  return Iface(iface, {"-o", "delete"}, out) ? 0 : GetErrFromIscsiadmMsg(out.c_str(), false);
+  return Iface(iface, {"-o", "delete"}, out, "TmISCSIDeviceImp::DeleteIFaceFile()")
+             ? 0
+             : GetErrFromIscsiadmMsg(out.c_str(), false);
 }
 
 std::string MacText(const ADAPTER_INFO* adapter) {
@@ -185,12 +228,31 @@ std::string MacText(const ADAPTER_INFO* adapter) {
 bool ReadRecord(const ISCSI_ENV_INFO& env, const char* name, const std::string& mac, VTMAPI_ISCSI_CONFIG_LNX* r) {
   const std::string file = FilePath(env, name);
   char transport[512], hw[512], address[512];
-  if (!IsIfaceName(name) || !ReadKey(file, "iface.transport_name", transport, sizeof transport) ||
-      strcasecmp(transport, "kzx2i") != 0 || !ReadKey(file, "iface.hwaddress", hw, sizeof hw) ||
-      strcasecmp(hw, mac.c_str()) != 0)
+  if (!IsIfaceName(name)) return false;
+  const char* const kFailed =
+      "read_key_value() call in TmISCSIDeviceImp::EnumInitiatorPortals()Failed to read %s from file %s and error: "
+      "%d\n";
+  int rc = ReadKeyResult(file, "iface.transport_name", transport, sizeof transport);
+  if (rc != 1) {
+    LogMsg(VTMAPI_LOG_DEBUG, kFailed, "iface.transport_name", file.c_str(), rc);
     return false;
+  }
+  if (strcasecmp(transport, "kzx2i") != 0) return false;
+  rc = ReadKeyResult(file, "iface.hwaddress", hw, sizeof hw);
+  if (rc != 1) {
+    LogMsg(VTMAPI_LOG_DEBUG, kFailed, "iface.hwaddress", file.c_str(), rc);
+    return false;
+  }
+  if (strcasecmp(hw, mac.c_str()) != 0) return false;
   LogMsg(VTMAPI_LOG_INFO, "processing iface [%s]", name);
-  if (!ReadKey(file, "iface.ipaddress", address, sizeof address)) return false;
+  rc = ReadKeyResult(file, "iface.ipaddress", address, sizeof address);
+  if (rc != 1) {
+    LogMsg(VTMAPI_LOG_DEBUG,
+           "read_key_value() in TmISCSIDeviceImp::EnumInitiatorPortals() Failed to read %s from file %s and error: "
+           "%d\n",
+           "iface.ipaddress", file.c_str(), rc);
+    return false;
+  }
   char prefixText[20] = {};
   if (char* slash = strchr(address, '/')) {
     snprintf(prefixText, sizeof prefixText, "%s", slash + 1);
@@ -287,7 +349,15 @@ uint32_t GetISCSIConfig2(const ADAPTER_INFO* adapter, VTMAPI_ISCSI_CONFIG_LNX* r
   }
   // Never more records than the caller has room for.
   uint32_t filled = 0;
-  for (LIST_NODE* n = GetNextNode(list, nullptr); n != nullptr && filled < *count; n = GetNextNode(list, n)) {
+  const uint32_t files = GetNodeCount(list);
+  LIST_NODE* n = nullptr;
+  for (uint32_t i = 0; i < files && filled < *count; ++i) {
+    n = GetNextNode(list, n);
+    if (n == nullptr) {
+      FreeDirList(list);
+      LogMsg(VTMAPI_LOG_DEBUG, "GetISCSIConfig2() GetNextNode returned NULL\r\n");
+      return kNoListing;
+    }
     const char* name = static_cast<const char*>(GetNodeData(n));
     if (name != nullptr && ReadRecord(env, name, mac, &records[filled])) ++filled;
   }
@@ -306,20 +376,20 @@ uint32_t SetISCSIConfig2(const ADAPTER_INFO* adapter, VTMAPI_ISCSI_CONFIG_LNX* r
     r->IfaceName[sizeof r->IfaceName - 1] = '\0';
     r->InitiatorName[sizeof r->InitiatorName - 1] = '\0';
     uint32_t rc = 0;
-    const char* what = nullptr;
+    const char* failed = nullptr;
     if (r->ModifiedState == kDelete || r->ModifiedState == kCreate || r->ModifiedState == kUpdate) {
-      if (!IsIfaceName(r->IfaceName)) {
-        rc = 1;
-      } else if (r->ModifiedState == kDelete) {
-        rc = DeleteIFaceFile(r->IfaceName), what = "delete";
+      const bool named = IsIfaceName(r->IfaceName);
+      if (r->ModifiedState == kDelete) {
+        rc = named ? DeleteIFaceFile(r->IfaceName) : 1;
+        failed = "DeleteIFaceFile() call in TmISCSIDeviceImp::SetGeneralCfgInfo() Failed to delete the IFACE FILE: [%s]\n";
       } else if (r->ModifiedState == kCreate) {
-        rc = CreateIFaceFile(env, r, mac.c_str()), what = "create";
+        rc = named ? CreateIFaceFile(env, r, mac.c_str()) : 1;
+        failed = "CreateIFaceFile() call in TmISCSIDeviceImp::SetGeneralCfgInfo() Failed to create the IFACE FILE: [%s]\n";
       } else {
-        rc = UpdateIFaceFile(env, r), what = "update";
+        rc = named ? UpdateIFaceFile(env, r) : 1;
+        failed = "UpdateIFaceFile() call in TmISCSIDeviceImp::SetGeneralCfgInfo() Failed to update the IFACE FILE: [%s]\n";
       }
-      if (rc != 0)
-        LogMsg(VTMAPI_LOG_DEBUG, "SetISCSIConfig2() Failed to %s the IFACE FILE: [%s]\n", what ? what : "name",
-               r->IfaceName);
+      if (rc != 0) LogMsg(VTMAPI_LOG_DEBUG, failed, r->IfaceName);
     }
     // Each record carries its own outcome.
     r->ReturnCode = rc;

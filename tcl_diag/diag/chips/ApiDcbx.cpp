@@ -199,7 +199,10 @@ void ReadCee(const std::vector<Attr>& cee, Vt_DCBX_PARAMS* p) {
 uint32_t GetDcbxCfgParams(_ADAPTER_INFO* adapter, Vt_DCBX_PARAMS* params) {
   DCBX_ADMIN_CFG cfg;
   memset(&cfg, 0, sizeof cfg);
-  if (GetDcbxCfgInfoFromPersistentFile(adapter, &cfg) != 0) return VTMAPI_READCONFIG;
+  if (GetDcbxCfgInfoFromPersistentFile(adapter, &cfg) != 0) {
+    LogMsg(VTMAPI_LOG_DEBUG, "Failed to read DCBX Cfg parameters from persistent file\n");
+    return VTMAPI_READCONFIG;
+  }
   params->cfg = cfg;
   return VTMAPI_OK;
 }

@@ -10,6 +10,8 @@
 #define VTDM_CHIPS_CHIP_API_SERVICES_H
 
 #include "ChipApiRecords.h"
+#include "FwInfoRecords.h"
+#include "Transceiver.h"
 #include "VtmapiTslyTypes.h"
 
 #include <cstdint>
@@ -92,8 +94,41 @@ uint32_t Zr4_SFP_Decode_Cmd(_ADAPTER_INFO* adapter, Vt_DECODED_SFP_DATA* data);
 
 // --- Device access core -----------------------------------------------------------
 
-// Writes the OEM inventory document (JSON-RPC) of the Zr4 functions into the
-// open file; 0, or 106 when it cannot be written.
+// Writes the OEM inventory document (JSON-RPC) of the Zr4 function named
+// ifname into the open file: 0; 5 without a file or Zr4 functions; 39 when
+// the library is no longer started (the document then ends after the host
+// members).
 uint32_t create_json_response(FILE* file, uint32_t k8yxxFunctions, const char* ifname);
+// Writes the document's port object of one Zr4 function: kind 0 an SFP, 1 a
+// QSFP (lane words in place of the diagnostic texts), else unknown.
+void add_adapter_port_entry_json(FILE* file, const _ADAPTER_INFO* adapter, const char* model, const char* serial,
+                                 uint32_t status, uint32_t supported, const SfpMediaSummary* summary,
+                                 const SfpDiagGrid* grid, const Vt_FW_INFO_K8YXX_EX* fw, uint32_t current,
+                                 const char* media, const uint32_t* lanes, uint32_t kind, const char* ipv6,
+                                 uint32_t connector);
+// The port's firmware information (fw->version set by the caller), the model
+// and serial number of its VPD ("PN", "SN"), its transceiver's media summary,
+// diagnostic texts and eight lane words, kind (0 SFP, 1 QSFP) and connector
+// byte, and its media text (model, serial and media 256 bytes each): 0 or the
+// failure of the transceiver read; 5 when an argument is missing.
+uint32_t get_sfp_fw_info_per_func(_ADAPTER_INFO* adapter, SfpMediaSummary* summary, SfpDiagGrid* grid,
+                                  Vt_FW_INFO_K8YXX_EX* fw, char* model, char* serial, char* media,
+                                  uint32_t* lanes, uint32_t* kind, uint32_t* connector);
+// The media text of a media type ("Unknown" for an unnamed one): 0, or 5
+// without an output.
+uint32_t get_media_type(uint32_t mediaType, char* out);
+// The supported speeds (from the low byte of the capability mask) and the
+// current one (from the line-speed code) as the document's bit masks: 0, or
+// 5 without an output.
+uint32_t port_speed_info(uint32_t capabilities, uint32_t speedCode, uint32_t* supported, uint32_t* current);
+// The document's member lines, one writer per indentation: host members (12
+// blanks), port members (16), transceiver members (20) and lane members (24);
+// a text value quoted, a number unsigned decimal.
+void add_host_info(FILE* file, const char* key, const char* value);
+void add_adapter_port_info(FILE* file, const char* key, const char* value);
+void add_adapter_port_info_bin(FILE* file, const char* key, uint32_t value);
+void add_sfp_info(FILE* file, const char* key, const char* value, bool comma);
+void add_sfp_info_bin(FILE* file, const char* key, uint32_t value, bool comma);
+void add_sfp_lane_diag_info(FILE* file, const char* key, const char* value, bool comma);
 
 #endif

@@ -78,5 +78,9 @@ int get_current_roce_mtu(const _ADAPTER_INFO* adapter, uint32_t* mtu);
 // of the parameter code); 36 for a NIC type other than 6.
 int GetRoCECurVal(_ADAPTER_INFO* adapter, char* value, uint32_t* length);
 int GetRoCECurMtuVal(_ADAPTER_INFO* adapter, char* value, uint32_t* length);
+// Their setters: the RDMA mode and MTU are the RDMA driver's, so a value
+// given here changes nothing; 0.
+int SetRoCECurVal(_ADAPTER_INFO* adapter, const char* value);
+int SetRoCECurMtuVal(_ADAPTER_INFO* adapter, const char* value);
 
 #endif

@@ -115,6 +115,7 @@ uint32_t Zr4VfInfo(_ADAPTER_INFO* a, uint32_t* count, Vt_SRIOV_VF_INFO* info, co
 void RegisterZr4(ChipFamilyHooks* h) {
   h->perm_mac = EthtoolGetPermAddr;
   h->rbx_config = GetK8YXXRbxCfg;
+  h->rbx_config_name = "GetK8YXXRbxCfg";
   h->update_adapter_info = UpdateK8YxxAdapterInfo;
   h->reg_read = reg_read;
   h->fec_data = get_fec_data;
@@ -150,6 +151,7 @@ void RegisterChipFamilies() {
   ChipFamilyHooks* second = FamilyHooksOf(VT_NIC_K373);
   second->perm_mac = GetKzx2PermMacAddr;
   second->rbx_config = GetK373RbxCfg;
+  second->rbx_config_name = "GetK373RbxCfg";
   second->rbx_get = SecondRbxGet;
   second->rbx_set = SetK373RbxCfg;
   second->res_cfg_get = SecondResCfg;
@@ -157,6 +159,7 @@ void RegisterChipFamilies() {
   ChipFamilyHooks* morvik = FamilyHooksOf(VT_NIC_K8V47);
   morvik->perm_mac = GetK8V47PermMacAddr;
   morvik->rbx_config = GetK8V47RbxCfg;
+  morvik->rbx_config_name = "GetK8V47RbxCfg";
   morvik->dcb_nvram_get = MorvikDcbNvramGet;
   morvik->dcb_nvram_set = MorvikDcbNvramSet;
   morvik->sriov_sf_get = MorvikSriovSfGet;

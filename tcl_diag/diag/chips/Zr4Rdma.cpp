@@ -151,3 +151,5 @@ int GetRoCECurMtuVal(_ADAPTER_INFO* adapter, char* value, uint32_t* length) {
   return AdvParamAnswer(adapter, "GetRoCECurMtuVal", "RDMACurrMTU", text, value, length);
 }
 
+int SetRoCECurVal(_ADAPTER_INFO*, const char*) { return 0; }
+int SetRoCECurMtuVal(_ADAPTER_INFO*, const char*) { return 0; }

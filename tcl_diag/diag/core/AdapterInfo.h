@@ -14,6 +14,7 @@
 
 #include "VtmapiTypes.h"
 
+#include <cstddef>
 #include <cstdint>
 #include <type_traits>
 
@@ -198,5 +199,10 @@ void ReAssignHandle(ADAPTER_INFO* old_phy, ADAPTER_INFO* old_aux, ADAPTER_INFO* 
 // adapter.handle, and the counter moves on. Network interfaces and Zr4 storage
 // functions pass skip_zero 1 (the value after 0xFFFFFFFF is 1); children 0.
 void TakeNextHandle(ADAPTER_INFO* adapter, int skip_zero);
+
+// The region sizes that bar_size and bar_size2 index: 0, then 64 KiB
+// doubling up to 1 GiB.
+constexpr size_t kBarSizeTableSize = 16;
+extern const uint64_t bar_size_table[kBarSizeTableSize];
 
 #endif

@@ -34,7 +34,8 @@ void BootFlagsFromAgent(ADAPTER_INFO* a) {
   if (family->hooks.rbx_config != nullptr) {
     uint32_t st = family->hooks.rbx_config(a, &rbx);
     if (st != 0)
-      LogMsg(VTMAPI_LOG_DEBUG, "VtmapiGetRBXParams() %s boot agent configuration failed (%lu)\r\n", family->name,
+      LogMsg(VTMAPI_LOG_DEBUG, "VtmapiGetRBXParams() %s() failed (%lu)\r\n",
+             family->hooks.rbx_config_name != nullptr ? family->hooks.rbx_config_name : family->name,
              static_cast<unsigned long>(st));
   }
   if (rbx.boot_prot == 4) a->supported_flags |= kBootFlagBootPort | kBootFlagIscsi;

@@ -86,6 +86,7 @@ struct ChipFamilyHooks {
   uint32_t (*perm_mac)(_ADAPTER_INFO* adapter);
   // Boot agent (RBX) parameters from NVRAM; 0 or a failure status.
   uint32_t (*rbx_config)(const _ADAPTER_INFO* adapter, Vt_RBX_PARAMS* params);
+  const char* rbx_config_name;  // the reader's name, for the caller's log
   // Refreshes the port identity, speed capabilities and physical link speed;
   // 0, or non-zero when the port cannot be identified.
   int (*update_adapter_info)(_ADAPTER_INFO* adapter);

@@ -19,6 +19,10 @@
 #include <cstdio>
 #include <cstring>
 
+const uint64_t bar_size_table[kBarSizeTableSize] = {0,        0x10000,   0x20000,   0x40000,   0x80000,   0x100000,
+                                                    0x200000, 0x400000,  0x800000,  0x1000000, 0x2000000, 0x4000000,
+                                                    0x8000000, 0x10000000, 0x20000000, 0x40000000};
+
 namespace {
 
 // The third vendor id whose devices the core identifies as one of the maker's
@@ -31,14 +35,9 @@ constexpr uint32_t MISCS_REG_CHIP_NUM = 0x976C;
 constexpr uint32_t MISCS_REG_CHIP_REV = 0x9770;
 constexpr uint32_t MISCS_REG_CHIP_METAL = 0x9774;
 
-// Region sizes that bar_size and bar_size2 index: 0, then 64 KiB doubling up to 1 GiB.
-constexpr size_t kBarSizeCount = 16;
-constexpr uint64_t BarSizeEntry(size_t i) { return i == 0 ? 0 : (uint64_t{0x10000} << (i - 1)); }
-static_assert(BarSizeEntry(kBarSizeCount - 1) == 0x40000000, "BAR size table ends at 1 GiB");
-
 uint32_t BarSizeIndex(uint64_t region_size) {
-  for (size_t i = 0; i < kBarSizeCount; i++)
-    if (BarSizeEntry(i) == region_size) return static_cast<uint32_t>(i);
+  for (size_t i = 0; i < kBarSizeTableSize; i++)
+    if (bar_size_table[i] == region_size) return static_cast<uint32_t>(i);
   return 0;
 }
 
@@ -98,7 +97,7 @@ void MergePciData(ADAPTER_INFO* a, pci_dev* dev, const char* sys_ids, const char
 
   a->mem_base_low = ConfigDword(dev, 0x10) & ~0xFu;
   a->mem_base_high = ConfigDword(dev, 0x14) & ~0xFu;
-  LogMsg(VTMAPI_LOG_DEBUG, "bar_size_table size = %d\n", static_cast<int>(kBarSizeCount));
+  LogMsg(VTMAPI_LOG_DEBUG, "bar_size_table size = %d\n", static_cast<int>(kBarSizeTableSize));
   a->bar_size = BarSizeIndex(dev->size[0]);
   a->mem_base_low2 = ConfigDword(dev, 0x18) & ~0xFu;
   a->mem_base_high2 = ConfigDword(dev, 0x1C) & ~0xFu;

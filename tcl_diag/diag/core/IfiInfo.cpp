@@ -339,6 +339,9 @@ int GetIfconfigInfo(const char* ifname, uint32_t* up) {
   // interface is asked by name: reading the whole interface table each time
   // would change nothing but the cost (its entry only named the interface).
   LogMsg(VTMAPI_LOG_INFO, "GetIfconfigInfo: ifr_name = %s\n", ifname);
+  // The kernel's interface table lists IPv4 entries only, so the request by
+  // name carries the family its entry would.
+  LogMsg(VTMAPI_LOG_INFO, "GetIfconfigInfo: name = %s, sa_family = 0x%x\n", ifname, static_cast<unsigned>(AF_INET));
   uint16_t flags = kept != nullptr ? *kept : IfiInfoReadFlags(sockGuard.Get(), ifname);
   LogMsg(VTMAPI_LOG_INFO, "GetIfconfigInfo: ifr_flags = 0x%x, ifi_up = %d\n", flags, (flags & IFF_UP) ? 1 : 0);
   // The driver-loaded indication: the interface could be asked, whatever its

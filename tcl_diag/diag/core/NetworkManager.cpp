@@ -20,7 +20,7 @@ constexpr uint32_t kFailed = 201;
 constexpr size_t kNmOutput = 1023;  // what the NetworkManager commands' answers are read up to
 constexpr size_t kIpOutput = 511;
 constexpr uint32_t kLog = VTMAPI_LOG_WARNING;
-uint32_t gNmcliVersion = 0;
+uint32_t nmcli_version = 0;
 
 // Runs a program; false when it cannot be started. out gets at most limit
 // bytes of its output (standard error joined when merge is set); ok tells
@@ -71,14 +71,14 @@ bool Syntax2() { return nmcliVersion() == 2; }
 }  // namespace
 
 uint32_t nmcliVersion() {
-  if (gNmcliVersion != 0) return gNmcliVersion;
+  if (nmcli_version != 0) return nmcli_version;
   std::string out;
-  if (!Run({"nmcli"}, kNmOutput, &out, true)) return gNmcliVersion;
-  gNmcliVersion = Contains(out, "g[eneral]") ? 2 : 1;
-  return gNmcliVersion;
+  if (!Run({"nmcli"}, kNmOutput, &out, true)) return nmcli_version;
+  nmcli_version = Contains(out, "g[eneral]") ? 2 : 1;
+  return nmcli_version;
 }
 
-void ResetNmcliVersion() { gNmcliVersion = 0; }
+void ResetNmcliVersion() { nmcli_version = 0; }
 
 uint32_t IsNmcliAvailable(bool* available) {
   *available = !vtdm::FindProgram("nmcli").empty();

@@ -51,6 +51,10 @@ int ExecCmdStr(const std::vector<std::string>& argv, char* buf, size_t size) {
   }
   size_t count = result.out.size() < size ? result.out.size() : size;
   if (buf != nullptr && count > 0) memcpy(buf, result.out.data(), count);
+  // The whole output arrives as one read.
+  if (count > 0)
+    LogMsg(VTMAPI_LOG_WARNING, "ExecCmdString: cnt = %d from fread(), resultBuf = %s.\n", static_cast<int>(count),
+           result.out.substr(0, count).c_str());
   LogMsg(VTMAPI_LOG_WARNING, "ExecCmdString: total_cnt = %zu from fread(), bufSize = 0x%zx.\n", count, size);
   LogMsg(VTMAPI_LOG_WARNING, "ExecCmdString: pclose(), ret = %d\n", result.exitStatus);
   return 0;

@@ -50,9 +50,8 @@ enum : uint32_t { kProbeUnknown = 0, kProbeYes = 1, kProbeNo = 2 };
 // its node known to be absent).
 constexpr uint32_t kDebugfsUnavailable = 29;
 
-// The register window's region (0 when the size is not known): entries of
-// the BAR size table, 0 then 64 KiB doubling up to 1 GiB.
-uint64_t RegionSize(uint32_t index) { return index == 0 || index > 15 ? 0 : uint64_t{0x10000} << (index - 1); }
+// The register window's region (0 when the size is not known).
+uint64_t RegionSize(uint32_t index) { return index < kBarSizeTableSize ? bar_size_table[index] : 0; }
 
 bool Inside(uint64_t region, uint32_t offset, uint32_t length) {
   return region != 0 && length <= region && offset <= region - length;

@@ -25,10 +25,12 @@ constexpr size_t kReplyMax = 16384;    // largest answer read
 constexpr uint32_t kLogInfo = VTMAPI_LOG_INFO;
 constexpr uint32_t kLogErr = VTMAPI_LOG_DEBUG;
 
-// A socket of the driver seam and the sequence of its requests.
+// A socket of the driver seam and the sequence of its requests; closed when
+// it goes out of scope, on every path.
 struct DcbSocket {
   vtdm::DriverHandle handle;
   uint32_t seq = 0;
+  ~DcbSocket();
 };
 
 // Owns a message of the library and frees it on every path.
@@ -68,7 +70,7 @@ const char* NlError(const NLApi* api, int code) {
   return t != nullptr ? t : "";
 }
 
-bool InitSocket(DcbSocket* s) {
+bool tdcb_init_nl_socket(DcbSocket* s) {
   s->handle = vtdm::OpenSocket(AF_NETLINK, SOCK_RAW, NETLINK_ROUTE);
   if (!s->handle.Valid()) {
     LogMsg(kLogErr, "%s: nl_connect failed, %s\r\n", "tdcb_init_nl_socket", strerror(errno));
@@ -76,6 +78,12 @@ bool InitSocket(DcbSocket* s) {
   }
   return true;
 }
+
+void tdcb_terminate_nl_socket(DcbSocket* s) {
+  if (s->handle.Valid()) s->handle.Reset();
+}
+
+DcbSocket::~DcbSocket() { tdcb_terminate_nl_socket(this); }
 
 // One datagram of at most kReplyMax bytes whose header length lies within
 // what was received; the received count (<= 0 on failure).
@@ -105,6 +113,11 @@ int WaitForAck(DcbSocket* s) {
   if (n <= 0) return n < 0 ? n : -EPROTO;
   if (r.hdr()->nlmsg_type != NLMSG_ERROR) return -EPROTO;
   return ErrorOf(r);
+}
+
+// An attribute of an answer after its DCB header, or null.
+nlattr* tdcb_nlmsg_find_attr(const Reply& r, int attrtype, const NLApi* api) {
+  return api->find_attr(r.hdr(), kDcbMsgLen, attrtype);
 }
 
 uint8_t DcbCmd(const Reply& r) {
@@ -219,7 +232,7 @@ static int tdcb_recv_set(DcbSocket* s, const char* ifname, uint8_t cmd, int stat
         LogMsg(kLogErr, "%s: %s: %d is not the expected command code\r\n", ifname, fn, DcbCmd(r));
         return -5;
       }
-      const int status = Byte(api, api->find_attr(r.hdr(), kDcbMsgLen, status_attr));
+      const int status = Byte(api, tdcb_nlmsg_find_attr(r, status_attr, api));
       if (status < 0) {
         LogMsg(kLogErr, "%s: %s: Failed to locate attribute:%d in the reply\r\n", ifname, fn, status_attr);
         return -5;
@@ -257,6 +270,13 @@ static int tdcb_get(DcbSocket* s, const char* ifname, uint8_t cmd, Reply* out, c
   rc = tdcb_recv_get(s, ifname, cmd, true, out);
   if (rc != 0) LogMsg(kLogErr, "%s:tdcb_recv_get() failed with error: %d\r\n", "tdcb_simple_get", rc);
   return rc;
+}
+
+// One answer to a CEE get read and discarded, its acknowledgement not waited
+// for: what a caller does to drain an answer it no longer wants.
+[[maybe_unused]] static int tdcb_wait_cee(DcbSocket* s, const char* ifname) {
+  Reply discarded;
+  return tdcb_recv_get(s, ifname, DCB_CMD_CEE_GET, false, &discarded);
 }
 
 static int tdcb_simple_get(DcbSocket* s, const char* ifname, uint8_t cmd, Reply* out, const NLApi* api) {
@@ -313,7 +333,7 @@ static int GetByteOf(DcbSocket* s, const char* ifname, uint8_t cmd, int attr, ui
   Reply r;
   int rc = tdcb_simple_get(s, ifname, cmd, &r, api);
   if (rc != 0) return rc;
-  int b = Byte(api, api->find_attr(r.hdr(), kDcbMsgLen, attr));
+  int b = Byte(api, tdcb_nlmsg_find_attr(r, attr, api));
   if (b < 0) return -5;
   *out = static_cast<uint8_t>(b);
   return 0;
@@ -344,7 +364,7 @@ static int GetAllNested(DcbSocket* s, const char* ifname, uint8_t cmd, int nest_
     return put;
   });
   if (rc != 0) return rc;
-  nlattr* nest = api->find_attr(r->hdr(), kDcbMsgLen, nest_attr);
+  nlattr* nest = tdcb_nlmsg_find_attr(*r, nest_attr, api);
   if (nest == nullptr || api->parse_nested(tb, maxtype, nest, nullptr) != 0) return -5;
   return 0;
 }
@@ -381,11 +401,11 @@ static int DcbNetlinkGetDcbxCapabilites(DcbSocket* s, const char* ifname, uint8_
 
 // --- Translation of the CEE answer ---------------------------------------------------------
 
-static uint32_t Bit(uint8_t priority) { return priority < 32 ? 1u << priority : 0; }
+static uint32_t ConvertPriorityToBitmap(uint8_t priority) { return priority < 32 ? 1u << priority : 0; }
 
 static void SetApp(DCBX_APP_ENTRY* e, uint8_t selector, uint8_t priority, uint16_t protocol) {
   e->valid = 1;
-  e->priority = Bit(priority);
+  e->priority = ConvertPriorityToBitmap(priority);
   e->traffic_type = selector;
   e->app_id = protocol;
 }
@@ -472,7 +492,7 @@ static void TranslateFeatures(const NLApi* api, nlattr* a, Vt_DCBX_PARAMS* p) {
 
 static int translate_cee_cfg_info(const Reply& r, Vt_DCBX_PARAMS* p, const NLApi* api) {
   const char* fn = "translate_cee_cfg_info";
-  nlattr* name = api->find_attr(r.hdr(), kDcbMsgLen, DCB_ATTR_IFNAME);
+  nlattr* name = tdcb_nlmsg_find_attr(r, DCB_ATTR_IFNAME, api);
   if (name == nullptr) {
     LogMsg(kLogErr, "%s: tdcb_nlmsg_find_attr, DCB_ATTR_IFNAME attribute not found.\r\n", fn);
     return -5;
@@ -485,7 +505,7 @@ static int translate_cee_cfg_info(const Reply& r, Vt_DCBX_PARAMS* p, const NLApi
   int nameLen = api->attr_len(name);
   memcpy(ifname, api->attr_data(name), nameLen > 0 ? (nameLen < IFNAMSIZ ? nameLen : IFNAMSIZ - 1) : 0);
   LogMsg(kLogInfo, "CEE cfg info: %s\r\n", ifname);
-  nlattr* cee = api->find_attr(r.hdr(), kDcbMsgLen, DCB_ATTR_CEE);
+  nlattr* cee = tdcb_nlmsg_find_attr(r, DCB_ATTR_CEE, api);
   if (cee == nullptr) {
     LogMsg(kLogErr, "%s: DCB_ATTR_CEE attribute not found.\r\n", fn);
     return -5;
@@ -541,7 +561,7 @@ static int translate_cee_cfg_info(const Reply& r, Vt_DCBX_PARAMS* p, const NLApi
         break;
     }
   }
-  const int dcbx = Byte(api, api->find_attr(r.hdr(), kDcbMsgLen, DCB_ATTR_DCBX));
+  const int dcbx = Byte(api, tdcb_nlmsg_find_attr(r, DCB_ATTR_DCBX, api));
   if (dcbx < 0) {
     LogMsg(kLogErr, "%s: tdcb_nlmsg_find_attr, DCB_ATTR_DCBX attribute not found.\n", fn);
     return -5;
@@ -567,6 +587,116 @@ static int GetGetCeeInfo(DcbSocket* s, const char* ifname, Vt_DCBX_PARAMS* p, co
   return rc;
 }
 
+void dump_nlmsghdr(const nlmsghdr* h) {
+  if (h == nullptr) return;
+  LogMsg(kLogInfo, "\nLen - %d\nType - %d\nFlags - %x\nSeq - %d\nPID - %d\r\n", static_cast<int>(h->nlmsg_len),
+         h->nlmsg_type, h->nlmsg_flags, static_cast<int>(h->nlmsg_seq), static_cast<int>(h->nlmsg_pid));
+}
+
+// One byte attribute of the state and commit commands; a failure is logged
+// with the library's code.
+static int PutLogged(const NLApi* api, nl_msg* m, int attr, uint8_t value, const char* name) {
+  int rc = api->put(m, attr, 1, &value);
+  if (rc != 0) LogMsg(kLogErr, "%s: nla_put() failed with error %d\r\n", name, rc);
+  return rc;
+}
+
+// --- Set commands ---------------------------------------------------------------------------
+
+static int SetDcbState(DcbSocket* s, const char* ifname, uint8_t state, const NLApi* api) {
+  return tdcb_set(s, ifname, "SetDcbState", DCB_CMD_SSTATE, DCB_ATTR_STATE, api,
+                  [&](nl_msg* m) { return PutLogged(api, m, DCB_ATTR_STATE, state, "SetDcbState"); });
+}
+
+// Commits what the set commands before it asked for.
+static int SetDcbAll(DcbSocket* s, const char* ifname, const NLApi* api) {
+  return tdcb_set(s, ifname, "SetDcbAll", DCB_CMD_SET_ALL, DCB_ATTR_SET_ALL, api,
+                  [&](nl_msg* m) { return PutLogged(api, m, DCB_ATTR_SET_ALL, 1, "SetDcbAll"); });
+}
+
+static int GetDCBXCapabilitiesFlags(DcbSocket* s, const char* ifname, uint8_t* flags, const NLApi* api) {
+  return GetByteOf(s, ifname, DCB_CMD_GDCBX, DCB_ATTR_DCBX, flags, api);
+}
+
+static int SetDCBXCapabilitiesFlags(DcbSocket* s, const char* ifname, uint8_t flags, const NLApi* api) {
+  const char* name = "SetDCBXCapabilitiesFlags";
+  return tdcb_set(s, ifname, name, DCB_CMD_SDCBX, DCB_ATTR_DCBX, api, [&](nl_msg* m) {
+    int rc = api->put(m, DCB_ATTR_DCBX, 1, &flags);
+    if (rc != 0) LogMsg(kLogErr, "%s: nla_put() failed, %s\r\n", name, NlError(api, rc));
+    return rc;
+  });
+}
+
+// One byte per priority: bit n of the admin PFC bitmap.
+static int SetPFCConfiguration(DcbSocket* s, const char* ifname, const DCBX_ADMIN_CFG& cfg, const NLApi* api) {
+  return tdcb_set_nested(s, ifname, "SetPFCConfiguration", DCB_CMD_PFC_SCFG, DCB_ATTR_PFC_CFG, api, [&](nl_msg* c) {
+    for (int n = 0; n < 8; ++n) {
+      const uint8_t on = (cfg.admin_pfc_bitmap >> n) & 1;
+      if (int e = api->put(c, DCB_PFC_UP_ATTR_0 + n, 1, &on)) return e;
+    }
+    return 0;
+  });
+}
+
+// Per traffic class its priority group, then the groups' bandwidth shares.
+static int SetBandwidthAndPriorityGroup(DcbSocket* s, const char* ifname, const DCBX_ADMIN_CFG& cfg,
+                                        const NLApi* api) {
+  return tdcb_set_nested(s, ifname, "SetBandwidthAndPriorityGroup", DCB_CMD_PGTX_SCFG, DCB_ATTR_PG_CFG, api,
+                         [&](nl_msg* c) {
+                           for (int n = 0; n < 8; ++n) {
+                             nlattr* tc = api->nest_start(c, DCB_PG_ATTR_TC_0 + n);
+                             if (tc == nullptr) {
+                               LogMsg(kLogErr, "%s: nla_start_nest() failed, %s\r\n",
+                                      "SetBandwidthAndPriorityGroup", strerror(ENOMEM));
+                               return -12;
+                             }
+                             const uint32_t pgid = cfg.admin_configuration_ets_pg[n];
+                             if (int e = api->put(c, DCB_TC_ATTR_PARAM_PGID, 4, &pgid)) return e;
+                             api->nest_end(c, tc);
+                           }
+                           for (int n = 0; n < 8; ++n) {
+                             const uint32_t bw = cfg.admin_configuration_bw_percentage[n];
+                             if (int e = api->put(c, DCB_PG_ATTR_BW_ID_0 + n, 4, &bw)) return e;
+                           }
+                           return 0;
+                         });
+}
+
+// Advertised always; enabled and willing as the admin configuration says
+// (the application table is always enabled).
+static int SetFeatureFlags(DcbSocket* s, const char* ifname, const DCBX_ADMIN_CFG& cfg, const NLApi* api) {
+  const uint8_t feat[3] = {
+      static_cast<uint8_t>(DCB_FEATCFG_ADVERTISE | (cfg.admin_ets_enable ? DCB_FEATCFG_ENABLE : 0) |
+                           (cfg.admin_ets_willing ? DCB_FEATCFG_WILLING : 0)),
+      static_cast<uint8_t>(DCB_FEATCFG_ADVERTISE | (cfg.admin_pfc_enable ? DCB_FEATCFG_ENABLE : 0) |
+                           (cfg.admin_pfc_willing ? DCB_FEATCFG_WILLING : 0)),
+      static_cast<uint8_t>(DCB_FEATCFG_ADVERTISE | DCB_FEATCFG_ENABLE |
+                           (cfg.admin_app_priority_willing ? DCB_FEATCFG_WILLING : 0))};
+  LogMsg(kLogInfo, "%s: feat_attr.pg_featcfg : %x\r\n", "SetFeatureFlags", feat[0]);
+  LogMsg(kLogInfo, "%s: feat_attr.pfc_featcfg : %x\r\n", "SetFeatureFlags", feat[1]);
+  return tdcb_set_nested(s, ifname, "SetFeatureFlags", DCB_CMD_SFEATCFG, DCB_ATTR_FEATCFG, api, [&](nl_msg* c) {
+    for (int i = 0; i < 3; ++i)
+      if (int e = api->put(c, DCB_FEATCFG_ATTR_PG + i, 1, &feat[i])) return e;
+    return 0;
+  });
+}
+
+// One request per valid admin entry, in table order; the first failure ends it.
+static int SetAPPPriority(DcbSocket* s, const char* ifname, const DCBX_ADMIN_CFG& cfg, const NLApi* api) {
+  for (const DCBX_APP_ENTRY& e : cfg.admin_priority_app) {
+    if (!e.valid) continue;
+    const uint8_t idtype = static_cast<uint8_t>(e.traffic_type), prio = static_cast<uint8_t>(e.priority);
+    const uint16_t id = static_cast<uint16_t>(e.app_id);
+    int rc = tdcb_set_nested(s, ifname, "SetAPPPriority", DCB_CMD_SAPP, DCB_ATTR_APP, api, [&](nl_msg* c) {
+      if (int x = api->put(c, DCB_APP_ATTR_IDTYPE, 1, &idtype)) return x;
+      if (int x = api->put(c, DCB_APP_ATTR_PRIORITY, 1, &prio)) return x;
+      return api->put(c, DCB_APP_ATTR_ID, 2, &id);
+    });
+    if (rc != 0) return rc;
+  }
+  return 0;
+}
+
 // --- Entry points -----------------------------------------------------------------------------
 
 namespace {
@@ -586,7 +716,7 @@ int Open(const _ADAPTER_INFO* adapter, char* ifname, DcbSocket* s, const char* f
     LogMsg(kLogErr, "%s:%sif_nametoindex() failed\r\n", fn, sep);
     return -1;
   }
-  if (!InitSocket(s)) {
+  if (!tdcb_init_nl_socket(s)) {
     LogMsg(kLogErr, "%s:%stdcb_init_nl_socket() failed\r\n", fn, sep);
     return -1;
   }
@@ -673,8 +803,7 @@ int SetDCBNLCfgParams(const _ADAPTER_INFO* adapter, Vt_DCBX_PARAMS* p, const NLA
   DcbSocket s;
   if (Open(adapter, ifname, &s, fn, "") != 0) return -1;
   const uint8_t state = static_cast<uint8_t>(cfg.dcb_enable & 0xFF);
-  int rc = tdcb_set(&s, ifname, "SetDcbState", DCB_CMD_SSTATE, DCB_ATTR_STATE, api,
-                    [&](nl_msg* m) { return api->put(m, DCB_ATTR_STATE, 1, &state); });
+  int rc = SetDcbState(&s, ifname, state, api);
   if (rc != 0) {
     LogMsg(kLogErr, "%s:SetDcbState() Failed with error: %d\r\n", fn, rc);
     return rc;
@@ -684,84 +813,38 @@ int SetDCBNLCfgParams(const _ADAPTER_INFO* adapter, Vt_DCBX_PARAMS* p, const NLA
     return 0;
   }
   uint8_t caps = 0;
-  rc = GetByteOf(&s, ifname, DCB_CMD_GDCBX, DCB_ATTR_DCBX, &caps, api);
+  rc = GetDCBXCapabilitiesFlags(&s, ifname, &caps, api);
   if (rc != 0) {
     LogMsg(kLogErr, "%s:GetDCBXCapabilitiesFlags() Failed with error: %d\r\n", fn, rc);
     return rc;
   }
-  const uint8_t mode = DCB_CAP_DCBX_LLD_MANAGED | DCB_CAP_DCBX_VER_CEE;
-  rc = tdcb_set(&s, ifname, "SetDCBXCapabilitiesFlags", DCB_CMD_SDCBX, DCB_ATTR_DCBX, api,
-                [&](nl_msg* m) { return api->put(m, DCB_ATTR_DCBX, 1, &mode); });
+  rc = SetDCBXCapabilitiesFlags(&s, ifname, DCB_CAP_DCBX_LLD_MANAGED | DCB_CAP_DCBX_VER_CEE, api);
   if (rc != 0) {
     LogMsg(kLogErr, "%s:SetDCBXCapabilitiesFlags() Failed with error: %d\r\n", fn, rc);
     return rc;
   }
-  rc = tdcb_set_nested(&s, ifname, "SetPFCConfiguration", DCB_CMD_PFC_SCFG, DCB_ATTR_PFC_CFG, api, [&](nl_msg* c) {
-    for (int n = 0; n < 8; ++n) {
-      const uint8_t on = (cfg.admin_pfc_bitmap >> n) & 1;
-      if (int e = api->put(c, DCB_PFC_UP_ATTR_0 + n, 1, &on)) return e;
-    }
-    return 0;
-  });
+  rc = SetPFCConfiguration(&s, ifname, cfg, api);
   if (rc != 0) {
     LogMsg(kLogErr, "%s:SetPFCConfiguration() Failed with error: %d\r\n", fn, rc);
     return rc;
   }
-  rc = tdcb_set_nested(&s, ifname, "SetBandwidthAndPriorityGroup", DCB_CMD_PGTX_SCFG, DCB_ATTR_PG_CFG, api,
-                       [&](nl_msg* c) {
-                         for (int n = 0; n < 8; ++n) {
-                           nlattr* tc = api->nest_start(c, DCB_PG_ATTR_TC_0 + n);
-                           if (tc == nullptr) return -12;
-                           const uint32_t pgid = cfg.admin_configuration_ets_pg[n];
-                           if (int e = api->put(c, DCB_TC_ATTR_PARAM_PGID, 4, &pgid)) return e;
-                           api->nest_end(c, tc);
-                         }
-                         for (int n = 0; n < 8; ++n) {
-                           const uint32_t bw = cfg.admin_configuration_bw_percentage[n];
-                           if (int e = api->put(c, DCB_PG_ATTR_BW_ID_0 + n, 4, &bw)) return e;
-                         }
-                         return 0;
-                       });
+  rc = SetBandwidthAndPriorityGroup(&s, ifname, cfg, api);
   if (rc != 0) {
     LogMsg(kLogErr, "%s:SetBandwidthAndPriorityGroup() Failed with error: %d\r\n", fn, rc);
     return rc;
   }
-  const uint8_t feat[3] = {
-      static_cast<uint8_t>(DCB_FEATCFG_ADVERTISE | (cfg.admin_ets_enable ? DCB_FEATCFG_ENABLE : 0) |
-                           (cfg.admin_ets_willing ? DCB_FEATCFG_WILLING : 0)),
-      static_cast<uint8_t>(DCB_FEATCFG_ADVERTISE | (cfg.admin_pfc_enable ? DCB_FEATCFG_ENABLE : 0) |
-                           (cfg.admin_pfc_willing ? DCB_FEATCFG_WILLING : 0)),
-      static_cast<uint8_t>(DCB_FEATCFG_ADVERTISE | DCB_FEATCFG_ENABLE |
-                           (cfg.admin_app_priority_willing ? DCB_FEATCFG_WILLING : 0))};
-  LogMsg(kLogInfo, "%s: feat_attr.pg_featcfg : %x\r\n", "SetFeatureFlags", feat[0]);
-  LogMsg(kLogInfo, "%s: feat_attr.pfc_featcfg : %x\r\n", "SetFeatureFlags", feat[1]);
-  rc = tdcb_set_nested(&s, ifname, "SetFeatureFlags", DCB_CMD_SFEATCFG, DCB_ATTR_FEATCFG, api, [&](nl_msg* c) {
-    for (int i = 0; i < 3; ++i)
-      if (int e = api->put(c, DCB_FEATCFG_ATTR_PG + i, 1, &feat[i])) return e;
-    return 0;
-  });
+  rc = SetFeatureFlags(&s, ifname, cfg, api);
   if (rc != 0) {
     LogMsg(kLogErr, "%s:SetFeatureFlags() Failed with error: %d\r\n", fn, rc);
     return rc;
   }
-  for (const DCBX_APP_ENTRY& e : cfg.admin_priority_app) {
-    if (!e.valid) continue;
-    const uint8_t idtype = static_cast<uint8_t>(e.traffic_type), prio = static_cast<uint8_t>(e.priority);
-    const uint16_t id = static_cast<uint16_t>(e.app_id);
-    rc = tdcb_set_nested(&s, ifname, "SetAPPPriority", DCB_CMD_SAPP, DCB_ATTR_APP, api, [&](nl_msg* c) {
-      if (int x = api->put(c, DCB_APP_ATTR_IDTYPE, 1, &idtype)) return x;
-      if (int x = api->put(c, DCB_APP_ATTR_PRIORITY, 1, &prio)) return x;
-      return api->put(c, DCB_APP_ATTR_ID, 2, &id);
-    });
-    if (rc != 0) {
-      LogMsg(kLogErr, "%s:SetAPPPriority() Failed with error: %d\r\n", fn, rc);
-      return rc;
-    }
+  rc = SetAPPPriority(&s, ifname, cfg, api);
+  if (rc != 0) {
+    LogMsg(kLogErr, "%s:SetAPPPriority() Failed with error: %d\r\n", fn, rc);
+    return rc;
   }
   LogMsg(kLogInfo, "Set new configuration:\n");
-  const uint8_t one = 1;
-  rc = tdcb_set(&s, ifname, "SetDcbAll", DCB_CMD_SET_ALL, DCB_ATTR_SET_ALL, api,
-                [&](nl_msg* m) { return api->put(m, DCB_ATTR_SET_ALL, 1, &one); });
+  rc = SetDcbAll(&s, ifname, api);
   if (rc != 0) {
     LogMsg(kLogInfo, "%s:SetDcbAll() failed returned: %d\n", fn, rc);
     return rc;

@@ -11,6 +11,7 @@
 #include <cstdint>
 
 struct _ADAPTER_INFO;
+struct nlmsghdr;
 
 // Reads the DCB state, DCBX mode, CEE operational and peer parameters and the
 // traffic-class count into params: 0, 5 (no table), -1 (no such interface or
@@ -31,5 +32,9 @@ int GetDcbxCapabilites(const _ADAPTER_INFO* adapter, uint8_t* caps, const NLApi*
 // into params: 0, 201 (overwriting not allowed: nothing sent), or a failure
 // code as above.
 int SetDCBNLCfgParams(const _ADAPTER_INFO* adapter, Vt_DCBX_PARAMS* params, const NLApi* api);
+
+// Logs a netlink header (length, type, flags, sequence, port id) at the
+// information level, for tracing an exchange by hand.
+void dump_nlmsghdr(const struct nlmsghdr* header);
 
 #endif

@@ -76,5 +76,7 @@ typedef struct Vt_DCBX_PARAMS {
   uint32_t dcb_retrieve_method;
 } Vt_DCBX_PARAMS;
 static_assert(sizeof(Vt_DCBX_PARAMS) == 2288, "Vt_DCBX_PARAMS is 2288 bytes");
+// The same record under the name the DCB and persistence code give it.
+typedef Vt_DCBX_PARAMS DCBX_PARAMS;
 
 #endif

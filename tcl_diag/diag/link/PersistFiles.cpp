@@ -324,6 +324,16 @@ int SetAdvKeyInPersistentFile(const _ADAPTER_INFO* adapter, const char* key, con
     LogMsg(VTMAPI_LOG_INFO, "%s=%s is stored already\n", key, value);
     return 0;
   }
+  if (r == ReadResult::kNoFile) {
+    // A new file holds the one line.
+    if (!vtdm::WriteFileAtomic(vtdm::RootPath(path), out, 0644)) {
+      LogMsg(VTMAPI_LOG_DEBUG, "Failed to create %s, errno = %d\n", path, errno);
+      return -1;
+    }
+    LogMsg(VTMAPI_LOG_INFO, "%s is created successfully\n", path);
+    LogMsg(VTMAPI_LOG_INFO, "fputs() return successfully...\n");
+    return 0;
+  }
   // Replaced atomically, so a failed write never leaves the file short.
   if (!vtdm::WriteFileAtomic(vtdm::RootPath(path), out, 0644)) {
     LogMsg(VTMAPI_LOG_DEBUG, "Failed to open %s with write, errno = %d\n", path, errno);

@@ -97,9 +97,16 @@ char* GetByteDataCodeTable(const SfpField* row, const uint8_t* image, const SfpC
                            char* buf, int join);
 char* GetByteTableDataCode(const SfpField* row, const uint8_t* image, const SfpCode* code_table,
                            char* buf);
+// The text GetByteTableDataCode gives, in a new block of kSfpCodeBlockSize
+// bytes that the caller frees; null without a row.
+constexpr size_t kSfpCodeBlockSize = 32;
+char* PrintByteTableDataCode(const SfpField* row, const uint8_t* image, const SfpCode* code_table);
 bool GetSFPTableBitValue(const uint8_t* image, size_t len, const char* label, uint32_t mask);
 
 uint64_t hexToDec(const char* text);
+// Leading white space, an optional sign, then hex digits up to the first
+// other character: the signed value.
+int64_t hexToDec2(const char* text);
 int striscmp(const char* a, const char* b);
 void RTrimBuf(char* text, char c);
 void LTrimBuf(char* text, char c);
@@ -109,6 +116,8 @@ uint32_t swapData(uint32_t v);
 uint32_t swapint(uint32_t v);
 int GetMSB(uint32_t v);
 int findbit(uint32_t v, int bit, int wide);
+// -1, 0 or 1 by the sign of v.
+int Sign(float v);
 float power(int n, float x);
 
 // --- Diagnostic values (TransceiverDmi.cpp) ---------------------------------------------
@@ -157,6 +166,14 @@ struct SfpDiagGrid {
 };
 
 void PrintSFPInternal(const uint8_t* image, size_t len);
+// The field report's printers, one per field kind: bit list, bit table,
+// byte code, hex bytes, raw bytes and ASCII text.
+void PrintBitTableDataCode(const SfpField* row, const uint8_t* image);
+void PrintBitTableData(const SfpField* row, const uint8_t* image);
+void PrintByteTableData(const SfpField* row, const uint8_t* image);
+void PrintByteData(const SfpField* row, const uint8_t* image);
+void PrintRawData(const SfpField* row, const uint8_t* image);
+void PrintAsciiData(const SfpField* row, const uint8_t* image);
 void PrintMediaInformationInternal(const uint8_t* image, size_t len, int vendor_check,
                                    SfpMediaSummary* summary);
 void GetSFPDMIInternal(const uint8_t* image, size_t len, int vendor_check, SfpMediaSummary* summary,

@@ -4,6 +4,7 @@
 
 #include <cctype>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 
 namespace {
@@ -153,6 +154,16 @@ char* GetByteTableDataCode(const SfpField* row, const uint8_t* image, const SfpC
   return buf;
 }
 
+char* PrintByteTableDataCode(const SfpField* row, const uint8_t* image, const SfpCode* code_table) {
+  if (row == nullptr) return nullptr;
+  char text[kSfpTextSize];
+  GetByteTableDataCode(row, image, code_table, text);
+  char* block = static_cast<char*>(calloc(1, kSfpCodeBlockSize));
+  // A longer text is cut to what the block holds, terminator included.
+  if (block != nullptr) memcpy(block, text, strnlen(text, kSfpCodeBlockSize - 1));
+  return block;
+}
+
 bool GetSFPTableBitValue(const uint8_t* image, size_t len, const char* label, uint32_t mask) {
   if (image == nullptr) return false;
   const SfpField* row = GetFieldEntry(image, len, label);
@@ -176,6 +187,24 @@ uint64_t hexToDec(const char* text) {
     scale <<= 4;
   }
   return value;
+}
+
+int64_t hexToDec2(const char* text) {
+  if (text == nullptr) return 0;
+  while (isspace(static_cast<unsigned char>(*text))) ++text;
+  bool negative = false;
+  if (*text == '+' || *text == '-') negative = *text++ == '-';
+  uint64_t value = 0;
+  for (;; ++text) {
+    const char c = *text;
+    int d;
+    if (c >= '0' && c <= '9') d = c - '0';
+    else if (c >= 'a' && c <= 'f') d = c - 'a' + 10;
+    else if (c >= 'A' && c <= 'F') d = c - 'A' + 10;
+    else break;
+    value = (value << 4) | static_cast<uint64_t>(d);
+  }
+  return negative ? -static_cast<int64_t>(value) : static_cast<int64_t>(value);
 }
 
 int striscmp(const char* a, const char* b) {
@@ -228,6 +257,8 @@ int findbit(uint32_t v, int bit, int wide) {
   if (bit < 0 || bit > (wide ? 15 : 7)) return -1;
   return static_cast<int>((v >> bit) & 1);
 }
+
+int Sign(float v) { return v > 0 ? 1 : v < 0 ? -1 : 0; }
 
 float power(int n, float x) {
   if (n < 0) return 1.0f / power(-n, x);

@@ -24,48 +24,16 @@ const char* const kDashLine =
     "\n--------------------------------------------------------------------------------\n";
 
 void PrintRow(const SfpField* row, const uint8_t* image) {
-  char buf[kSfpTextSize];
-  const uint8_t b = image[row->offset];
   switch (row->kind) {
-    case kSfpReserved:
-      return;
-    case kSfpBitList:
-      Output(0, "%21s: ", row->label);
-      if (row->codes != nullptr && b != 0) Output(0, "%s", GetBitDataCodeTable(row, image, row->codes, buf, 1));
-      Output(0, "\n");
-      return;
-    case kSfpBitTable:
-      Output(0, "%22s", row->label);
-      if (row->codes == nullptr) return;
-      for (const SfpCode* c = row->codes; c->value != kSfpCodeEnd; ++c) {
-        if (c != row->codes) Output(0, "\n%22s", "");
-        Output(0, "-%s: 0x%x", c->text, (b & c->value) != 0 ? 1 : 0);
-      }
-      Output(0, "\n");
-      return;
-    case kSfpByteCode:
-      Output(0, "%21s: ", row->label);
-      if (row->codes != nullptr) Output(0, "%s\n", GetByteTableDataCode(row, image, row->codes, buf));
-      return;
+    case kSfpReserved: return;
+    case kSfpBitList: PrintBitTableDataCode(row, image); return;
+    case kSfpBitTable: PrintBitTableData(row, image); return;
+    case kSfpByteCode: PrintByteTableData(row, image); return;
     case kSfpHex4:
-    case kSfpHex2:
-      Output(0, "%21s: 0x", row->label);
-      for (size_t i = 0; i < row->length; ++i) {
-        const uint8_t x = image[row->offset + i];
-        Output(0, x < 16 ? "0%x" : "%x", x);
-      }
-      Output(0, "\n");
-      return;
-    case kSfpRawBytes:
-      Output(0, "%21s: ", row->label);
-      GetRawData(row, image, 1);
-      return;
-    case kSfpAscii:
-      Output(0, "%21s: ", row->label);
-      Output(0, "%s ", GetAsciiData(row, image, buf));
-      return;
-    default:
-      Output(0, "Incorrect Data Type\n");
+    case kSfpHex2: PrintByteData(row, image); return;
+    case kSfpRawBytes: PrintRawData(row, image); return;
+    case kSfpAscii: PrintAsciiData(row, image); return;
+    default: Output(0, "Incorrect Data Type\n");
   }
 }
 
@@ -215,6 +183,51 @@ void SpeedAndType(const uint8_t* image, size_t len, char* speed, char* type) {
 }
 
 }  // namespace
+
+void PrintBitTableDataCode(const SfpField* row, const uint8_t* image) {
+  char buf[kSfpTextSize];
+  Output(0, "%21s: ", row->label);
+  if (row->codes != nullptr && image[row->offset] != 0)
+    Output(0, "%s", GetBitDataCodeTable(row, image, row->codes, buf, 1));
+  Output(0, "\n");
+}
+
+void PrintBitTableData(const SfpField* row, const uint8_t* image) {
+  const uint8_t b = image[row->offset];
+  Output(0, "%22s", row->label);
+  if (row->codes == nullptr) return;
+  for (const SfpCode* c = row->codes; c->value != kSfpCodeEnd; ++c) {
+    if (c != row->codes) Output(0, "\n%22s", "");
+    Output(0, "-%s: 0x%x", c->text, (b & c->value) != 0 ? 1 : 0);
+  }
+  Output(0, "\n");
+}
+
+void PrintByteTableData(const SfpField* row, const uint8_t* image) {
+  char buf[kSfpTextSize];
+  Output(0, "%21s: ", row->label);
+  if (row->codes != nullptr) Output(0, "%s\n", GetByteTableDataCode(row, image, row->codes, buf));
+}
+
+void PrintByteData(const SfpField* row, const uint8_t* image) {
+  Output(0, "%21s: 0x", row->label);
+  for (size_t i = 0; i < row->length; ++i) {
+    const uint8_t x = image[row->offset + i];
+    Output(0, x < 16 ? "0%x" : "%x", x);
+  }
+  Output(0, "\n");
+}
+
+void PrintRawData(const SfpField* row, const uint8_t* image) {
+  Output(0, "%21s: ", row->label);
+  GetRawData(row, image, 1);
+}
+
+void PrintAsciiData(const SfpField* row, const uint8_t* image) {
+  char buf[kSfpTextSize];
+  Output(0, "%21s: ", row->label);
+  Output(0, "%s ", GetAsciiData(row, image, buf));
+}
 
 void SetSfpOutputSink(SfpOutputSink sink, void* context) {
   gSink = sink;

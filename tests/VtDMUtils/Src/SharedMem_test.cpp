@@ -2,6 +2,7 @@
 // numbers, blocking marks and events.
 #include "SharedMemTestUtil.h"
 #include "TestRoot.h"
+#include "TslyDebug.h"
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -258,6 +259,17 @@ TEST_F(Segment, BlockingMarksExpireOnTheReplaceableClock) {
   EXPECT_EQ(VtDM_eOk, Vt_releaseBlocking(999, SET_TOE));
   EXPECT_EQ(300, GlobalRecord(0)->duration);
   EXPECT_EQ(static_cast<uint64_t>(vtdm::WallSeconds()), GlobalRecord(0)->startTime);
+}
+
+TEST_F(Segment, BlockingMarkOfAnUnknownHandleTracesItsEnd) {
+  const uint32_t saved = TslyDebug::dwDbgLevel;
+  TslyDebug::dwDbgLevel = TSLY_DBG_ENTRY_EXIT;
+  EXPECT_EQ(VtDM_eHandleNotFound, Vt_ProcessSetBlocking(4321, SET_TOE));
+  TslyDebug::dwDbgLevel = saved;
+  const std::string log = ReadText(TestRoot() + "/tmp/test.log");
+  const size_t in = log.find("Vt_ProcessSetBlocking: In.\n");
+  ASSERT_NE(std::string::npos, in) << log;
+  EXPECT_NE(std::string::npos, log.find("Vt_setBlocking: Out.\n", in)) << log;
 }
 
 TEST_F(Segment, FullGlobalTableIsReportedNotIgnored) {

@@ -7,6 +7,10 @@
 #include "SimAdapter.h"
 #include "TestRoot.h"
 #include "VtmapiLock.h"
+#include "VtmapiLog.h"
+
+#include <linux/dcbnl.h>
+#include <linux/netlink.h>
 
 #include <cerrno>
 #include <cstring>
@@ -216,6 +220,43 @@ namespace {
 // The process opens the library once: a later call is answered from the
 // first open even when its path no longer loads, until the candidates are
 // another list.
+// The library's own attribute writer, behind one that refuses the DCB state.
+int (*gRealPut)(nl_msg*, int, int, const void*) = nullptr;
+
+TEST_F(DcbNetlink, RefusedAttributesAreLoggedByTheirCommand) {
+  NLApi api;
+  ASSERT_NE(nullptr, SharedNetlinkLibrary("test", &api));
+  NLApi refusing = api;
+  gRealPut = api.put;
+  refusing.put = [](nl_msg* m, int type, int len, const void* data) {
+    return type == DCB_ATTR_STATE ? -7 : gRealPut(m, type, len, data);
+  };
+  Vt_DCBX_PARAMS cfg = Configured();
+  ADAPTER_INFO a = Adapter();
+  const uint32_t saved = tmapi.debug_level;
+  tmapi.debug_level = VTMAPI_LOG_DEBUG;
+  EXPECT_EQ(-7, SetDCBNLCfgParams(&a, &cfg, &refusing));
+  tmapi.debug_level = saved;
+  const std::string log = ReadText(host_.root() + "/var/tmp/vtmapilnx.log");
+  EXPECT_NE(std::string::npos, log.find("SetDcbState: nla_put() failed with error -7\r\n")) << log;
+  EXPECT_EQ("", Log()) << "nothing was sent";
+}
+
+TEST_F(DcbNetlink, HeaderDumpNamesEachField) {
+  nlmsghdr h{};
+  h.nlmsg_len = 52;
+  h.nlmsg_type = 78;
+  h.nlmsg_flags = 0x305;
+  h.nlmsg_seq = 9;
+  h.nlmsg_pid = 4242;
+  const uint32_t saved = tmapi.debug_level;
+  tmapi.debug_level = VTMAPI_LOG_INFO;
+  dump_nlmsghdr(&h);
+  tmapi.debug_level = saved;
+  const std::string log = ReadText(host_.root() + "/var/tmp/vtmapilnx.log");
+  EXPECT_NE(std::string::npos, log.find("\nLen - 52\nType - 78\nFlags - 305\nSeq - 9\nPID - 4242\r\n")) << log;
+}
+
 TEST(SharedNetlink, OpenedOncePerListOfCandidates) {
   static const char* paths[] = {nullptr, nullptr};
   for (const char* const* p = NetlinkLibraryCandidates(); *p != nullptr && paths[0] == nullptr; ++p) {

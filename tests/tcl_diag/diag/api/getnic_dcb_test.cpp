@@ -3,6 +3,7 @@
 // serves, the argument checks made before the lock, the lspci probe, and the
 // work of the family routines on the simulated adapters.
 #include "ApiTestUtil.h"
+#include "VtmapiLog.h"
 
 #include <fstream>
 #include <functional>
@@ -47,7 +48,12 @@ TEST_F(DcbEntryPoints, DcbxServesMorvikAndZr4AsThePartsSay) {
   EXPECT_EQ(36u, VtmapiCommitDcbxCfgParams(H("eth5"), &p));
   EXPECT_EQ(36u, VtmapiGetLldpParams(H("eth5"), &l));
   EXPECT_EQ(0u, VtmapiGetDcbxParams(H("eth5"), &p));
+  const uint32_t saved = tmapi.debug_level;
+  tmapi.debug_level = VTMAPI_LOG_DEBUG;
   EXPECT_EQ(2u, VtmapiGetDcbxCfgParams(H("eth5"), &p)) << "served, but nothing recorded yet";
+  tmapi.debug_level = saved;
+  EXPECT_NE(std::string::npos, ReadText(host_.root() + "/var/tmp/vtmapilnx.log")
+                                   .find("Failed to read DCBX Cfg parameters from persistent file\n"));
   ADAPTER_INFO* storage = FirstOfType(VT_NIC_K8YXX, VTMAPI_FCOE_FUNC, VTMAPI_FCOE_FUNC);
   ASSERT_NE(nullptr, storage);
   EXPECT_EQ(36u, VtmapiGetDcbxParams(storage->handle, &p)) << "storage function";

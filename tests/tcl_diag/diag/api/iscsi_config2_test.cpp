@@ -3,6 +3,8 @@
 #include "IscsiConfig2.h"
 #include "ServiceTestUtil.h"
 #include "TestRoot.h"
+#include "Vtmapi.h"
+#include "VtmapiLog.h"
 
 #include <arpa/inet.h>
 
@@ -86,6 +88,25 @@ TEST(IscsiConfig2, RecordsOfTheAdaptersIfaceFiles) {
   EXPECT_EQ(64, d.IPv6PrefixLength);
   EXPECT_EQ(-1, d.VLAN_ID);
 
+  // What could not be read is logged with the key and the file.
+  const uint32_t saved = tmapi.debug_level;
+  tmapi.debug_level = VTMAPI_LOG_DEBUG;
+  n = files;
+  ASSERT_EQ(0u, GetISCSIConfig2(&a, records.data(), &n));
+  tmapi.debug_level = saved;
+  const std::string traces = ReadText(root + "/var/tmp/vtmapilnx.log");
+  for (const char* line :
+       {"read_key_value() in TmISCSIDeviceImp::EnumInitiatorPortals() Failed to read iface.ipaddress from file "
+        "/var/lib/iscsi/ifaces/g.none and error: 0\n",
+        "TmISCSIDeviceImp::GetInitiatorName():Buf is empty\n",
+        "read_key_value() call in TmISCSIDeviceImp::GetInitiatorName()Failed to read iface.initiatorname from file "
+        "/var/lib/iscsi/ifaces/a.dhcp and error: 0\n",
+        "read_key_value() call in GetVLANInfo()Failed to read iface.vlan_id from file /var/lib/iscsi/ifaces/a.dhcp "
+        "and error: 0\n",
+        "read_key_value() call in GetVLANInfo()Failed to read iface.iface_num from file /var/lib/iscsi/ifaces/d.v6 "
+        "and error: 0\n"})
+    EXPECT_NE(std::string::npos, traces.find(line)) << line << "\n" << traces;
+
   // Never more records than the caller has room for.
   std::vector<VTMAPI_ISCSI_CONFIG_LNX> one(2);
   memset(&one[1], 0x5A, sizeof one[1]);
@@ -143,7 +164,25 @@ TEST(IscsiConfig2, EachRecordKeepsItsOwnOutcome) {
   }
   const std::string log = root + "/sim/log/iscsiadm.log";
   const size_t mark = ReadText(log).size();
+  const uint32_t saved = tmapi.debug_level;
+  tmapi.debug_level = VTMAPI_LOG_DEBUG;
   ASSERT_EQ(0u, SetISCSIConfig2(&a, r, 4));
+  tmapi.debug_level = saved;
+  const std::string traces = ReadText(root + "/var/tmp/vtmapilnx.log");
+  for (const std::string& line : {
+           "ExecShellCmd() call in TmISCSIDeviceImp::DeleteIFaceFile() Failed to execute the cmd: [iscsiadm -m iface -I " +
+               busy + " -o delete 2>&1], Error: [",
+           "DeleteIFaceFile() call in TmISCSIDeviceImp::SetGeneralCfgInfo() Failed to delete the IFACE FILE: [" + busy +
+               "]\n",
+           std::string("ExecShellCmd() call in TmISCSIDeviceImp::IScsiAdmUpdateIpAddr() Failed to execute the cmd: "
+                       "[iscsiadm -m iface -I kzx2i.gone -o update -n iface.ipaddress -v 0.0.0.0 2>&1], Error: ["),
+           std::string("IScsiAdmUpdateIpAddr() call in UpdateIFaceFile() Failed to update DHCP address\n"),
+           std::string("UpdateIFaceFile() call in TmISCSIDeviceImp::SetGeneralCfgInfo() Failed to update the IFACE "
+                       "FILE: [kzx2i.gone]\n"),
+           std::string("DeleteIFaceFile() call in TmISCSIDeviceImp::SetGeneralCfgInfo() Failed to delete the IFACE "
+                       "FILE: [../evil]\n")})
+    EXPECT_NE(std::string::npos, traces.find(line)) << line << "\n" << traces;
+  EXPECT_EQ(std::string::npos, traces.find("kzx2i.new]")) << "the created iface failed nowhere";
   EXPECT_EQ(2u, r[0].ReturnCode);  // a session uses it
   EXPECT_EQ(0u, r[1].ReturnCode);
   EXPECT_EQ(1u, r[2].ReturnCode);  // no such iface

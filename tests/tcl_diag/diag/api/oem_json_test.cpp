@@ -2,10 +2,16 @@
 // with a JSON parser: the host and port members, the transceiver's identity
 // and its diagnostic values or lane words.
 #include "ApiTestUtil.h"
+#include "ChipApiServices.h"
 #include "TestRoot.h"
+#include "VtmapiLog.h"
 
 #include <json-c/json.h>
+#include <cstdio>
+#include <cstdlib>
+#include <functional>
 #include <string>
+#include <unistd.h>
 
 using namespace vtdm_test;
 
@@ -53,6 +59,12 @@ TEST_F(OemJson, HostAndPortMembersOfTheSfpPort) {
   EXPECT_EQ("1.0", Text(doc_, "jsonrpc"));
   for (const char* key : {"name", "os", "osversion", "nqn"}) EXPECT_NE("<missing>", Text(host, key)) << key;
   EXPECT_EQ("Linux", Text(host, "os"));
+  // The demo host runs Red Hat 7.6: the distribution text, then its version.
+  EXPECT_EQ("RedHat7.6", Text(host, "osversion"));
+  char name[256] = {};
+  gethostname(name, sizeof name - 1);
+  EXPECT_EQ(name, Text(host, "name"));
+  EXPECT_EQ("fd00:50::11", Text(port, "ipv6"));
   EXPECT_EQ("eth5", Text(port, "interfacename"));
   EXPECT_EQ("192.168.50.11", Text(port, "ipv4"));
   EXPECT_EQ("Ondrel", Text(port, "vendor"));
@@ -117,6 +129,250 @@ TEST_F(OemJson, UnreadableTransceiverGivesTypeZeroAndEmptyDiagnostics) {
   EXPECT_EQ(25, json_object_object_length(diag));
   EXPECT_EQ("", Text(diag, "temperature"));
   EXPECT_EQ("", Text(diag, "rxpowerwarninglow"));
+}
+
+// What a writer puts into a file, as text.
+std::string Written(const std::function<void(FILE*)>& write) {
+  char* text = nullptr;
+  size_t size = 0;
+  FILE* f = open_memstream(&text, &size);
+  write(f);
+  fclose(f);
+  std::string out(text, size);
+  free(text);
+  return out;
+}
+
+TEST(OemJsonLines, EachWriterHasItsIndentAndComma) {
+  EXPECT_EQ("            \"name\": \"alpha\",\n", Written([](FILE* f) { add_host_info(f, "name", "alpha"); }));
+  EXPECT_EQ("                \"ipv4\": \"10.1.2.3\",\n",
+            Written([](FILE* f) { add_adapter_port_info(f, "ipv4", "10.1.2.3"); }));
+  EXPECT_EQ("                \"status\": 1,\n", Written([](FILE* f) { add_adapter_port_info_bin(f, "status", 1); }));
+  EXPECT_EQ("                    \"vendor\": \"V\",\n", Written([](FILE* f) { add_sfp_info(f, "vendor", "V", true); }));
+  EXPECT_EQ("                    \"date\": \"D\"\n", Written([](FILE* f) { add_sfp_info(f, "date", "D", false); }));
+  EXPECT_EQ("                    \"transceivertype\": 4294967295,\n",
+            Written([](FILE* f) { add_sfp_info_bin(f, "transceivertype", 0xFFFFFFFFu, true); }));
+  EXPECT_EQ("                    \"t\": 7\n", Written([](FILE* f) { add_sfp_info_bin(f, "t", 7, false); }));
+  EXPECT_EQ("                        \"Lane0RxPower\": \"0x1\",\n",
+            Written([](FILE* f) { add_sfp_lane_diag_info(f, "Lane0RxPower", "0x1", true); }));
+  EXPECT_EQ("                        \"Lane3RxPower\": \"0x2\"\n",
+            Written([](FILE* f) { add_sfp_lane_diag_info(f, "Lane3RxPower", "0x2", false); }));
+}
+
+TEST(OemJsonLines, MediaTexts) {
+  const struct {
+    uint32_t media;
+    const char* text;
+  } kCases[] = {{0, "Auto"}, {1, "UTP"},   {2, "BNC"},        {3, "AUI"},  {4, "Fiber"},   {5, "DAC"},
+                {6, "SGMII"}, {7, "XGXS"}, {8, "XGXS_SGMII"}, {9, "DAC"},  {10, "KR"},     {11, "Unknown"},
+                {0xFFFFFFFFu, "Unknown"}};
+  for (const auto& c : kCases) {
+    char out[256] = "stale";
+    EXPECT_EQ(0u, get_media_type(c.media, out));
+    EXPECT_STREQ(c.text, out) << c.media;
+  }
+  EXPECT_EQ(5u, get_media_type(1, nullptr));
+}
+
+TEST(OemJsonLines, SpeedMasks) {
+  // Capability bit, line-speed code and the document's bit of each speed.
+  const struct {
+    uint32_t cap, code, bit;
+  } kSpeeds[] = {{0x01, 3, 0x80000000u}, {0x02, 5, 0x40000000u}, {0x08, 7, 0x08000000u},
+                 {0x10, 8, 0x20000000u}, {0x20, 9, 0x04000000u}, {0x40, 10, 0x10000000u}};
+  for (const auto& s : kSpeeds) {
+    uint32_t supported = 1, current = 1;
+    EXPECT_EQ(0u, port_speed_info(s.cap, s.code, &supported, &current));
+    EXPECT_EQ(s.bit, supported) << s.cap;
+    EXPECT_EQ(s.bit, current) << s.code;
+  }
+  // 25G running, 10G, 25G and 100G supported.
+  uint32_t supported = 0, current = 0;
+  EXPECT_EQ(0u, port_speed_info(0x02 | 0x08 | 0x40, 7, &supported, &current));
+  EXPECT_EQ(1476395008u, supported);
+  EXPECT_EQ(134217728u, current);
+  // Bits and codes of no speed count for nothing.
+  EXPECT_EQ(0u, port_speed_info(0x84, 4, &supported, &current));
+  EXPECT_EQ(0u, supported);
+  EXPECT_EQ(0u, current);
+  EXPECT_EQ(5u, port_speed_info(1, 3, nullptr, &current));
+  EXPECT_EQ(5u, port_speed_info(1, 3, &supported, nullptr));
+}
+
+// A port object written from distinct values, against the document's layout.
+class OemJsonPort : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    memset(&adapter_, 0, sizeof adapter_);
+    memset(&fw_, 0, sizeof fw_);
+    memset(&summary_, 0, sizeof summary_);
+    memset(&grid_, 0, sizeof grid_);
+    strcpy(adapter_.service_name, "eth9");
+    strcpy(adapter_.adapter.ip_addr, "0.0.0.0");
+    strcpy(adapter_.adapter.driver_version, "3.4.5");
+    strcpy(fw_.mbi_ver, "230.0.61.0");
+    strcpy(fw_.rbx_ver, "2.1.7");
+    const char* items[6] = {"SFP", "VEN", "PART", "SER", "REV", "DATE"};
+    for (int i = 0; i < 6; ++i) strcpy(summary_.text[i], items[i]);
+    for (int q = 0; q < 5; ++q)
+      for (int t = 0; t < 6; ++t) snprintf(grid_.text[q][t], sizeof grid_.text[q][t], "q%dt%d", q, t);
+  }
+  std::string Entry(uint32_t kind, uint32_t connector) {
+    return Written([&](FILE* f) {
+      add_adapter_port_entry_json(f, &adapter_, "ZR-M1", "SN-77", 1, 1476395008u, &summary_, &grid_, &fw_,
+                                  134217728u, "DAC", lanes_, kind, "fe80::1", connector);
+    });
+  }
+  static std::string Head(const char* type) {
+    return std::string(
+               "            \"adapterport\": {\n"
+               "                \"interfacename\": \"eth9\",\n"
+               "                \"ipv4\": \"\",\n"
+               "                \"ipv6\": \"fe80::1\",\n"
+               "                \"vendor\": \"Ondrel\",\n"
+               "                \"manufacturer\": \"Ondrel\",\n"
+               "                \"model\": \"ZR-M1\",\n"
+               "                \"serialnumber\": \"SN-77\",\n"
+               "                \"transporttype\": \"DAC\",\n"
+               "                \"driverversion\": \"3.4.5\",\n"
+               "                \"firmwareversion\": \"230.0.61.0\",\n"
+               "                \"bootbiosversion\": \"2.1.7\",\n"
+               "                \"status\": 1,\n"
+               "                \"supportedspeed\": 1476395008,\n"
+               "                \"currentspeed\": 134217728,\n"
+               "                \"sfpdata\": {\n"
+               "                    \"transceivertype\": ") +
+           type +
+           ",\n"
+           "                    \"vendor\": \"VEN\",\n"
+           "                    \"partnumber\": \"PART\",\n"
+           "                    \"serialnumber\": \"SER\",\n"
+           "                    \"revisionnumber\": \"REV\",\n"
+           "                    \"manufacturedate\": \"DATE\"\n"
+           "                },\n"
+           "                \"sfpdiagnostics\": {\n";
+  }
+  _ADAPTER_INFO adapter_;
+  Vt_FW_INFO_K8YXX_EX fw_;
+  SfpMediaSummary summary_;
+  SfpDiagGrid grid_;
+  uint32_t lanes_[8] = {0x11, 0x22, 0x33, 0x44, 0xA5, 0xB6, 0xC7, 0xD8};
+};
+
+TEST_F(OemJsonPort, SfpPortWithTheDiagnosticTexts) {
+  std::string diag;
+  const char* quantities[5] = {"temperature", "voltage", "current", "txpower", "rxpower"};
+  for (int q = 0; q < 5; ++q) {
+    // Value, high alarm, low alarm, high warning, low warning: grid texts 0,
+    // 2, 4, 3 and 5 (text 1 is the unfilled one).
+    const struct {
+      const char* suffix;
+      int text;
+    } kMembers[5] = {{"", 0}, {"alarmhigh", 2}, {"alarmlow", 4}, {"warninghigh", 3}, {"warninglow", 5}};
+    for (int m = 0; m < 5; ++m) {
+      char line[128];
+      snprintf(line, sizeof line, "                    \"%s%s\": \"q%dt%d\"%s\n", quantities[q], kMembers[m].suffix,
+               q, kMembers[m].text, q == 4 && m == 4 ? "" : ",");
+      diag += line;
+    }
+  }
+  EXPECT_EQ(Head("263") + diag + "                }\n            }\n", Entry(0, 0x07));
+}
+
+TEST_F(OemJsonPort, QsfpPortWithTheLaneWords) {
+  strcpy(adapter_.adapter.ip_addr, "10.20.30.40");
+  std::string expected = Head("547");
+  expected.replace(expected.find("\"ipv4\": \"\""), 10, "\"ipv4\": \"10.20.30.40\"");
+  expected +=
+      "                    \"Lane0RxPower\": \"0x11\",\n"
+      "                    \"Lane1RxPower\": \"0x22\",\n"
+      "                    \"Lane2RxPower\": \"0x33\",\n"
+      "                    \"Lane3RxPower\": \"0x44\",\n"
+      "                    \"Lane0TxBiasTxPower\": \"0xA5\",\n"
+      "                    \"Lane1TxBiasTxPower\": \"0xB6\",\n"
+      "                    \"Lane2TxBiasTxPower\": \"0xC7\",\n"
+      "                    \"Lane3TxBiasTxPower\": \"0xD8\"\n"
+      "                }\n            }\n";
+  EXPECT_EQ(expected, Entry(1, 0x23));
+}
+
+TEST_F(OemJsonPort, UnknownKindGivesTypeZeroWithTheDiagnosticMembers) {
+  const std::string text = Entry(2, 0);
+  EXPECT_NE(std::string::npos, text.find("\"transceivertype\": 0,\n")) << text;
+  EXPECT_NE(std::string::npos, text.find("\"rxpowerwarninglow\": \"q4t5\"\n")) << text;
+  EXPECT_EQ(std::string::npos, text.find("Lane0")) << text;
+}
+
+TEST_F(OemJson, MissingArgumentsAndNoZr4Functions) {
+  FILE* f = tmpfile();
+  ASSERT_NE(nullptr, f);
+  EXPECT_EQ(5u, create_json_response(nullptr, 2, "eth5"));
+  EXPECT_EQ(5u, create_json_response(f, 0, "eth5"));
+  fclose(f);
+  SfpMediaSummary summary;
+  SfpDiagGrid grid;
+  Vt_FW_INFO_K8YXX_EX fw;
+  char model[256], serial[256], media[256];
+  uint32_t lanes[8], kind = 2, connector = 0;
+  EXPECT_EQ(5u, get_sfp_fw_info_per_func(nullptr, &summary, &grid, &fw, model, serial, media, lanes, &kind,
+                                         &connector));
+  ADAPTER_INFO* a = FirstOfType(6);
+  ASSERT_NE(nullptr, a);
+  EXPECT_EQ(5u, get_sfp_fw_info_per_func(a, &summary, &grid, &fw, model, nullptr, media, lanes, &kind, &connector));
+  EXPECT_EQ(5u, get_sfp_fw_info_per_func(a, &summary, &grid, &fw, model, serial, nullptr, lanes, &kind, &connector));
+}
+
+TEST_F(OemJson, UnmatchedNameGivesTheHostAlone) {
+  const std::string text = Written([](FILE* f) { EXPECT_EQ(0u, create_json_response(f, 2, "nosuch0")); });
+  EXPECT_EQ(std::string::npos, text.find("adapterport")) << text;
+  const size_t nqn = text.find("            \"nqn\": \"");
+  ASSERT_NE(std::string::npos, nqn) << text;
+  EXPECT_EQ("\",\n        }\n    }\n}\n", text.substr(text.find('"', nqn + 20))) << text;
+}
+
+TEST_F(OemJson, NotStartedEndsAfterTheHostMembers) {
+  std::string text;
+  VTMAPI_STATUS r = WhileNotStarted([&] {
+    text = Written([](FILE* f) { create_json_response(f, 2, "eth5"); });
+    FILE* f = tmpfile();
+    uint32_t s = create_json_response(f, 2, "eth5");
+    fclose(f);
+    return s;
+  });
+  EXPECT_EQ(39u, r);
+  EXPECT_EQ(0u, text.find("{\n   \"jsonrpc\": \"1.0\",\n   \"result\": {\n        \"host\": {\n            \"name\": "))
+      << text;
+  EXPECT_EQ(std::string::npos, text.find("adapterport")) << text;
+  EXPECT_EQ("\",\n", text.substr(text.size() - 3)) << "the nqn member is the last line: " << text;
+}
+
+TEST_F(OemJson, TracesTheVpdEntriesAndTheTransceiverType) {
+  const uint32_t saved = tmapi.debug_level;
+  tmapi.debug_level = VTMAPI_LOG_INFO | VTMAPI_LOG_DEBUG;
+  json_object* port = Port("eth5");
+  tmapi.debug_level = saved;
+  ASSERT_NE(nullptr, port);
+  // The demo host's VPD of the Zr4 adapter: PN=ZR2500-2P, SN=ZR40000511.
+  EXPECT_EQ("ZR2500-2P", Text(port, "model"));
+  EXPECT_EQ("ZR40000511", Text(port, "serialnumber"));
+  const std::string log = ReadText(host_.root() + "/var/tmp/vtmapilnx.log");
+  for (const char* line : {"get_sfp_fw_info_per_func() tag_name (PN)", "get_sfp_fw_info_per_func() tag_len (9)",
+                           "get_sfp_fw_info_per_func() tag_data (ZR2500-2P)",
+                           "get_sfp_fw_info_per_func() tag_name (SN)", "get_sfp_fw_info_per_func() tag_len (10)",
+                           "get_sfp_fw_info_per_func() tag_data (ZR40000511)", "SFP Type 0x3 0x3",
+                           "Normal SFP Installed", "add_adapter_port_entry_json() sfp_type 0x100 connector 0x7",
+                           "add_adapter_port_entry_json ()sfp_type 0x107", "Enter VtmapiGetOEMRequestedInfo()"})
+    EXPECT_NE(std::string::npos, log.find(line)) << line;
+}
+
+TEST_F(OemJson, UnreadableTransceiverIsTraced) {
+  const uint32_t saved = tmapi.debug_level;
+  tmapi.debug_level = VTMAPI_LOG_DEBUG;
+  host_.Fault("eth5", "debugfs.read_sfp", EIO);
+  ASSERT_NE(nullptr, Port("eth5"));
+  tmapi.debug_level = saved;
+  const std::string log = ReadText(host_.root() + "/var/tmp/vtmapilnx.log");
+  EXPECT_NE(std::string::npos, log.find("get_sfp_fw_info_per_func() Zr4_SFP_Decode_Cmd() Failed ")) << log;
 }
 
 }  // namespace

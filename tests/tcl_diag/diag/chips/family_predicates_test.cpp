@@ -1,5 +1,7 @@
 // The family predicates: ASF capability and the partner-branded Morvik parts.
+#include "ChipFamily.h"
 #include "ChipPredicates.h"
+#include "ChipSupport.h"
 #include "LinkTestUtil.h"
 
 namespace {
@@ -56,4 +58,19 @@ TEST(FamilyPredicates, VeltrinZv2) {
       {Record(VT_NIC_K8YXX, 0x1E6C, 0x168E, 0xEC, 0, "ozde"), 0},
   };
   for (const Case& c : cases) EXPECT_EQ(c.expected, IsVeltrinZV2(&c.a)) << std::hex << c.a.subsystem_id;
+}
+
+// Each family that reads the boot agent block names its reader for the log.
+TEST(FamilyPredicates, BootAgentReadersAreNamed) {
+  RegisterChipFamilies();
+  const struct {
+    uint32_t nicType;
+    const char* reader;
+  } kReaders[] = {{4, "GetK373RbxCfg"}, {5, "GetK8V47RbxCfg"}, {6, "GetK8YXXRbxCfg"}};
+  for (const auto& r : kReaders) {
+    const ChipFamilyHooks* h = FamilyHooksOf(r.nicType);
+    ASSERT_NE(nullptr, h) << r.nicType;
+    ASSERT_NE(nullptr, h->rbx_config_name) << r.nicType;
+    EXPECT_STREQ(r.reader, h->rbx_config_name);
+  }
 }

@@ -192,6 +192,12 @@ TEST_F(Zr4OnDemo, RdmaStateAndParameters) {
   EXPECT_EQ(0, SetCurrentVal(&eth5_, "RDMAMode", "2"));
   EXPECT_EQ(0, SetCurrentVal(&eth5_, "RDMACurrMTU", "1"));
   EXPECT_EQ("RDMAMode=1\nRDMACurrMTU=5\n", ReadText(file));
+  EXPECT_EQ(0, SetRoCECurVal(&eth5_, "2"));
+  EXPECT_EQ(0, SetRoCECurMtuVal(&eth5_, "1"));
+  EXPECT_EQ("RDMAMode=1\nRDMACurrMTU=5\n", ReadText(file));
+  len = sizeof buf;
+  EXPECT_EQ(0, GetRoCECurMtuVal(&eth5_, buf, &len));
+  EXPECT_STREQ("5", buf) << "the setter left the MTU as it was";
 
   // An RNIC is iWARP.
   WriteText(vtdm::RootPath("/sys/class/infiniband/ozdr0/node_type"), "4: RNIC\n");

@@ -6,6 +6,7 @@
 
 #include <fstream>
 #include <sstream>
+#include <vector>
 
 using namespace vtdm_test;
 
@@ -142,6 +143,43 @@ TEST(Discovery, MergePrunesAndNames) {
   EXPECT_EQ(eth3->vendor_id, 0xFFFFFFFFu);
   EXPECT_EQ(eth3->device_id, 0xFFFFFFFFu);
   EXPECT_STREQ(eth3->adapter.title, "");
+  EXPECT_EQ(VtmapiUninitialize(), VTMAPI_OK);
+}
+
+// The BAR size table: 0, then 64 KiB doubling up to 1 GiB; a region size
+// that is no entry of it gives index 0.
+TEST(Discovery, BarSizesIndexTheTable) {
+  ASSERT_EQ(kBarSizeTableSize, 16u);
+  EXPECT_EQ(bar_size_table[0], 0u);
+  EXPECT_EQ(bar_size_table[1], 0x10000u);
+  EXPECT_EQ(bar_size_table[15], 0x40000000u);
+  for (size_t i = 2; i < kBarSizeTableSize; ++i) EXPECT_EQ(bar_size_table[i], 2 * bar_size_table[i - 1]) << i;
+  // eth0's first region is given a size of no entry; eth1 keeps its own.
+  const std::string root = BuildHost("host bars\nadapter zr4 device=0x8070 bus=0x02\nport eth0\nport eth1\n");
+  std::istringstream in(ReadText(root + "/proc/bus/pci/devices"));
+  std::string line, out;
+  while (std::getline(in, line)) {
+    if (line.rfind("0200\t", 0) == 0) {
+      std::vector<std::string> cols;
+      std::istringstream split(line);
+      for (std::string c; std::getline(split, c, '\t');) cols.push_back(c);
+      ASSERT_GT(cols.size(), 10u);
+      char size[32];
+      snprintf(size, sizeof size, "%16x", 0x3000);
+      cols[10] = size;  // the first region's size
+      line.clear();
+      for (size_t i = 0; i < cols.size(); ++i) line += (i ? "\t" : "") + cols[i];
+    }
+    out += line + "\n";
+  }
+  WriteText(root + "/proc/bus/pci/devices", out);
+  ScopedRoot scoped(root);
+  ASSERT_EQ(VtmapiInitialize(), VTMAPI_OK);
+  auto phy = ListOf(tmapi.phy_list);
+  ASSERT_EQ(phy.size(), 2u);
+  EXPECT_EQ(phy[0]->bar_size, 0u) << "0x3000 is no table entry";
+  ASSERT_NE(phy[1]->bar_size, 0u);
+  EXPECT_NE(bar_size_table[phy[1]->bar_size], 0u);
   EXPECT_EQ(VtmapiUninitialize(), VTMAPI_OK);
 }
 

@@ -1,6 +1,7 @@
 // Platform firmware tables: the iSCSI boot table search, slot numbers from
 // the interrupt routing table, the SMBIOS, ACPI and ASF! scans, and the
 // service name of an adapter.
+#include "ChipFamily.h"
 #include "CoreTestUtil.h"
 #include "DriverInfo.h"
 #include "FwTables.h"
@@ -191,6 +192,26 @@ TEST(Ibft, BootFlagsOfThePort) {
   a.supported_flags = kBootBits;
   SetIscsiBootFlagsForDevice(&a);
   EXPECT_EQ(a.supported_flags, 0u);
+  // A family whose boot agent reader fails: the reader is named in the log
+  // and the bits stay cleared.
+  ChipFamilyHooks* hooks = FamilyHooksOf(VT_NIC_K373);
+  const ChipFamilyHooks kept = *hooks;
+  hooks->rbx_config = [](const _ADAPTER_INFO*, Vt_RBX_PARAMS* p) {
+    p->boot_prot = 4;
+    return 77u;
+  };
+  hooks->rbx_config_name = "ReadsTheAgent";
+  a.adapter.nic_type = VT_NIC_K373;
+  a.supported_flags = kBootBits;
+  WriteText(mem.dir() + "/var/tmp/vtmapilnx.log", "");
+  const uint32_t saved = tmapi.debug_level;
+  tmapi.debug_level = VTMAPI_LOG_DEBUG;
+  SetIscsiBootFlagsForDevice(&a);
+  tmapi.debug_level = saved;
+  *hooks = kept;
+  EXPECT_EQ(a.supported_flags, kBootFlagBootPort | kBootFlagIscsi) << "the block as the reader left it";
+  EXPECT_NE(ReadText(mem.dir() + "/var/tmp/vtmapilnx.log").find("VtmapiGetRBXParams() ReadsTheAgent() failed (77)\r\n"),
+            std::string::npos);
 }
 
 Bytes Pir(uint16_t version, uint16_t size, const std::vector<std::array<uint8_t, 3>>& entries, bool goodSum = true) {

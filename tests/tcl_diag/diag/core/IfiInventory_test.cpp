@@ -6,6 +6,7 @@
 #include "IfiInfo.h"
 #include "DriverSeam.h"
 #include "SimAdapter.h"
+#include "VtmapiLog.h"
 
 #include <arpa/inet.h>
 #include <cerrno>
@@ -204,6 +205,22 @@ TEST_F(IfiInventory, AddressAndMaskAndDriverLoaded) {
     uint32_t up = 7;
     EXPECT_EQ(GetIfconfigInfo(name, &up), 0);
     EXPECT_EQ(up, 1u) << name;
+  }
+  // Its trace: the name asked, the family of its entry, the flags' up bit.
+  WriteText(root() + "/var/tmp/vtmapilnx.log", "");
+  const uint32_t saved = tmapi.debug_level;
+  tmapi.debug_level = VTMAPI_LOG_INFO;
+  uint32_t up = 7;
+  EXPECT_EQ(GetIfconfigInfo("eth3", &up), 0);
+  tmapi.debug_level = saved;
+  const std::string log = ReadText(root() + "/var/tmp/vtmapilnx.log");
+  size_t at = 0;
+  for (const char* line : {"GetIfconfigInfo: enter\n", "GetIfconfigInfo: ifr_name = eth3\n",
+                           "GetIfconfigInfo: name = eth3, sa_family = 0x2\n", ", ifi_up = 0\n",
+                           "GetIfconfigInfo: exit\n"}) {
+    at = log.find(line, at);
+    EXPECT_NE(at, std::string::npos) << line << log;
+    if (at == std::string::npos) break;
   }
 }
 

@@ -6,6 +6,7 @@
 #include "TslyList.h"
 #include "Vtmapi.h"
 #include "VtmapiLock.h"
+#include "VtmapiLog.h"
 
 #include <cerrno>
 #include <csignal>
@@ -436,9 +437,23 @@ TEST(OsHelpers, GatewayRouteOfExactlyThisInterface) {
 TEST(OsHelpers, ExecCmdStrKeepsAtMostTheBufferSize) {
   ScopedFreshRoot root;
   char buf[65] = {};
-  EXPECT_EQ(ExecCmdStr({"seq", "1", "1000"}, buf, sizeof buf - 1), 0);
+  root.Write("/var/tmp/vtmapilnx.log", "");
+  {
+    ScopedEnv env("DebugLevel", "2");
+    InitializeLogFile();
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(ExecCmdStr({"seq", "1", "1000"}, buf, sizeof buf - 1), 0);
+    testing::internal::GetCapturedStderr();
+    UnInitializeLogFile();
+  }
   EXPECT_EQ(strlen(buf), 64u);
   EXPECT_EQ(std::string(buf).rfind("1\n2\n3\n", 0), 0u);
+  const std::string log = ReadText(root.dir() + "/var/tmp/vtmapilnx.log");
+  EXPECT_NE(log.find("ExecCmdStr: cmdStr = seq 1 1000, bufSize = 0x40\n"), std::string::npos) << log;
+  EXPECT_NE(log.find("ExecCmdString: cnt = 64 from fread(), resultBuf = " + std::string(buf) + ".\n"),
+            std::string::npos)
+      << log;
+  EXPECT_NE(log.find("ExecCmdString: total_cnt = 64 from fread(), bufSize = 0x40.\n"), std::string::npos) << log;
   char small[16] = {};
   EXPECT_EQ(ExecCmdStr({"false"}, small, sizeof small - 1), 0);  // its exit status does not count
   EXPECT_STREQ(small, "");

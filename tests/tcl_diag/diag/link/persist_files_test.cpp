@@ -1,6 +1,8 @@
 // The per-adapter folder, the advanced-parameter file and the DCBX file.
 #include "LinkTestUtil.h"
 #include "PersistFiles.h"
+#include "Vtmapi.h"
+#include "VtmapiLog.h"
 
 #include "DiscoveryCache.h"
 
@@ -49,7 +51,14 @@ mode_t ModeOf(const std::string& path) {
 }  // namespace
 
 TEST_F(PersistFiles, FirstRecordCreatesPrivateFoldersAndOneLine) {
+  const uint32_t saved = tmapi.debug_level;
+  tmapi.debug_level = VTMAPI_LOG_INFO;
   ASSERT_EQ(0, SetAdvKeyInPersistentFile(&rec_, "JumboPacket", "9000"));
+  tmapi.debug_level = saved;
+  const std::string log = ReadText(vtdm::RootPath("/var/tmp/vtmapilnx.log"));
+  const std::string platformPath = std::string("/opt/Veltrin_Corporation/vtmapilnx/") + kMac + "/advParam";
+  EXPECT_NE(std::string::npos, log.find(platformPath + " is created successfully\n")) << log;
+  EXPECT_NE(std::string::npos, log.find("fputs() return successfully...\n")) << log;
   EXPECT_EQ(0700u, ModeOf(vtdm::RootPath("/opt/Veltrin_Corporation")));
   EXPECT_EQ(0700u, ModeOf(vtdm::RootPath("/opt/Veltrin_Corporation/vtmapilnx")));
   EXPECT_EQ(0700u, ModeOf(Dir()));

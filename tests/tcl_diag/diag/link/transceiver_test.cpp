@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <string>
 
@@ -212,6 +214,9 @@ TEST(TransceiverFields, TextAndNumberHelpers) {
   EXPECT_EQ(-1, findbit(0xFFFF, 8, 0));
   EXPECT_EQ(1, findbit(0xFFFF, 15, 1));
   EXPECT_FLOAT_EQ(0.125f, power(-3, 2.0f));
+  EXPECT_EQ(-1, Sign(-0.5f));
+  EXPECT_EQ(0, Sign(0.0f));
+  EXPECT_EQ(1, Sign(3.0f));
 }
 
 TEST(TransceiverReportText, SpeedFromTheBitRateWhenNoCodeApplies) {
@@ -265,6 +270,76 @@ TEST(TransceiverReportText, AllZeroRecordFillsNothing) {
   EXPECT_EQ(1, GetSFPDataJSON(&summary, nullptr, lanes, page, page));
   EXPECT_EQ('x', summary.text[0][0]);
   EXPECT_EQ(8u, lanes[7]);
+}
+
+// What the report's text sink receives while a writer runs.
+template <typename F>
+std::string Printed(F write) {
+  std::string out;
+  SetSfpOutputSink([](int, const char* text, void* c) { static_cast<std::string*>(c)->append(text); }, &out);
+  write();
+  SetSfpOutputSink(nullptr, nullptr);
+  return out;
+}
+
+const SfpCode kTestCodes[] = {{0x01, "One"}, {0x04, "Four"}, {kSfpCodeEnd, "None"}};
+
+TEST(TransceiverReportText, EachFieldPrinterWritesItsKind) {
+  Image m;
+  m.b[5] = 0x04;
+  m.b[6] = 0x0A, m.b[7] = 0xBC;
+  for (int i = 0; i < 9; ++i) m.b[40 + i] = static_cast<uint8_t>(i + 1);
+  m.b[49] = 0xE5;
+  memcpy(m.b + 60, "AB", 2);
+  const SfpField bits{5, "Flags", kTestCodes, 1, kSfpBitTable};
+  EXPECT_EQ("                 Flags-One: 0x0\n                      -Four: 0x1\n",
+            Printed([&] { PrintBitTableData(&bits, m.b); }));
+  const SfpField bare{5, "Flags", nullptr, 1, kSfpBitTable};
+  EXPECT_EQ("                 Flags", Printed([&] { PrintBitTableData(&bare, m.b); }));
+  const SfpField code{5, "Kind", kTestCodes, 1, kSfpByteCode};
+  EXPECT_EQ("                 Kind: Four\n", Printed([&] { PrintByteTableData(&code, m.b); }));
+  const SfpField other{6, "Kind", kTestCodes, 1, kSfpByteCode};
+  EXPECT_EQ("                 Kind: None\n", Printed([&] { PrintByteTableData(&other, m.b); }))
+      << "a byte without a code: the end text";
+  const SfpField hex{6, "Word", nullptr, 2, kSfpHex2};
+  EXPECT_EQ("                 Word: 0x0abc\n", Printed([&] { PrintByteData(&hex, m.b); }));
+  const SfpField raw{40, "Raw", nullptr, 10, kSfpRawBytes};
+  EXPECT_EQ("                  Raw: 0x01 0x02 0x03 0x04 0x05 0x06 0x07 0x08 \n"
+            "                       0x09 0xe5 \n",
+            Printed([&] { PrintRawData(&raw, m.b); }));
+  const SfpField text{60, "Name", nullptr, 2, kSfpAscii};
+  EXPECT_EQ("                 Name: AB ", Printed([&] { PrintAsciiData(&text, m.b); }));
+  m.b[0] = 0x03;
+  m.b[7] = 0x50;
+  const SfpField* fc = GetFieldEntry(m.b, sizeof m.b, "FC Link Length");
+  ASSERT_NE(nullptr, fc);
+  char label[32];
+  snprintf(label, sizeof label, "%21s: ", fc->label);
+  EXPECT_EQ(std::string(label) + "Long Distance (L) Short Distance (S) \n",
+            Printed([&] { PrintBitTableDataCode(fc, m.b); }));
+  m.b[7] = 0;
+  EXPECT_EQ(std::string(label) + "\n", Printed([&] { PrintBitTableDataCode(fc, m.b); }));
+}
+
+TEST(TransceiverFields, ByteCodeTextInABlockAndSignedHex) {
+  Image m;
+  m.b[5] = 0x01;
+  const SfpField code{5, "Kind", kTestCodes, 1, kSfpByteCode};
+  char* block = PrintByteTableDataCode(&code, m.b, kTestCodes);
+  ASSERT_NE(nullptr, block);
+  EXPECT_STREQ("One", block);
+  free(block);
+  m.b[5] = 0x07;
+  block = PrintByteTableDataCode(&code, m.b, kTestCodes);
+  ASSERT_NE(nullptr, block);
+  EXPECT_STREQ("None", block);
+  free(block);
+  EXPECT_EQ(nullptr, PrintByteTableDataCode(nullptr, m.b, kTestCodes));
+  EXPECT_EQ(-31, hexToDec2(" \t-1f"));
+  EXPECT_EQ(160, hexToDec2("+A0z9"));
+  EXPECT_EQ(0, hexToDec2("0x10")) << "digits end at the x";
+  EXPECT_EQ(0x7FFFFFFF, hexToDec2("7fffffff"));
+  EXPECT_EQ(0, hexToDec2(nullptr));
 }
 
 }  // namespace
