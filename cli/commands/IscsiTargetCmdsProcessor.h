@@ -22,6 +22,9 @@ class iScsiTargetCmdsProcessor : public MultipleCmdsProcessor {
   static int CmdRemovePersistentTarget(MultipleCmdsProcessor* parent, CmdArgs& args);
   static int CmdLogin(MultipleCmdsProcessor* parent, CmdArgs& args);
   static int CmdLogout(MultipleCmdsProcessor* parent, CmdArgs& args);
+  // The usage of the command of the id (its row's); id 0 lists the
+  // context's commands; 8 for an id without a command.
+  static int Usage(MultipleCmdsProcessor* parent, CmdArgs& args, unsigned int id);
 };
 
 #endif
