@@ -31,7 +31,7 @@ struct MfWork {
 
 const char* const kFlowWordsSaved[] = {"Auto", "Tx Enabled", "Rx Enabled", "Rx & Tx Enabled"};
 
-void ReadFlowControl(const std::string& v, uint8_t& out) {
+void ParseFlowControl(const std::string& v, uint8_t& out) {
   if (cfgxml::WordIs(v, "Auto")) out = 0;
   else if (cfgxml::WordIs(v, "Rx Enabled") || cfgxml::WordIs(v, "Tx On")) out = 1;
   else if (cfgxml::WordIs(v, "Tx Enabled") || cfgxml::WordIs(v, "Rx On")) out = 2;
@@ -55,7 +55,7 @@ class NicPartitionApply {
     if (a_->GetAdapterInfo(info_) != 0) info_ = PhysicalAdapterInfo();
   }
 
-  bool Mode(const std::string& v) {
+  bool ParseMultiFunctionMode(const std::string& v) {
     if (ardent_ && IsArdentMfwChecked(info_) && !ArdentMfwNewEnough(info_.mgmtFirmwareVersion.GetString())) {
       Error("NPAR configuration not supported for this adapter with MFW version :%s\n",
             info_.mgmtFirmwareVersion.GetString());
@@ -86,20 +86,20 @@ class NicPartitionApply {
     return true;
   }
 
-  bool Port(const xmlNode* element) {
+  bool ParsePortConfig(const xmlNode* element) {
     const uint32_t port = static_cast<uint32_t>(cfgxml::Number(cfgxml::ValueOf(cfgxml::FirstChild(element, "Port"))));
     if (port > 3) return false;
     for (const xmlNode* c = element->children; c != nullptr; c = c->next) {
       if (c->type != XML_ELEMENT_NODE || !cfgxml::HasChildren(c)) continue;
-      if (cfgxml::NameIs(c, "FlowControl")) ReadFlowControl(cfgxml::ValueOf(c), w_.cfg.port[port].flow_control);
-      else if (cfgxml::NameIs(c, "EEE")) ReadEeeWord(cfgxml::ValueOf(c), w_.eee[port]);
-      else if (cfgxml::NameIs(c, "FunctionConfig") && !FunctionElement(c, port)) return false;
+      if (cfgxml::NameIs(c, "FlowControl")) ParseFlowControl(cfgxml::ValueOf(c), w_.cfg.port[port].flow_control);
+      else if (cfgxml::NameIs(c, "EEE")) ParseEEEMode(cfgxml::ValueOf(c), w_.eee[port]);
+      else if (cfgxml::NameIs(c, "FunctionConfig") && !ParseFunctionConfig(c, port)) return false;
     }
     return true;
   }
 
  private:
-  bool FunctionElement(const xmlNode* element, uint32_t port) {
+  bool ParseFunctionConfig(const xmlNode* element, uint32_t port) {
     const uint32_t f = static_cast<uint32_t>(cfgxml::Number(cfgxml::ValueOf(cfgxml::FirstChild(element, "Function"))));
     if (f > 7 || f % ports_ != port) return Error("Invalid function index for port %d.\r\n", static_cast<int>(port));
     MultiFunctionFuncCfg& fn = w_.cfg.func[f];
@@ -188,9 +188,9 @@ bool PhysicalAdapterNicPartitionCxtInfo::ApplyNicPartitionFile(const TslyStringT
       if (cfgxml::NameIs(c, "Version")) {
         work.cfg.version = static_cast<uint32_t>(cfgxml::Number(cfgxml::ValueOf(c)));
       } else if (cfgxml::NameIs(c, "MultiFunctionMode")) {
-        if (!apply.Mode(cfgxml::ValueOf(c))) return false;
+        if (!apply.ParseMultiFunctionMode(cfgxml::ValueOf(c))) return false;
       } else if (cfgxml::NameIs(c, "MF_PortConfig")) {
-        if (!apply.Port(c)) return false;
+        if (!apply.ParsePortConfig(c)) return false;
       }
     }
   }

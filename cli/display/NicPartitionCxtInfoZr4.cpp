@@ -110,7 +110,7 @@ class Zr4Apply {
     driverAllows_ = DriverAllows();
   }
 
-  bool Mode(const std::string& v) {
+  bool ParseMultiFunctionMode(const std::string& v) {
     const bool mf = cfgxml::WordIs(v, "Multi-Function");
     if (mf && (!IsNparCapable(info_) || ed_.ardentEOpen)) return Error("FAIL:This Adapter does not support NPAR.\r\n");
     if (WindowsNoNpar(system_, info_)) return Error("FAIL:This Adapter does not support NPAR for Windows OS.\r\n");
@@ -153,7 +153,7 @@ class Zr4Apply {
     return true;
   }
 
-  bool Port(const xmlNode* element, bool defaultMode) {
+  bool ParsePortConfig(const xmlNode* element, bool defaultMode) {
     const uint32_t port = static_cast<uint32_t>(cfgxml::Number(cfgxml::ValueOf(cfgxml::FirstChild(element, "Port"))));
     if (port >= ports_ || port > 3)
       return Error("Failed. Mismatch in Number of Ports/Index. Check if the Correct NPAR-XML file used\r\n");
@@ -161,8 +161,8 @@ class Zr4Apply {
       if (c->type != XML_ELEMENT_NODE || !cfgxml::HasChildren(c)) continue;
       const std::string v = cfgxml::ValueOf(c);
       if (!defaultMode) {
-        if (cfgxml::NameIs(c, "EEE") && cfg_.flags != 4) ReadEeeWord(v, eee[port]);
-        else if (cfgxml::NameIs(c, "FunctionConfig") && !FunctionElement(c, port)) return false;
+        if (cfgxml::NameIs(c, "EEE") && cfg_.flags != 4) ParseEEEMode(v, eee[port]);
+        else if (cfgxml::NameIs(c, "FunctionConfig") && !ParseFunctionConfig(c, port)) return false;
         continue;
       }
       uint32_t& protocol = cfg_.port[port].default_mode_protocol;
@@ -229,7 +229,7 @@ class Zr4Apply {
     return true;
   }
 
-  bool FunctionElement(const xmlNode* element, uint32_t port) {
+  bool ParseFunctionConfig(const xmlNode* element, uint32_t port) {
     uint32_t f = static_cast<uint32_t>(cfgxml::Number(cfgxml::ValueOf(cfgxml::FirstChild(element, "Function"))));
     if (f > 15 || f % ports_ != port) return Error("Invalid function index for port %d.\r\n", static_cast<int>(port));
     for (const xmlNode* c = element->children; c != nullptr; c = c->next) {
@@ -492,10 +492,10 @@ bool PhysicalAdapterNicPartitionCxtInfoForZr4::ApplyNicPartitionFile(const TslyS
       if (c->type != XML_ELEMENT_NODE || !cfgxml::HasChildren(c)) continue;
       bool ok = true;
       if (cfgxml::NameIs(c, "Version")) cfg.version = static_cast<uint32_t>(cfgxml::Number(cfgxml::ValueOf(c)));
-      else if (cfgxml::NameIs(c, "MultiFunctionMode")) ok = apply.Mode(cfgxml::ValueOf(c));
+      else if (cfgxml::NameIs(c, "MultiFunctionMode")) ok = apply.ParseMultiFunctionMode(cfgxml::ValueOf(c));
       else if (cfgxml::NameIs(c, "EPMode")) ok = apply.EpMode(cfgxml::ValueOf(c));
-      else if (cfgxml::NameIs(c, "DefaultMode_PortConfig")) ok = apply.Port(c, true);
-      else if (cfgxml::NameIs(c, "MF_PortConfig")) ok = apply.Port(c, false);
+      else if (cfgxml::NameIs(c, "DefaultMode_PortConfig")) ok = apply.ParsePortConfig(c, true);
+      else if (cfgxml::NameIs(c, "MF_PortConfig")) ok = apply.ParsePortConfig(c, false);
       if (!ok) return false;
     }
   }
