@@ -283,6 +283,27 @@ bool PhysicalAdapterNicPartitionCxtInfo::SaveNicPartitionFile(const TslyStringT<
   return true;
 }
 
+namespace {
+
+// The TRELMO VIF profiles a port offers: one line per profile whose bit is
+// set in the mask; nothing when the port cannot tell them.
+void ShowTrelmoVifProfileList(PhysicalPort* port) {
+  if (port == nullptr) return;
+  struct {
+    uint64_t mask;
+    char names[64][80];
+  } profiles;
+  memset(&profiles, 0, sizeof profiles);
+  if (port->GetTrelmoVifProfiles(&profiles) != 0) return;
+  for (uint32_t i = 0; i < 64; ++i) {
+    if ((profiles.mask >> i & 1u) == 0) continue;
+    profiles.names[i][sizeof profiles.names[i] - 1] = '\0';
+    LogPrintf(kColourPlain, "    %-35s\r\n", profiles.names[i]);
+  }
+}
+
+}  // namespace
+
 bool PhysicalAdapterNicPartitionCxtInfo::ShowNicPartition(const TslyStringT<char>& item, int port, int function) {
   PhysicalAdapter* adapter = SelectedAdapter(GetSelectedObject());
   if (adapter == nullptr) return Error("Failed to get the apater object.\r\n");
@@ -352,6 +373,8 @@ bool PhysicalAdapterNicPartitionCxtInfo::ShowNicPartition(const TslyStringT<char
         LogPrintf(kColourPlain, "  %-35s%-5u\r\n", "Relative Bandwidth Weight (%)", static_cast<unsigned>(fn.min_bw));
       if (all || is("MaxBandwidth"))
         LogPrintf(kColourPlain, "  %-35s%-5u\r\n", "Maximum Bandwidth (%)", static_cast<unsigned>(fn.max_bw));
+      // A TRELMO configuration names its VIF profiles.
+      if (isNpar != 1 && here && is("TRELMO VIF Profile List")) ShowTrelmoVifProfileList(p);
     }
   }
   return true;
