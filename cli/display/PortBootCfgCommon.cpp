@@ -111,7 +111,7 @@ std::string ValueOr(const xmlNode* element, const char* empty) {
 bool StartBootFile(cfgxml::Writer& out, const char* root, const char* kind) {
   if (!out.ok()) return Say("Failed to create the %s configuration XML file.\r\n", kind);
   if (!out.StartDocument()) return Say("Failed to create the %s configuration document.\r\n", kind);
-  out.Start(root);
+  if (!out.Start(root)) return Say("Failed to create the %s configuration element.\r\n", kind);
   out.Start("PelorCli");
   out.Element("Version", "40.0.79.0");
   out.End();
