@@ -207,6 +207,72 @@ bool PhysicalAdapterNicPartitionCxtInfo::ApplyNicPartitionFile(const TslyStringT
   return true;
 }
 
+namespace {
+
+void WriteFlowControl(cfgxml::Writer& out, uint8_t flow) { out.Element("FlowControl", flow < 4 ? kFlowWordsSaved[flow] : "Disabled"); }
+
+void WriteEEEMode(cfgxml::Writer& out, uint32_t value) { out.Element("EEE", EeeWord(value)); }
+
+// The FunctionConfig elements of the port at list position p.
+void WriteFunctionConfigs(cfgxml::Writer& out, PhysicalAdapter* adapter, const MultiFunctionCfg& cfg, uint8_t isNpar,
+                          uint32_t portCount, uint32_t p) {
+  GAM_AdapterEntry entry{};
+  adapter->GetAdapterEntry(entry);
+  const bool oneG = gUtil.GAMAPI_Is_1GPortAdapter(entry);
+  const bool fcoe = adapter->IsThisFeatureSupported(kFeatureFcoe);
+  for (uint32_t f = 0; f < 8; ++f) {
+    if (f % portCount != p) continue;
+    const MultiFunctionFuncCfg& fn = cfg.func[f];
+    out.Start("FunctionConfig");
+    out.Element("Function", f);
+    out.Element("EthernetNdis", EnableWord(fn.flags, kFnEth));
+    if (!(oneG && p > 1)) {
+      if (isNpar != 0) out.Element("iSCSI", EnableWord(fn.flags, kFnIscsi));
+      if (fcoe) out.Element("FCoE", EnableWord(fn.flags, kFnFcoe));
+      out.Element("RelativeBandwidth", fn.min_bw);
+      out.Element("MaxBandwidth", fn.max_bw);
+    }
+    out.End();
+  }
+}
+
+// An MF_PortConfig element for each port of the list that takes
+// partitioning, by list position; nothing for a device that is down.
+void WritePortConfigs(cfgxml::Writer& out, PhysicalAdapter* adapter, const MultiFunctionCfg& cfg, uint8_t isNpar,
+                      uint32_t& portCount) {
+  std::list<DataObject*>& ports = adapter->GetPorts();
+  if (ports.empty()) return;
+  portCount = adapter->GetMaxPhyPorts();
+  if (portCount == 0) {
+    Error("Failed to save Multi-Function configuration, device is DOWN and needs to be UP.\r\n");
+    return;
+  }
+  const bool eee = adapter->IsThisFeatureSupported(kFeaturePortEee) &&
+                   (adapter->GetMFMode() == 1 || adapter->GetMFMode() == 3);
+  // One reading serves the next port when that port's read fails.
+  uint32_t eeeValue = 0;
+  uint32_t p = 0;
+  for (DataObject* object : ports) {
+    auto* port = static_cast<PhysicalPort*>(object);
+    if (port == nullptr || !port->IsNparSupported()) {
+      ++p;
+      continue;
+    }
+    out.Start("MF_PortConfig");
+    out.Element("Port", p);
+    WriteFlowControl(out, p < 4 ? cfg.port[p].flow_control : 4);
+    if (eee) {
+      port->GetEEEMode(&eeeValue);
+      WriteEEEMode(out, eeeValue);
+    }
+    WriteFunctionConfigs(out, adapter, cfg, isNpar, portCount, p);
+    out.End();
+    ++p;
+  }
+}
+
+}  // namespace
+
 bool PhysicalAdapterNicPartitionCxtInfo::SaveNicPartitionFile(const TslyStringT<char>& path) {
   PhysicalAdapter* adapter = SelectedAdapter(GetSelectedObject());
   if (adapter == nullptr) return Error("Failed to get the apater object.\r\n");
@@ -231,53 +297,7 @@ bool PhysicalAdapterNicPartitionCxtInfo::SaveNicPartitionFile(const TslyStringT<
   const char* mode = !adapter->IsMFMode() ? "Single-Function" : cfg.flags == 4 ? "Quon" : isNpar != 0 ? "Multi-Function" : "TRELMO";
   out.Element("MultiFunctionMode", mode);
 
-  std::list<DataObject*>& ports = adapter->GetPorts();
-  if (!ports.empty()) {
-    m_portCount = adapter->GetMaxPhyPorts();
-    if (m_portCount == 0) {
-      Error("Failed to save Multi-Function configuration, device is DOWN and needs to be UP.\r\n");
-    } else {
-      GAM_AdapterEntry entry{};
-      adapter->GetAdapterEntry(entry);
-      const bool oneG = gUtil.GAMAPI_Is_1GPortAdapter(entry);
-      const bool eee = adapter->IsThisFeatureSupported(kFeaturePortEee) &&
-                       (adapter->GetMFMode() == 1 || adapter->GetMFMode() == 3);
-      const bool fcoe = adapter->IsThisFeatureSupported(kFeatureFcoe);
-      uint32_t eeeValue = 0;
-      uint32_t p = 0;
-      for (DataObject* object : ports) {
-        auto* port = static_cast<PhysicalPort*>(object);
-        if (port == nullptr || !port->IsNparSupported()) {
-          ++p;
-          continue;
-        }
-        out.Start("MF_PortConfig");
-        out.Element("Port", p);
-        const uint8_t flow = p < 4 ? cfg.port[p].flow_control : 4;
-        out.Element("FlowControl", flow < 4 ? kFlowWordsSaved[flow] : "Disabled");
-        if (eee) {
-          port->GetEEEMode(&eeeValue);
-          out.Element("EEE", EeeWord(eeeValue));
-        }
-        for (uint32_t f = 0; f < 8; ++f) {
-          if (f % m_portCount != p) continue;
-          const MultiFunctionFuncCfg& fn = cfg.func[f];
-          out.Start("FunctionConfig");
-          out.Element("Function", f);
-          out.Element("EthernetNdis", EnableWord(fn.flags, kFnEth));
-          if (!(oneG && p > 1)) {
-            if (isNpar != 0) out.Element("iSCSI", EnableWord(fn.flags, kFnIscsi));
-            if (fcoe) out.Element("FCoE", EnableWord(fn.flags, kFnFcoe));
-            out.Element("RelativeBandwidth", fn.min_bw);
-            out.Element("MaxBandwidth", fn.max_bw);
-          }
-          out.End();
-        }
-        out.End();
-        ++p;
-      }
-    }
-  }
+  WritePortConfigs(out, adapter, cfg, isNpar, m_portCount);
   out.End();
   if (!out.Commit(path.GetString())) Error("Failed to create the adapter Multi-Function configuration XML file.\r\n");
   return true;
