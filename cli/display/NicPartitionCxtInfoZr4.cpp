@@ -511,6 +511,94 @@ bool PhysicalAdapterNicPartitionCxtInfoForZr4::ApplyNicPartitionFile(const TslyS
   return true;
 }
 
+namespace {
+
+// The FunctionConfig elements of port p.
+void WriteFunctionConfigs(cfgxml::Writer& out, const MultiFunctionCfgForZr4& cfg, const Editions& ed, uint8_t isNpar,
+                          uint32_t portCount, uint32_t p, bool oneG) {
+  for (uint32_t f = 0; f < 16; ++f) {
+    if (f % portCount != p) continue;
+    if (oneG && f >= portCount) continue;
+    if (portCount == 1 && (f & 1) != 0) continue;
+    const MultiFunctionFuncCfgForZr4& fn = cfg.func[f];
+    out.Start("FunctionConfig");
+    out.Element("Function", f);
+    out.Element("EthernetNdis", EnableWord(fn.flags, kFnEth));
+    if (isNpar == 1 && !ed.klp) {
+      if ((fn.func_cap & kFnRoce) != 0) out.Element("RoCE", EnableWord(fn.flags, kFnRoce));
+      if ((fn.func_cap & kFnIwarp) != 0) out.Element("iWARP", EnableWord(fn.flags, kFnIwarp));
+    }
+    if (!oneG) {
+      if (isNpar != 0 && (fn.func_cap & kFnIscsi) != 0) out.Element("iSCSI", EnableWord(fn.flags, kFnIscsi));
+      if (isNpar != 0 && (fn.func_cap & kFnFcoe) != 0) out.Element("FCoE", EnableWord(fn.flags, kFnFcoe));
+      out.Element("RelativeBandwidth", fn.min_bw);
+      out.Element("MaxBandwidth", fn.max_bw);
+    }
+    out.End();
+  }
+}
+
+// The port elements: each port's default-mode protocols, then, on an
+// adapter that takes NIC partitioning here, each port's partitions.
+void WritePortConfigs(cfgxml::Writer& out, PhysicalAdapter* adapter, const MultiFunctionCfgForZr4& cfg,
+                      const Editions& ed, uint8_t isNpar, uint32_t& portCount) {
+  std::list<DataObject*>& list = adapter->GetPorts();
+  std::vector<DataObject*> ports(list.begin(), list.end());
+  portCount = ports.empty() ? 0 : adapter->GetMaxPhyPorts();
+  if (!ports.empty() && portCount == 0)
+    Error("Failed to save Multi-Function configuration, device is DOWN and needs to be UP.\r\n");
+  if (!ports.empty() && portCount != 0) {
+    PhysicalAdapterInfo info;
+    if (adapter->GetAdapterInfo(info) != 0) info = PhysicalAdapterInfo();
+    const OSVersionInfo system = SystemOf(adapter);
+    const uint32_t caps = cfg.default_mode_dev_caps;
+    auto at = [&ports](uint32_t p) -> PhysicalPort* { return p < ports.size() ? static_cast<PhysicalPort*>(ports[p]) : nullptr; };
+    for (uint32_t p = 0; p < portCount && p < 4; ++p) {
+      const uint32_t protocol = cfg.port[p].default_mode_protocol;
+      out.Start("DefaultMode_PortConfig");
+      out.Element("Port", p);
+      if ((caps & kDefEth) != 0) out.Element("EthernetNdis", EnableWord(protocol, kDefEth));
+      if (!ed.corrin) {
+        if ((caps & kDefIscsi) != 0) out.Element("iSCSI", EnableWord(protocol, kDefIscsi));
+        if ((caps & kDefFcoe) != 0) out.Element("FCoE", EnableWord(protocol, kDefFcoe));
+      }
+      if (!ed.ardentEOpen && !ed.klp) {
+        if ((caps & kDefRoce) != 0) out.Element("RoCE", EnableWord(protocol, kDefRoce));
+        if ((caps & kDefIwarp) != 0) out.Element("iWARP", EnableWord(protocol, kDefIwarp));
+      }
+      out.End();
+    }
+    if (!IsNparCapable(info) || ed.ardentEOpen) {
+      LogPrintf(kColourError, "This Adapter does not support NPAR.. Only Default mode[SF] settings would be available.\r\n");
+    } else if (WindowsNoNpar(system, info)) {
+      LogPrintf(kColourError,
+                "This Adapter does not support NPAR on Windows.. Only Default mode[SF] settings would be available.\r\n");
+    } else {
+      const bool eee = adapter->IsThisFeatureSupported(kFeaturePortEee) &&
+                       (adapter->GetMFMode() == 1 || adapter->GetMFMode() == 3);
+      for (uint32_t p = 0; p < portCount && p < 4; ++p) {
+        PhysicalPort* port = at(p);
+        if (port == nullptr) {
+          LogPrintf(kColourError,
+                    "NOTE: One of the Port is non-functional/disabled. Please check if any of the Port is disabled.\r\n");
+          continue;
+        }
+        out.Start("MF_PortConfig");
+        out.Element("Port", p);
+        if (eee) {
+          uint32_t value = 0;
+          port->GetEEEMode(&value);
+          out.Element("EEE", EeeWord(value));
+        }
+        WriteFunctionConfigs(out, cfg, ed, isNpar, portCount, p, port->Is1GOnly());
+        out.End();
+      }
+    }
+  }
+}
+
+}  // namespace
+
 bool PhysicalAdapterNicPartitionCxtInfoForZr4::SaveNicPartitionFile(const TslyStringT<char>& path) {
   MultiFunctionCfgForZr4 cfg;
   PhysicalAdapter* adapter = ActiveAdapter(GetSelectedObject(), "Saved", cfg);
@@ -534,79 +622,7 @@ bool PhysicalAdapterNicPartitionCxtInfoForZr4::SaveNicPartitionFile(const TslySt
     if (ed.Ep()) out.Element("EPMode", "Disabled");
   }
 
-  std::list<DataObject*>& list = adapter->GetPorts();
-  std::vector<DataObject*> ports(list.begin(), list.end());
-  m_portCount = ports.empty() ? 0 : adapter->GetMaxPhyPorts();
-  if (!ports.empty() && m_portCount == 0)
-    Error("Failed to save Multi-Function configuration, device is DOWN and needs to be UP.\r\n");
-  if (!ports.empty() && m_portCount != 0) {
-    PhysicalAdapterInfo info;
-    if (adapter->GetAdapterInfo(info) != 0) info = PhysicalAdapterInfo();
-    const OSVersionInfo system = SystemOf(adapter);
-    const uint32_t caps = cfg.default_mode_dev_caps;
-    auto at = [&ports](uint32_t p) -> PhysicalPort* { return p < ports.size() ? static_cast<PhysicalPort*>(ports[p]) : nullptr; };
-    for (uint32_t p = 0; p < m_portCount && p < 4; ++p) {
-      const uint32_t protocol = cfg.port[p].default_mode_protocol;
-      out.Start("DefaultMode_PortConfig");
-      out.Element("Port", p);
-      if ((caps & kDefEth) != 0) out.Element("EthernetNdis", EnableWord(protocol, kDefEth));
-      if (!ed.corrin) {
-        if ((caps & kDefIscsi) != 0) out.Element("iSCSI", EnableWord(protocol, kDefIscsi));
-        if ((caps & kDefFcoe) != 0) out.Element("FCoE", EnableWord(protocol, kDefFcoe));
-      }
-      if (!ed.ardentEOpen && !ed.klp) {
-        if ((caps & kDefRoce) != 0) out.Element("RoCE", EnableWord(protocol, kDefRoce));
-        if ((caps & kDefIwarp) != 0) out.Element("iWARP", EnableWord(protocol, kDefIwarp));
-      }
-      out.End();
-    }
-    if (!IsNparCapable(info) || ed.ardentEOpen) {
-      LogPrintf(kColourError, "This Adapter does not support NPAR.. Only Default mode[SF] settings would be available.\r\n");
-    } else if (WindowsNoNpar(system, info)) {
-      LogPrintf(kColourError,
-                "This Adapter does not support NPAR on Windows.. Only Default mode[SF] settings would be available.\r\n");
-    } else {
-      const bool eee = adapter->IsThisFeatureSupported(kFeaturePortEee) &&
-                       (adapter->GetMFMode() == 1 || adapter->GetMFMode() == 3);
-      for (uint32_t p = 0; p < m_portCount && p < 4; ++p) {
-        PhysicalPort* port = at(p);
-        if (port == nullptr) {
-          LogPrintf(kColourError,
-                    "NOTE: One of the Port is non-functional/disabled. Please check if any of the Port is disabled.\r\n");
-          continue;
-        }
-        out.Start("MF_PortConfig");
-        out.Element("Port", p);
-        if (eee) {
-          uint32_t value = 0;
-          port->GetEEEMode(&value);
-          out.Element("EEE", EeeWord(value));
-        }
-        const bool oneG = port->Is1GOnly();
-        for (uint32_t f = 0; f < 16; ++f) {
-          if (f % m_portCount != p) continue;
-          if (oneG && f >= m_portCount) continue;
-          if (m_portCount == 1 && (f & 1) != 0) continue;
-          const MultiFunctionFuncCfgForZr4& fn = cfg.func[f];
-          out.Start("FunctionConfig");
-          out.Element("Function", f);
-          out.Element("EthernetNdis", EnableWord(fn.flags, kFnEth));
-          if (isNpar == 1 && !ed.klp) {
-            if ((fn.func_cap & kFnRoce) != 0) out.Element("RoCE", EnableWord(fn.flags, kFnRoce));
-            if ((fn.func_cap & kFnIwarp) != 0) out.Element("iWARP", EnableWord(fn.flags, kFnIwarp));
-          }
-          if (!oneG) {
-            if (isNpar != 0 && (fn.func_cap & kFnIscsi) != 0) out.Element("iSCSI", EnableWord(fn.flags, kFnIscsi));
-            if (isNpar != 0 && (fn.func_cap & kFnFcoe) != 0) out.Element("FCoE", EnableWord(fn.flags, kFnFcoe));
-            out.Element("RelativeBandwidth", fn.min_bw);
-            out.Element("MaxBandwidth", fn.max_bw);
-          }
-          out.End();
-        }
-        out.End();
-      }
-    }
-  }
+  WritePortConfigs(out, adapter, cfg, ed, isNpar, m_portCount);
   out.End();
   if (!out.Commit(path.GetString())) Error("Failed to create the adapter Multi-Function configuration XML file.\r\n");
   return true;
