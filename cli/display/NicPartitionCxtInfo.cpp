@@ -110,31 +110,48 @@ class NicPartitionApply {
       if (cfgxml::NameIs(c, "EthernetNdis")) {
         if (f < ports_ && cfgxml::WordIs(v, "Disable"))
           return Error("Ethernet protocol cannot be Disabled on the Base PFs. Please check config on Function Index [%u].\r\n", f);
-        SetProtocol(fn.flags, kFnEth, v, "Invalid Ethernet/Ndis parameter. Value should be Enable or Disable.\r\n");
+        SetEthernetProtocol(fn, v);
       } else if (cfgxml::NameIs(c, "iSCSI")) {
         if (ardent_ && cfgxml::WordIs(v, "Enable") && (f != ports_ + port || ardentPinned))
           return Note("Note: iSCSI cannot be enabled on Function:%d.\r\n", static_cast<int>(f));
-        SetProtocol(fn.flags, kFnIscsi, v, "Invalid iSCSI parameter. Value should be Enable or Disable.\r\n");
+        SetIscsiProtocol(fn, v);
       } else if (cfgxml::NameIs(c, "FCoE")) {
         if (halden_ && w_.cfg.flags == 4) {
-          if (f <= 1) SetProtocol(fn.flags, kFnFcoe, v, "Invalid FCoE parameter. Value should be Enable or Disable.\r\n");
+          if (f <= 1) SetFcoeProtocol(fn, v);
           else LogPrintf(kColourWarning, "Note: FCoE function %u cannot be enabled/disabled on this adapter.\r\n", f);
           continue;
         }
         if (ardent_ && cfgxml::WordIs(v, "Enable") && (f != ports_ + port || ardentPinned))
           return Note("Note: FCoE cannot be enabled on Function:%d.\r\n", static_cast<int>(f));
-        SetProtocol(fn.flags, kFnFcoe, v, "Invalid FCoE parameter. Value should be Enable or Disable.\r\n");
+        SetFcoeProtocol(fn, v);
       } else if (cfgxml::NameIs(c, "MaxBandwidth")) {
         if (!SetMaxBandwidth(fn.min_bw, fn.max_bw, v)) return false;
       } else if (cfgxml::NameIs(c, "RelativeBandwidth")) {
         if (!SetRelativeBandwidth(fn.min_bw, v)) return false;
       } else if (cfgxml::NameIs(c, "TRELMOVIFProfile")) {
-        char* name = w_.vifName[f];
-        memset(name, 0, sizeof w_.vifName[f]);
-        if (!v.empty() && !cfgxml::WordIs(v, "none")) snprintf(name, sizeof w_.vifName[f], "%s", v.c_str());
+        SetTrelmoVifProfile(f, v);
       }
     }
     return true;
+  }
+
+  // The protocol flags of a function: "Enable" or "Disable", another word
+  // refused with the protocol's text.
+  static bool SetEthernetProtocol(MultiFunctionFuncCfg& fn, const std::string& v) {
+    return SetProtocol(fn.flags, kFnEth, v, "Invalid Ethernet/Ndis parameter. Value should be Enable or Disable.\r\n");
+  }
+  static bool SetIscsiProtocol(MultiFunctionFuncCfg& fn, const std::string& v) {
+    return SetProtocol(fn.flags, kFnIscsi, v, "Invalid iSCSI parameter. Value should be Enable or Disable.\r\n");
+  }
+  static bool SetFcoeProtocol(MultiFunctionFuncCfg& fn, const std::string& v) {
+    return SetProtocol(fn.flags, kFnFcoe, v, "Invalid FCoE parameter. Value should be Enable or Disable.\r\n");
+  }
+
+  // The function's TRELMO VIF profile name; empty or "none" for none.
+  void SetTrelmoVifProfile(uint32_t f, const std::string& v) {
+    char* name = w_.vifName[f];
+    memset(name, 0, sizeof w_.vifName[f]);
+    if (!v.empty() && !cfgxml::WordIs(v, "none")) snprintf(name, sizeof w_.vifName[f], "%s", v.c_str());
   }
 
   PhysicalAdapter* a_;

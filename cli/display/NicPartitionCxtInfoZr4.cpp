@@ -139,7 +139,7 @@ class Zr4Apply {
     return true;
   }
 
-  bool EpMode(const std::string& v) {
+  bool SetEPModeFlags(const std::string& v) {
     if (!ed_.Ep()) {
       LogPrintf(kColourWarning, "EPMode is not supported on this adapter\r\n");
       return true;
@@ -243,13 +243,13 @@ class Zr4Apply {
         f = next;
       } else if (cfgxml::NameIs(c, "EthernetNdis")) {
         if (!ed_.zr4) {
-          if (!SetEthernet(f, v)) return false;
+          if (!SetEthernetProtocol(f, v)) return false;
         } else if (mfLow) {
           if (!driverAllows_) BaseNote();
-          else if (!SetEthernet(f, v)) return false;
+          else if (!SetEthernetProtocol(f, v)) return false;
         } else if (EpChange() && !epRequested_ && f > 7) {
           cfg_.func[f].flags = 0;
-        } else if (!SetEthernet(f, v)) {
+        } else if (!SetEthernetProtocol(f, v)) {
           return false;
         }
       } else if (cfgxml::NameIs(c, "iSCSI") || cfgxml::NameIs(c, "FCoE")) {
@@ -270,15 +270,15 @@ class Zr4Apply {
                     static_cast<int>(f));
         }
         if (iscsi && !QuonIscsiRule(f, v)) return false;
-        if (!SetStorage(f, iscsi ? kFnIscsi : kFnFcoe, v)) return false;
+        if (!(iscsi ? SetIscsiProtocol(f, v) : SetFcoeProtocol(f, v))) return false;
       } else if (cfgxml::NameIs(c, "MaxBandwidth") || cfgxml::NameIs(c, "RelativeBandwidth")) {
         const bool max = cfgxml::NameIs(c, "MaxBandwidth");
         const uint32_t value = static_cast<uint32_t>(cfgxml::Number(v));
         if (EpLocked(f) && value != (max ? active_.func[f].max_bw : active_.func[f].min_bw))
           return Error("EP Mode Function's[8-15] configurations cannot be changed unless EPMode is Enabled.\r\n");
-        if (!(max ? SetMax(f, v) : SetRelative(f, v))) return false;
+        if (!(max ? SetMaxBandwidth(f, v) : SetRelativeBandwidth(f, v))) return false;
       } else if (!ed_.klp && (cfgxml::NameIs(c, "RoCE") || cfgxml::NameIs(c, "iWARP"))) {
-        if (!SetRdma(f, cfgxml::NameIs(c, "RoCE"), v)) return false;
+        if (!(cfgxml::NameIs(c, "RoCE") ? SetRoceProtocol(f, v) : SetIwarpProtocol(f, v))) return false;
       }
     }
     return true;
@@ -292,7 +292,7 @@ class Zr4Apply {
 
   bool QuonLock() const { return ed_.stavro && isQuonFlag; }
 
-  bool SetEthernet(uint32_t f, const std::string& v) {
+  bool SetEthernetProtocol(uint32_t f, const std::string& v) {
     MultiFunctionFuncCfgForZr4& fn = cfg_.func[f];
     if (cfgxml::WordIs(v, "Disable")) {
       if (f < ports_)
@@ -319,6 +319,11 @@ class Zr4Apply {
     }
     return Error("Invalid Ethernet/Ndis parameter. Value should be Enable or Disable.\r\n");
   }
+
+  bool SetIscsiProtocol(uint32_t f, const std::string& v) { return SetStorage(f, kFnIscsi, v); }
+  bool SetFcoeProtocol(uint32_t f, const std::string& v) { return SetStorage(f, kFnFcoe, v); }
+  bool SetRoceProtocol(uint32_t f, const std::string& v) { return SetRdma(f, true, v); }
+  bool SetIwarpProtocol(uint32_t f, const std::string& v) { return SetRdma(f, false, v); }
 
   bool SetStorage(uint32_t f, uint32_t bit, const std::string& v) {
     MultiFunctionFuncCfgForZr4& fn = cfg_.func[f];
@@ -375,7 +380,7 @@ class Zr4Apply {
                       : "Invalid iWARP parameter. Value should be Enable or Disable.\r\n");
   }
 
-  bool SetRelative(uint32_t f, const std::string& v) {
+  bool SetRelativeBandwidth(uint32_t f, const std::string& v) {
     const uint32_t value = static_cast<uint32_t>(cfgxml::Number(v));
     if (value > 100)
       return Error("Invalid Relative Bandwidth parameter. Value range should be [0,max_bw (for the same function) ].\r\n");
@@ -384,9 +389,9 @@ class Zr4Apply {
     return true;
   }
 
-  bool SetMax(uint32_t f, const std::string& v) {
+  bool SetMaxBandwidth(uint32_t f, const std::string& v) {
     uint16_t value = cfg_.func[f].max_bw;
-    if (!SetMaxBandwidth(cfg_.func[f].min_bw, value, v)) return false;
+    if (!npar_common::SetMaxBandwidth(cfg_.func[f].min_bw, value, v)) return false;
     if (value != active_.func[f].max_bw) maxChanged_ = true;
     if (QuonLock() && maxChanged_) return Error("In Quon Mode, MAX BW config cannot be changed.\r\n");
     cfg_.func[f].max_bw = value;
@@ -493,7 +498,7 @@ bool PhysicalAdapterNicPartitionCxtInfoForZr4::ApplyNicPartitionFile(const TslyS
       bool ok = true;
       if (cfgxml::NameIs(c, "Version")) cfg.version = static_cast<uint32_t>(cfgxml::Number(cfgxml::ValueOf(c)));
       else if (cfgxml::NameIs(c, "MultiFunctionMode")) ok = apply.ParseMultiFunctionMode(cfgxml::ValueOf(c));
-      else if (cfgxml::NameIs(c, "EPMode")) ok = apply.EpMode(cfgxml::ValueOf(c));
+      else if (cfgxml::NameIs(c, "EPMode")) ok = apply.SetEPModeFlags(cfgxml::ValueOf(c));
       else if (cfgxml::NameIs(c, "DefaultMode_PortConfig")) ok = apply.ParsePortConfig(c, true);
       else if (cfgxml::NameIs(c, "MF_PortConfig")) ok = apply.ParsePortConfig(c, false);
       if (!ok) return false;
