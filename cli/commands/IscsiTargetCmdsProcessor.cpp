@@ -3,6 +3,7 @@
 // target's persistent logins, which IscsiTargetMgmt carries out.
 #include "IscsiTargetCmdsProcessor.h"
 
+#include <cstdio>
 #include <iterator>
 
 #include "CliConsole.h"
@@ -137,4 +138,13 @@ int iScsiTargetCmdsProcessor::Usage(MultipleCmdsProcessor* parent, CmdArgs&, uns
     return kCliStatusOk;
   }
   return PrintRowUsage(parent, kIscsiTargetRows, std::size(kIscsiTargetRows), id);
+}
+
+TslyStringT<char> FormatSessionCounter(iSCSISession* session, uint64_t counter, uint64_t baseline) {
+  constexpr uint64_t kNotCounted = ~0ULL;
+  if (counter < baseline && baseline != kNotCounted && session != nullptr) session->ClearResetCounter();
+  if (counter == kNotCounted) return TslyStringT<char>("N/A");
+  char text[24];
+  snprintf(text, sizeof text, "%llu", static_cast<unsigned long long>(counter));
+  return TslyStringT<char>(text);
 }

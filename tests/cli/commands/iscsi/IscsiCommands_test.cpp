@@ -214,6 +214,15 @@ std::string UsageText(Processor& processor, unsigned int id, int& status) {
   return testing::internal::GetCapturedStdout();
 }
 
+// The target context's counter text that no command shows: "N/A" for an
+// uncounted (all ones) counter, else the whole 64-bit value.
+TEST(IscsiSessionCounter, UncountedIsNotAvailableAndOthersWhole) {
+  EXPECT_EQ("N/A", std::string(FormatSessionCounter(nullptr, ~0ULL, 0).GetString()));
+  EXPECT_EQ("N/A", std::string(FormatSessionCounter(nullptr, ~0ULL, ~0ULL).GetString()));
+  EXPECT_EQ("81985529216486895", std::string(FormatSessionCounter(nullptr, 0x123456789ABCDEFULL, 7).GetString()));
+  EXPECT_EQ("0", std::string(FormatSessionCounter(nullptr, 0, 9).GetString()));
+}
+
 // The listings of the three iSCSI contexts through Usage with id 0 (no
 // command has that id), outside any context: the device's under its mode
 // header, without login and logout (they apply to a selected device whose
