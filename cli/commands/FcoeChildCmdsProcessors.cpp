@@ -44,17 +44,37 @@ const CommandRow kLunRows[] = {
 const InfoOnlyCmdsProcessor::Kind kFcPort = {
     kCliTargetFcPort, kObjVNPort, "Not a valid context for executing FC Port related commands!\r\n",
     "Failed to select the FC port!\r\n", "Not a valid context for executing FC port related commands!\r\n",
-    kFcPortRows, std::size(kFcPortRows)};
+    kFcPortRows, std::size(kFcPortRows),
+    "\r\nFollowing is the list of available commands in the FC Port command mode.\r\n"
+    "For detailed information of each command, please type 'command ?'\r\n"};
 
 const InfoOnlyCmdsProcessor::Kind kFcoeTarget = {
     kCliTargetFcoeTarget, kObjFCoETarget, "Not a valid context for executing FC Port related commands!\r\n",
     "Failed to select the FC port!\r\n", "Not a valid context for executing FC port related commands!\r\n",
-    kFcoeTargetRows, std::size(kFcoeTargetRows)};
+    kFcoeTargetRows, std::size(kFcoeTargetRows),
+    "\r\nFollowing is the list of available commands in the FCoE target command mode.\r\n"
+    "For detailed information of each command, please type 'command ?'\r\n"};
 
 const InfoOnlyCmdsProcessor::Kind kLun = {
     kCliTargetLun, kObjLun, "Not a valid context for executing LUN related commands!\r\n",
     "Failed to select the LUN!\r\n", "Not a valid context for executing LUN related commands!\r\n",
-    kLunRows, std::size(kLunRows)};
+    kLunRows, std::size(kLunRows),
+    "\r\nFollowing is the list of available commands in the LUN command mode.\r\n"
+    "For detailed information of each command, please type 'command ?'\r\n"};
+
+// The listing of a kind's commands.
+int InfoOnlyCmdHelp(const InfoOnlyCmdsProcessor::Kind& kind, MultipleCmdsProcessor* parent, CmdArgs& args) {
+  return cmds::ListCommandsOf(parent, args, kind.helpHeader);
+}
+
+int InfoOnlyUsage(const InfoOnlyCmdsProcessor::Kind& kind, MultipleCmdsProcessor* parent, unsigned int id) {
+  if (id == 0) {
+    CmdArgs none;
+    InfoOnlyCmdHelp(kind, parent, none);
+    return kCliStatusOk;
+  }
+  return PrintRowUsage(parent, kind.rows, kind.rowCount, id);
+}
 
 }  // namespace
 
@@ -97,6 +117,10 @@ FCPortCmdsProcessor::FCPortCmdsProcessor(MultipleCmdsProcessor* parent, TslyStri
                                          int flags)
     : InfoOnlyCmdsProcessor(kFcPort, parent, name, param, description, id, flags) {}
 
+int FCPortCmdsProcessor::Usage(MultipleCmdsProcessor* parent, CmdArgs&, unsigned int id) {
+  return InfoOnlyUsage(kFcPort, parent, id);
+}
+
 // A help word first is answered from the row; other words are ignored.
 int FCPortCmdsProcessor::CmdInfo(MultipleCmdsProcessor*, CmdArgs&) {
   TargetItem selection = cmds::CurrentSelection();
@@ -122,6 +146,10 @@ FcoeTargetCmdsProcessor::FcoeTargetCmdsProcessor(MultipleCmdsProcessor* parent, 
                                                  int id, int flags)
     : InfoOnlyCmdsProcessor(kFcoeTarget, parent, name, param, description, id, flags) {}
 
+int FcoeTargetCmdsProcessor::Usage(MultipleCmdsProcessor* parent, CmdArgs&, unsigned int id) {
+  return InfoOnlyUsage(kFcoeTarget, parent, id);
+}
+
 int FcoeTargetCmdsProcessor::CmdInfo(MultipleCmdsProcessor*, CmdArgs&) {
   return ShowSelection<FCoETargetCxtInfo>();
 }
@@ -131,5 +159,9 @@ int FcoeTargetCmdsProcessor::CmdInfo(MultipleCmdsProcessor*, CmdArgs&) {
 LunCmdsProcessor::LunCmdsProcessor(MultipleCmdsProcessor* parent, TslyStringT<char> name,
                                    TslyStringT<char> param, TslyStringT<char> description, int id, int flags)
     : InfoOnlyCmdsProcessor(kLun, parent, name, param, description, id, flags) {}
+
+int LunCmdsProcessor::Usage(MultipleCmdsProcessor* parent, CmdArgs&, unsigned int id) {
+  return InfoOnlyUsage(kLun, parent, id);
+}
 
 int LunCmdsProcessor::CmdInfo(MultipleCmdsProcessor*, CmdArgs&) { return ShowSelection<LunInfoCxtInfo>(); }

@@ -22,6 +22,7 @@ class InfoOnlyCmdsProcessor : public MultipleCmdsProcessor {
     const char* kindMessage;  // PreExecute: another kind is selected
     const CommandRow* rows;   // its command table
     size_t rowCount;
+    const char* helpHeader;   // the header of its command listing
   };
 
   InfoOnlyCmdsProcessor(const Kind& kind, MultipleCmdsProcessor* parent, TslyStringT<char> name,
@@ -41,6 +42,9 @@ class FCPortCmdsProcessor : public InfoOnlyCmdsProcessor {
   FCPortCmdsProcessor(MultipleCmdsProcessor* parent, TslyStringT<char> name, TslyStringT<char> param,
                       TslyStringT<char> description, int id, int flags);
   static int CmdInfo(MultipleCmdsProcessor* parent, CmdArgs& args);
+  // Id 0 lists the context's commands, id 1 is "info"'s usage; 8 for any
+  // other id.
+  static int Usage(MultipleCmdsProcessor* parent, CmdArgs& args, unsigned int id);
 };
 
 class FcoeTargetCmdsProcessor : public InfoOnlyCmdsProcessor {
@@ -48,6 +52,9 @@ class FcoeTargetCmdsProcessor : public InfoOnlyCmdsProcessor {
   FcoeTargetCmdsProcessor(MultipleCmdsProcessor* parent, TslyStringT<char> name, TslyStringT<char> param,
                           TslyStringT<char> description, int id, int flags);
   static int CmdInfo(MultipleCmdsProcessor* parent, CmdArgs& args);
+  // Id 0 lists the context's commands, id 1 is "info"'s usage; 8 for any
+  // other id.
+  static int Usage(MultipleCmdsProcessor* parent, CmdArgs& args, unsigned int id);
 };
 
 class LunCmdsProcessor : public InfoOnlyCmdsProcessor {
@@ -55,6 +62,9 @@ class LunCmdsProcessor : public InfoOnlyCmdsProcessor {
   LunCmdsProcessor(MultipleCmdsProcessor* parent, TslyStringT<char> name, TslyStringT<char> param,
                    TslyStringT<char> description, int id, int flags);
   static int CmdInfo(MultipleCmdsProcessor* parent, CmdArgs& args);
+  // Id 0 lists the context's commands, id 1 is "info"'s usage; 8 for any
+  // other id.
+  static int Usage(MultipleCmdsProcessor* parent, CmdArgs& args, unsigned int id);
 };
 
 #endif

@@ -136,6 +136,14 @@ FcoeCmdsProcessor::FcoeCmdsProcessor(MultipleCmdsProcessor* parent, TslyStringT<
 
 FcoeCmdsProcessor::~FcoeCmdsProcessor() = default;
 
+uint32_t FcoeCmdsProcessor::TakeCfgWordsGiven() {
+  const uint32_t given = mCfgWordsGiven;
+  mCfgWordsGiven = 0;
+  return given;
+}
+
+void FcoeCmdsProcessor::NoteCfgAdvanced() { mCfgWordsGiven |= kUsageAdvanced; }
+
 int FcoeCmdsProcessor::PreExecute(CmdArgs&) {
   return cmds::PreExecuteCheck({kCliTargetDevcon, kCliTargetFcoe},
                                "Not a valid context for executing FCoE related commands!\r\n",
@@ -159,79 +167,89 @@ int FcoeCfgAdvanced(MultipleCmdsProcessor*, CmdArgs& args);
 // "cfg" with no words or another word: the common steps' refusal, or 2.
 int FcoeCfgOther(MultipleCmdsProcessor*, CmdArgs& args);
 
-// The cfg sub-words (word, usage, refusal, handler).
+// The cfg sub-words (word, usage, refusal, handler); the cfg usage adds the
+// forms of "cfg Advanced" itself (FcoeCmdsProcessor::Usage).
 const SubWordRow kFcoeCfgWords[] = {
-    {"Advanced", kFcoeCfgAdvancedUsage.c_str(), nullptr, &FcoeCfgAdvanced},
+    {"Advanced", nullptr, nullptr, &FcoeCfgAdvanced},
 };
+
+// The usage texts by id (0: the listing).
+const char* const kFcoeUsages[] = {
+    nullptr,
+    "Usage: info {all | [ vitalsigns | driver | hardware | resource ]}\r\n"
+    "    - 'vitalsigns': display vitalsigns for the selected adapter.\r\n"
+    "    - 'driver'    : display driver information for the selected adapter.\r\n"
+    "    - 'hardware'  : display hardware information for the selected adapter.\r\n"
+    "    - 'resource'  : display resource information for the selected adapter.\r\n"
+    "    - 'all'       : display all the information for the selected adapter.\r\n",
+    "Usage: cfg {Advanced [[parameter]|[parameter=value]]}\r\n"
+    "    Get/set configuration parameters of the selected FCoE device.\r\n"
+    "    All command/option/parameter/value are case insensitive.\r\n"
+    "    All parameter/key/value have to be specified within the double quotes.\r\n"
+    "    No space is allowed before or after the '=' in the \"parameter=value\"\r\n"
+    "    or the \"key=value\".\r\n\n",
+    "Usage: createnpivport {-s <x:xx>} | {-p <WWPN>}\r\n"
+    "    - 'WWPN'  : World Wide Port Name.It consists of 16 hexadecimal digits grouped as 8 pairs.\r\n"
+    "                Example for the WWPN is 21:00:02:c4:19:05:05:04 (Veltrin FCoE HBA Card)\r\n"
+    "    - 'x:xx'  : It indicates the only 3 digits (1-3) of current WWPN.\r\n"
+    "                For example: Only <x:xx> part in WWPN - 2x:xx:02:5d:7a:aa::bb::cc\r\n"
+    "    - '-s'    : Safe Mode, in this mode, only 3 digits (1-3) of current WWPN (only <x:xx> part) will be "
+    "allowed to change.\r\n"
+    "                Other digits will be taken automatically from the current WWPN.\r\n"
+    "                For example: createnpivport -s x:xx\r\n"
+    "    - '-p'    : Expert Mode, in this mode, The complete WWPN (World Wide Port Name) will be passed.\r\n"
+    "                For example: createnpivport -p 21:00:02:c4:19:05:05:04\r\n",
+    "Usage: createmultinpivport {{-s <x:xx>} {-e <x:xx>} {-n <num>}}\r\n"
+    "    - '-s'    : starting name range, only 3 digits(1-3) allow to change.\r\n"
+    "                for example: 2x:xx:02:5d:7a:aa::bb::cc\r\n"
+    "    - '-e'    : ending name range, only 3 digits(1-3) allow to change.\r\n"
+    "                for example: 2x:xx:02:5d:7a:aa::bb::cc\r\n"
+    "    - '-n'    : Number of NPIV ports need to be created.\r\n",
+    "Usage: removenpivport {-p <WWPN>}\r\n"
+    "    - 'WWPN'  : world wide port name.\r\n",
+    "Usage: stats \r\n"
+    "       display FCoE statistics for the currently selected adapter.\r\n",
+    "Usage: resetstats\r\n"
+    "       Reset the statistics.\r\n",
+    "Usage: removemultinpivport {{-s <x:xx>} {-e <x:xx>}}\r\n"
+    "    - '-s'    : starting name range, only 3 digits(1-3) allow to change.\r\n"
+    "                for example: 2x:xx:02:5d:7a:aa::bb::cc\r\n"
+    "    - '-e'    : ending name range, only 3 digits(1-3) allow to change.\r\n"
+    "                for example: 2x:xx:02:5d:7a:aa::bb::cc\r\n",
+};
+
+const char kFcoeHelpHeader[] =
+    "\r\nFollowing is the list of available commands in the FCoE command mode.\r\n"
+    "For detailed information of each command, please type 'command ?'\r\n";
+
+int FcoeCmdHelp(MultipleCmdsProcessor* parent, CmdArgs& args) {
+  return cmds::ListCommandsOf(parent, args, kFcoeHelpHeader);
+}
 
 // The FCoE context's commands (word, id, help, usage, applies, handler,
 // words min/max, count status and text, hidden, flags, usage routine,
-// sub-words).
+// sub-words); the context's Usage prints the texts.
 const CommandRow kFcoeRows[] = {
-    {"info", 1, "display information about the selected FCoE device",
-     "Usage: info {all | [ vitalsigns | driver | hardware | resource ]}\r\n"
-     "    - 'vitalsigns': display vitalsigns for the selected adapter.\r\n"
-     "    - 'driver'    : display driver information for the selected adapter.\r\n"
-     "    - 'hardware'  : display hardware information for the selected adapter.\r\n"
-     "    - 'resource'  : display resource information for the selected adapter.\r\n"
-     "    - 'all'       : display all the information for the selected adapter.\r\n",
-     nullptr, &FcoeCmdsProcessor::CmdInfo, 0, kAnyWords, kCliStatusImproperUsage, nullptr, false, 0, nullptr,
-     nullptr, 0},
-    {"cfg", 2, "configure the selected FCoE device",
-     "Usage: cfg {Advanced [[parameter]|[parameter=value]]}\r\n"
-     "    Get/set configuration parameters of the selected FCoE device.\r\n"
-     "    All command/option/parameter/value are case insensitive.\r\n"
-     "    All parameter/key/value have to be specified within the double quotes.\r\n"
-     "    No space is allowed before or after the '=' in the \"parameter=value\"\r\n"
-     "    or the \"key=value\".\r\n\n",
-     nullptr, &FcoeCmdsProcessor::CmdCfg, 0, kAnyWords, kCliStatusImproperUsage, nullptr, false, 0, nullptr,
-     kFcoeCfgWords, std::size(kFcoeCfgWords)},
-    {"createnpivport", 3, "create NPIV port for FCoE device",
-     "Usage: createnpivport {-s <x:xx>} | {-p <WWPN>}\r\n"
-     "    - 'WWPN'  : World Wide Port Name.It consists of 16 hexadecimal digits grouped as 8 pairs.\r\n"
-     "                Example for the WWPN is 21:00:02:c4:19:05:05:04 (Veltrin FCoE HBA Card)\r\n"
-     "    - 'x:xx'  : It indicates the only 3 digits (1-3) of current WWPN.\r\n"
-     "                For example: Only <x:xx> part in WWPN - 2x:xx:02:5d:7a:aa::bb::cc\r\n"
-     "    - '-s'    : Safe Mode, in this mode, only 3 digits (1-3) of current WWPN (only <x:xx> part) will be "
-     "allowed to change.\r\n"
-     "                Other digits will be taken automatically from the current WWPN.\r\n"
-     "                For example: createnpivport -s x:xx\r\n"
-     "    - '-p'    : Expert Mode, in this mode, The complete WWPN (World Wide Port Name) will be passed.\r\n"
-     "                For example: createnpivport -p 21:00:02:c4:19:05:05:04\r\n",
-     nullptr, &FcoeCmdsProcessor::CmdCreateNpivPort, 0, kAnyWords, kCliStatusImproperUsage, nullptr, false, 0, nullptr,
-     nullptr, 0},
-    {"createmultinpivport", 4, "create multiple NPIV ports for FCoE device",
-     "Usage: createmultinpivport {{-s <x:xx>} {-e <x:xx>} {-n <num>}}\r\n"
-     "    - '-s'    : starting name range, only 3 digits(1-3) allow to change.\r\n"
-     "                for example: 2x:xx:02:5d:7a:aa::bb::cc\r\n"
-     "    - '-e'    : ending name range, only 3 digits(1-3) allow to change.\r\n"
-     "                for example: 2x:xx:02:5d:7a:aa::bb::cc\r\n"
-     "    - '-n'    : Number of NPIV ports need to be created.\r\n",
-     nullptr, &FcoeCmdsProcessor::CmdCreateMultiNpivPort, 0, kAnyWords, kCliStatusImproperUsage, nullptr, false, 0, nullptr,
-     nullptr, 0},
-    {"removenpivport", 5, "remove NPIV port for FCoE device",
-     "Usage: removenpivport {-p <WWPN>}\r\n"
-     "    - 'WWPN'  : world wide port name.\r\n",
-     nullptr, &FcoeCmdsProcessor::CmdRemoveNpivPort, 0, kAnyWords, kCliStatusImproperUsage, nullptr, false, 0, nullptr,
-     nullptr, 0},
-    {"removemultinpivport", 8, "remove multiple NPIV ports for FCoE device",
-     "Usage: removemultinpivport {{-s <x:xx>} {-e <x:xx>}}\r\n"
-     "    - '-s'    : starting name range, only 3 digits(1-3) allow to change.\r\n"
-     "                for example: 2x:xx:02:5d:7a:aa::bb::cc\r\n"
-     "    - '-e'    : ending name range, only 3 digits(1-3) allow to change.\r\n"
-     "                for example: 2x:xx:02:5d:7a:aa::bb::cc\r\n",
-     nullptr, &FcoeCmdsProcessor::CmdRemoveMultiNpivPort, 0, kAnyWords, kCliStatusImproperUsage, nullptr, false, 0, nullptr,
-     nullptr, 0},
-    {"stats", 6, "display network statistics of the selected FCoE device",
-     "Usage: stats \r\n"
-     "       display FCoE statistics for the currently selected adapter.\r\n",
-     nullptr, &FcoeCmdsProcessor::CmdStats, 0, kAnyWords, kCliStatusImproperUsage, nullptr, false, 0, nullptr,
-     nullptr, 0},
-    {"resetstats", 7, "reset the statistics",
-     "Usage: resetstats\r\n"
-     "       Reset the statistics.\r\n",
-     nullptr, &FcoeCmdsProcessor::CmdResetStats, 0, kAnyWords, kCliStatusImproperUsage, nullptr, false, 0, nullptr,
-     nullptr, 0},
+    {"info", 1, "display information about the selected FCoE device", nullptr, nullptr, &FcoeCmdsProcessor::CmdInfo,
+     0, kAnyWords, kCliStatusImproperUsage, nullptr, false, 0, &UsageOfId<&FcoeCmdsProcessor::Usage, 1>, nullptr, 0},
+    {"cfg", 2, "configure the selected FCoE device", nullptr, nullptr, &FcoeCmdsProcessor::CmdCfg, 0, kAnyWords,
+     kCliStatusImproperUsage, nullptr, false, 0, &UsageOfId<&FcoeCmdsProcessor::Usage, 2>, kFcoeCfgWords,
+     std::size(kFcoeCfgWords)},
+    {"createnpivport", 3, "create NPIV port for FCoE device", nullptr, nullptr, &FcoeCmdsProcessor::CmdCreateNpivPort,
+     0, kAnyWords, kCliStatusImproperUsage, nullptr, false, 0, &UsageOfId<&FcoeCmdsProcessor::Usage, 3>, nullptr, 0},
+    {"createmultinpivport", 4, "create multiple NPIV ports for FCoE device", nullptr, nullptr,
+     &FcoeCmdsProcessor::CmdCreateMultiNpivPort, 0, kAnyWords, kCliStatusImproperUsage, nullptr, false, 0,
+     &UsageOfId<&FcoeCmdsProcessor::Usage, 4>, nullptr, 0},
+    {"removenpivport", 5, "remove NPIV port for FCoE device", nullptr, nullptr, &FcoeCmdsProcessor::CmdRemoveNpivPort,
+     0, kAnyWords, kCliStatusImproperUsage, nullptr, false, 0, &UsageOfId<&FcoeCmdsProcessor::Usage, 5>, nullptr, 0},
+    {"removemultinpivport", 8, "remove multiple NPIV ports for FCoE device", nullptr, nullptr,
+     &FcoeCmdsProcessor::CmdRemoveMultiNpivPort, 0, kAnyWords, kCliStatusImproperUsage, nullptr, false, 0,
+     &UsageOfId<&FcoeCmdsProcessor::Usage, 8>, nullptr, 0},
+    {"stats", 6, "display network statistics of the selected FCoE device", nullptr, nullptr,
+     &FcoeCmdsProcessor::CmdStats, 0, kAnyWords, kCliStatusImproperUsage, nullptr, false, 0,
+     &UsageOfId<&FcoeCmdsProcessor::Usage, 6>, nullptr, 0},
+    {"resetstats", 7, "reset the statistics", nullptr, nullptr, &FcoeCmdsProcessor::CmdResetStats, 0, kAnyWords,
+     kCliStatusImproperUsage, nullptr, false, 0, &UsageOfId<&FcoeCmdsProcessor::Usage, 7>, nullptr, 0},
 };
 
 }  // namespace
@@ -239,6 +257,39 @@ const CommandRow kFcoeRows[] = {
 std::vector<CmdProcessor*>& FcoeCmdsProcessor::GetCmdList() {
   if (CreateCmdList()) AddCommandRows(this, kFcoeRows);
   return *mpCmdList;
+}
+
+int FcoeCmdsProcessor::Usage(MultipleCmdsProcessor* parent, CmdArgs&, unsigned int id) {
+  if (id >= std::size(kFcoeUsages)) return kCliStatusUnknownCommand;
+  if (id == 0) {
+    CmdArgs none;
+    FcoeCmdHelp(parent, none);
+  } else if (id == 2) {
+    FcoeCmdsProcessor* owner = dynamic_cast<FcoeCmdsProcessor*>(parent);
+    const bool advanced = owner != nullptr && (owner->mCfgWordsGiven & kUsageAdvanced) != 0;
+    std::string text = kFcoeUsages[id];
+    if (advanced) text += kFcoeCfgAdvancedUsage;
+    LogPrintf(kColourHighlight, "%s", text.c_str());
+  } else {
+    LogPrintf(kColourHighlight, "%s", kFcoeUsages[id]);
+  }
+  if (FcoeCmdsProcessor* owner = dynamic_cast<FcoeCmdsProcessor*>(parent)) owner->TakeCfgWordsGiven();
+  return kCliStatusOk;
+}
+
+int FcoeCmdsProcessor::IsFcoeCmdApplicable(MultipleCmdsProcessor*, CmdArgs&, const char*) {
+  if (!ObjectKindExists(kCliTargetFcoe)) return kCliNotApplicable;
+  if (!cmds::IsTypeOneOf(cmds::CurrentTargetType(), {kCliTargetDevcon, kCliTargetFcoe})) return kCliInvalidContext;
+  DataObject* object = cmds::SelectedObject();
+  return object != nullptr && object->GetType() == kObjFCoE ? 0 : kCliNotApplicable;
+}
+
+int FcoeCmdsProcessor::IsDiagCmdApplicable(MultipleCmdsProcessor* parent, CmdArgs& args) {
+  return IsFcoeCmdApplicable(parent, args, "diag");
+}
+
+int FcoeCmdsProcessor::IsCmdApplicable(MultipleCmdsProcessor* parent, CmdArgs& args) {
+  return IsFcoeCmdApplicable(parent, args, "");
 }
 
 int FcoeCmdsProcessor::CmdInfo(MultipleCmdsProcessor*, CmdArgs& args) {
@@ -290,10 +341,13 @@ int FcoeCfgOther(MultipleCmdsProcessor*, CmdArgs& args) {
   return common != 0 ? common : kCliStatusImproperUsage;
 }
 
-int FcoeCfgAdvanced(MultipleCmdsProcessor*, CmdArgs& args) {
+int FcoeCfgAdvanced(MultipleCmdsProcessor* parent, CmdArgs& args) {
   FCoE* fcoe = FcoeSelectedDevice();
   const int common = FcoeCommonSteps(fcoe, args);
   if (common != 0) return common;
+  // The usage texts to come show the forms of "cfg Advanced", whatever this
+  // command answers.
+  if (FcoeCmdsProcessor* owner = dynamic_cast<FcoeCmdsProcessor*>(parent)) owner->NoteCfgAdvanced();
   TargetItem selection = cmds::CurrentSelection();
   FcoeMgmt mgmt(&selection);
   if (mgmt.LoadParams(false) != 0) return Refuse("Failed to get FCoEIMgmt information from host\n", 10);

@@ -37,6 +37,9 @@ class HostMgmt : public BaseCategoryItem {
   int SetIscsiInitiatorName(const CmdArgs& args);
   // The secret is one word, never printed or traced.
   int SetChapSecret(const TslyStringT<char>& secret);
+  // The agent password of the selected host, from the options "-hu", "-hp",
+  // "-p", "-n" and "-v" (HostPassword.cpp).
+  int UpdatePassword(const CmdArgs& args);
   // The host's TCP chimney offload state (HostSystemToe.cpp): shown, or set
   // from "systoe" and a state word. No command offers them.
   int DisplaySystemToe(const CmdArgs& args);

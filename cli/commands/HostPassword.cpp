@@ -7,6 +7,7 @@
 #include "CliIds.h"
 #include "CliStatus.h"
 #include "Host.h"
+#include "HostIscsiMgmt.h"
 
 namespace {
 
@@ -67,3 +68,5 @@ int UpdateAgentPassword(Host* host, const CmdArgs& args) {
   Forget(values);
   return status;
 }
+
+int HostMgmt::UpdatePassword(const CmdArgs& args) { return UpdateAgentPassword(SelectedHost(), args); }

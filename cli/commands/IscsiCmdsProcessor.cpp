@@ -4,6 +4,7 @@
 // IscsiMgmtCfg.cpp, the logins and logouts in IscsiLoginCmds.cpp.
 #include "IscsiCmdsProcessor.h"
 
+#include <iterator>
 #include <string>
 
 #include "CliConsole.h"
@@ -197,6 +198,15 @@ int IscsiUsage(const char* text, bool iface) {
   return 0;
 }
 
+const char kIscsiHelpHeader[] =
+    "\r\nFollowing is the list of available commands in the iSCSI command mode.\r\n"
+    "For detailed information of each command, please type 'command ?'\r\n";
+
+// The listing of the context's commands.
+int IscsiCmdHelp(MultipleCmdsProcessor* parent, CmdArgs& args) {
+  return cmds::ListCommandsOf(parent, args, kIscsiHelpHeader);
+}
+
 // The iSCSI context's commands (word, id, help, usage, applies, handler,
 // words min/max, count status and text, hidden, flags, usage routine,
 // sub-words, count rules); the usage routines hold the texts. pingtest's
@@ -342,4 +352,16 @@ int IscsiCmdsProcessor::CmdRunPingTest(MultipleCmdsProcessor*, CmdArgs& args) {
   if (status == 238) LogPrintf(kColourError, "Invalid IP address.\r\n");
   if (status == 0) LogPrintf(kColourPlain, "Test completed with no error.\r\n");
   return static_cast<int>(status);
+}
+
+int IscsiCmdsProcessor::Usage(MultipleCmdsProcessor* parent, CmdArgs&, unsigned int id) {
+  // A host whose system has no iSCSI commands shows none of their texts.
+  const int refused = RefusedByHost(cmds::SelectedObject(), kOsFeatureIscsi);
+  if (refused != 0) return refused;
+  if (id == 0) {
+    CmdArgs none;
+    IscsiCmdHelp(parent, none);
+    return kCliStatusOk;
+  }
+  return PrintRowUsage(parent, kIscsiRows, std::size(kIscsiRows), id);
 }

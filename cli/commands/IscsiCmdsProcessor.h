@@ -28,6 +28,10 @@ class IscsiCmdsProcessor : public MultipleCmdsProcessor {
   static int CmdCfg(MultipleCmdsProcessor* parent, CmdArgs& args);
   static int CmdLogin(MultipleCmdsProcessor* parent, CmdArgs& args);
   static int CmdLogout(MultipleCmdsProcessor* parent, CmdArgs& args);
+  // The usage of the command of the id (its row's); id 0 lists the
+  // context's commands; 8 for an id without a command. On a host whose
+  // system has no iSCSI commands: the status-16 text and 16, whatever the id.
+  static int Usage(MultipleCmdsProcessor* parent, CmdArgs& args, unsigned int id);
   // Pings an address through the device (and an iface file on Linux).
   static int CmdRunPingTest(MultipleCmdsProcessor* parent, CmdArgs& args);
 };

@@ -3,6 +3,8 @@
 // their reset.
 #include "IscsiPortalCmdsProcessor.h"
 
+#include <iterator>
+
 #include "CliConsole.h"
 #include "CliIds.h"
 #include "CliStatus.h"
@@ -64,6 +66,11 @@ const char kResetSessionStatsUsage[] =
 
 namespace {
 
+// The listing of the context's commands, without a mode header.
+int IscsiPortalCmdHelp(MultipleCmdsProcessor* parent, CmdArgs& args) {
+  return cmds::ListCommandsOf(parent, args, nullptr);
+}
+
 // The portal context's commands (word, id, help, usage, applies, handler,
 // words min/max, count status and text, hidden, flags, usage routine,
 // sub-words, count rules).
@@ -114,4 +121,13 @@ int iScsiPortalCmdsProcessor::CmdSessionStats(MultipleCmdsProcessor*, CmdArgs& a
 int iScsiPortalCmdsProcessor::CmdResetSessionStats(MultipleCmdsProcessor*, CmdArgs& args) {
   iSCSIPortal* portal = dynamic_cast<iSCSIPortal*>(cmds::SelectedObject());
   return iscsi_child::ResetSessionStats(args, portal != nullptr ? portal->GetSessions() : std::vector<DataObject*>());
+}
+
+int iScsiPortalCmdsProcessor::Usage(MultipleCmdsProcessor* parent, CmdArgs&, unsigned int id) {
+  if (id == 0) {
+    CmdArgs none;
+    IscsiPortalCmdHelp(parent, none);
+    return kCliStatusOk;
+  }
+  return PrintRowUsage(parent, kIscsiPortalRows, std::size(kIscsiPortalRows), id);
 }

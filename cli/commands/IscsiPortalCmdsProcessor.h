@@ -18,6 +18,9 @@ class iScsiPortalCmdsProcessor : public MultipleCmdsProcessor {
   static int CmdInfo(MultipleCmdsProcessor* parent, CmdArgs& args);
   static int CmdSessionStats(MultipleCmdsProcessor* parent, CmdArgs& args);
   static int CmdResetSessionStats(MultipleCmdsProcessor* parent, CmdArgs& args);
+  // The usage of the command of the id (its row's); id 0 lists the
+  // context's commands; 8 for an id without a command.
+  static int Usage(MultipleCmdsProcessor* parent, CmdArgs& args, unsigned int id);
 };
 
 #endif

@@ -3,6 +3,9 @@
 // target's persistent logins, which IscsiTargetMgmt carries out.
 #include "IscsiTargetCmdsProcessor.h"
 
+#include <cstdio>
+#include <iterator>
+
 #include "CliConsole.h"
 #include "CliDebugLog.h"
 #include "CliIds.h"
@@ -71,6 +74,11 @@ namespace {
 
 const char kTargetTooFew[] = "Invalid Parameter. Parameter is too few.\n";
 
+// The listing of the context's commands, without a mode header.
+int IscsiTargetCmdHelp(MultipleCmdsProcessor* parent, CmdArgs& args) {
+  return cmds::ListCommandsOf(parent, args, nullptr);
+}
+
 // The target context's commands (word, id, help, usage, applies, handler,
 // words min/max, count status and text, hidden, flags, usage routine,
 // sub-words, count rules).
@@ -121,4 +129,22 @@ int iScsiTargetCmdsProcessor::CmdLogin(MultipleCmdsProcessor*, CmdArgs& args) {
 }
 int iScsiTargetCmdsProcessor::CmdLogout(MultipleCmdsProcessor*, CmdArgs& args) {
   return TargetCommand(args, &IscsiTargetMgmt::Logout);
+}
+
+int iScsiTargetCmdsProcessor::Usage(MultipleCmdsProcessor* parent, CmdArgs&, unsigned int id) {
+  if (id == 0) {
+    CmdArgs none;
+    IscsiTargetCmdHelp(parent, none);
+    return kCliStatusOk;
+  }
+  return PrintRowUsage(parent, kIscsiTargetRows, std::size(kIscsiTargetRows), id);
+}
+
+TslyStringT<char> FormatSessionCounter(iSCSISession* session, uint64_t counter, uint64_t baseline) {
+  constexpr uint64_t kNotCounted = ~0ULL;
+  if (counter < baseline && baseline != kNotCounted && session != nullptr) session->ClearResetCounter();
+  if (counter == kNotCounted) return TslyStringT<char>("N/A");
+  char text[24];
+  snprintf(text, sizeof text, "%llu", static_cast<unsigned long long>(counter));
+  return TslyStringT<char>(text);
 }

@@ -55,13 +55,22 @@ bool ShowsSriovInfo(DataObject* object) {
   return Function::IsFunctionKind(parent) && static_cast<Function*>(parent)->IsThisFeatureSupported(kFeatureSriov);
 }
 
-// A member of a team: the primary (role 0) or any other role.
-bool IsTeamMember(Ndis* ndis) {
+// The primary member of a team (role 0).
+bool IsPrimaryTeamMember(Ndis* ndis) {
   uint8_t role = 255;
-  if (ndis->IsTeamMember() && ndis->GetTeamMemberRole(role) == 0 && role == 0) return true;
-  role = 255;
+  return ndis->IsTeamMember() && ndis->GetTeamMemberRole(role) == 0 && role == 0;
+}
+
+// A member of a team in any other role.
+bool IsNonPrimaryTeamMember(Ndis* ndis) {
+  uint8_t role = 255;
   return ndis->GetTeamMemberRole(role) == 0 && role != 0;
 }
+
+bool IsTeamMember(Ndis* ndis) { return IsPrimaryTeamMember(ndis) || IsNonPrimaryTeamMember(ndis); }
+
+// The device's adapter is of a chip family the utility knows.
+bool IsNdisTessalyAdapter(Ndis* ndis) { return ndis != nullptr && ndis->IsTessalyAdapter(); }
 
 // The test of a diagnostics command word on the selected device.
 int IsNdisCmdApplicableFor(const char* word) {
@@ -71,7 +80,7 @@ int IsNdisCmdApplicableFor(const char* word) {
   // The network test runs on NIC devices of Windows hosts only.
   if (object == nullptr || object->GetType() != kObjNdisWindows) return kCliNotApplicable;
   Ndis* ndis = AsNdis(object);
-  if (ndis == nullptr || !ndis->IsTessalyAdapter()) return 0;
+  if (!IsNdisTessalyAdapter(ndis)) return 0;
   const NdisString command(word);
   if (NdisSameNoCase(command, "networkdiag") && ndis->IsBoundToVSwitch()) return kCliNotApplicable;
   if (NdisSameNoCase(command, "diag") || NdisSameNoCase(command, "cablediag")) return kCliNotApplicable;
@@ -130,6 +139,15 @@ const char kNdisResetStatsUsage[] = "Usage: resetstats\r\n       Reset the stati
 const char kNdisHelpHeader[] =
     "\r\nFollowing is the list of available commands in the NDIS command mode.\r\n"
     "For detailed information of each command, please type 'command ?'\r\n";
+
+// The partition block applies to a device of a non-Windows host that has
+// its PCI function above it; it shows the function's partition.
+void ShowNdisNicPartition(TargetItem& selection) {
+  DataObject* object = selection.GetDataObject();
+  if (object == nullptr || object->GetType() != kObjNdis || object->GetParent() == nullptr) return;
+  FunctionNicPartitionCxtInfo display(&selection);
+  display.Display();
+}
 
 int NdisCmdHelp(MultipleCmdsProcessor* parent, CmdArgs& args) {
   return cmds::ListCommandsOf(parent, args, kNdisHelpHeader);
@@ -336,7 +354,7 @@ int NdisCmdsProcessor::IsNotApplicable(CmdArgs& args) {
   DataObject* object = cmds::SelectedObject();
   if (!IsNdisKind(object) || !ObjectKindExists(kCliTargetNdis)) return kCliNotApplicable;
   Ndis* ndis = AsNdis(object);
-  if (ndis == nullptr || !ndis->IsTessalyAdapter()) return 0;
+  if (!IsNdisTessalyAdapter(ndis)) return 0;
   for (const NdisString& word : args) {
     if (NdisSameNoCase(word, "diag") || NdisSameNoCase(word, "cablediag")) return kCliNotApplicable;
   }
@@ -376,14 +394,8 @@ int NdisCmdsProcessor::CmdInfo(MultipleCmdsProcessor*, CmdArgs& args) {
     }
   }
   TargetItem selection = cmds::CurrentSelection();
-  // The partition block applies to a device of a non-Windows host that has
-  // its PCI function above it; it shows the function's partition.
   DataObject* object = selection.GetDataObject();
-  auto showPartition = [&selection, object] {
-    if (object == nullptr || object->GetType() != kObjNdis || object->GetParent() == nullptr) return;
-    FunctionNicPartitionCxtInfo display(&selection);
-    display.Display();
-  };
+  auto showPartition = [&selection] { ShowNdisNicPartition(selection); };
   if (all) {
     NdisShow<NdisVitalSignsCxtInfo>(selection);
     NdisShow<NdisDriverInfoCxtInfo>(selection);
@@ -464,4 +476,11 @@ int NdisCmdsProcessor::Usage(MultipleCmdsProcessor* parent, CmdArgs& args, unsig
     if (static_cast<unsigned int>(row.id) == id) return row.usageRun(parent, args);
   }
   return kCliStatusUnknownCommand;
+}
+
+void ShowNdisPowerManagement(bool powerSaving) {
+  LogPrintf(kColourPlain, "\n%s\n", "Power Management");
+  LogPrintf(kColourPlain, "----------------\n");
+  LogPrintf(kColourPlain, "%s", "Power Saving Mode");
+  LogPrintf(kColourPlain, ":\t\t\t\t%s\n", powerSaving ? "Enable" : "Disable");
 }

@@ -53,6 +53,10 @@ extern const char kCfgAdvancedShowForm[];
 extern const char kCfgAdvancedDefaultForm[];
 extern const char kCfgAdvancedParameterForms[];
 
+// The power management block of a NIC device: its power saving mode, on
+// ("Enable") or off ("Disable"). No command shows it.
+void ShowNdisPowerManagement(bool powerSaving);
+
 // The link statistics' text of a link-state entry of a Zr4 device's
 // name/value counters (the name compared without regard to case): a decoded
 // entry gives its label and the text of its value; one of the entries shown

@@ -29,6 +29,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <iterator>
 #include <string>
 
 namespace {
@@ -305,6 +306,15 @@ const char kUpgradeUsage[] =
     "Usage: upgrade < -mbi {<filename>} >\r\n"
     "NOTE: It will Upgrade/Downgrade the FW Image forcefully.\r\n";
 
+const char kPhyAdapterHelpHeader[] =
+    "\r\nFollowing is the list of available commands in the PhyAdapter command mode.\r\n"
+    "For detailed information of each command, please type 'command ?'\r\n";
+
+// The listing of the context's commands.
+int PhyAdapterCmdHelp(MultipleCmdsProcessor* parent, CmdArgs& args) {
+  return cmds::ListCommandsOf(parent, args, kPhyAdapterHelpHeader);
+}
+
 // The adapter context's commands (word, id, help, usage, applies, handler,
 // words min/max, count status and text, hidden, flags, usage routine,
 // sub-words, count rules).
@@ -414,4 +424,13 @@ int PhyAdapterCmdsProcessor::CmdUpgrade(MultipleCmdsProcessor*, CmdArgs& args) {
   const bool readsPackages = adapter->IsMorvikAdapter() || adapter->IsZr4Adapter();
   LogPrintf(kColourError, "%s\r\n", utility.GetFwUpgradeErrorText(UpgradeTextCode(code, readsPackages)));
   return UpgradeStatus(code);
+}
+
+int PhyAdapterCmdsProcessor::Usage(MultipleCmdsProcessor* parent, CmdArgs&, unsigned int id) {
+  if (id == 0) {
+    CmdArgs none;
+    PhyAdapterCmdHelp(parent, none);
+    return kCliStatusOk;
+  }
+  return PrintRowUsage(parent, kPhyAdapterRows, std::size(kPhyAdapterRows), id);
 }

@@ -62,7 +62,7 @@ int PreExecuteCheck(std::initializer_list<int> types, const char* contextMessage
 }
 
 int ListCommandsOf(MultipleCmdsProcessor* parent, CmdArgs& args, const char* header) {
-  LogPrintf(kColourHeading2, "%s", header);
+  if (header != nullptr) LogPrintf(kColourHeading2, "%s", header);
   LogPrintf(kColourHeading, "All commands are case insensitive.\r\n\r\n");
   const bool eng = (g_uFlags.load() & kCliFlagEngineering) != 0;
   for (CmdProcessor* entry : parent->GetCmdList()) {

@@ -41,7 +41,7 @@ int NotApplicableFormB(std::initializer_list<int> types, int kind, CliTargetType
 int PreExecuteCheck(std::initializer_list<int> types, const char* contextMessage,
                     const char* failureMessage, int failureStatus, int kind);
 
-// The help lister: header (colour 11), "All commands are case
+// The help lister: header (colour 11; null: none), "All commands are case
 // insensitive.", then "name        : description" for each entry of the
 // parent's table that is allowed (flags 0, or bit 0 with -eng) and whose
 // applicability test answers 0 for args. Answers 0.

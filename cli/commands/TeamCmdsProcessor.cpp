@@ -3,6 +3,8 @@
 // stats, resetstats).
 #include "TeamCmdsProcessor.h"
 
+#include <iterator>
+
 #include "CliConsole.h"
 #include "CliMgmt.h"
 #include "CliStatus.h"
@@ -169,6 +171,11 @@ std::vector<CmdProcessor*>& TeamCmdsProcessor::GetCmdList() {
   return *mpCmdList;
 }
 
+// The team context lists no commands of its own: id 0 is "info".
+int TeamCmdsProcessor::Usage(MultipleCmdsProcessor* parent, CmdArgs&, unsigned int id) {
+  return PrintRowUsage(parent, kTeamRows, std::size(kTeamRows), id);
+}
+
 int TeamCmdsProcessor::IsCmdApplicable(MultipleCmdsProcessor*, CmdArgs&) {
   if (!IsTeamContext() || SelectedTeam() == nullptr) return kCliInvalidContext;
   return ObjectKindExists(kCliTargetTeamview) ? 0 : kCliNotApplicable;
@@ -276,11 +283,24 @@ const CommandRow kVirNicRows[] = {
      kCliStatusImproperUsage, nullptr, false, 0, nullptr, nullptr, 0},
 };
 
+const char kVirNicHelpHeader[] =
+    "\r\nFollowing is the list of available commands in the VNIC command mode.\r\n"
+    "For detailed information of each command, please type 'command ?'\r\n";
+
 }  // namespace
 
 std::vector<CmdProcessor*>& VirNicCmdsProcessor::GetCmdList() {
   if (CreateCmdList()) AddCommandRows(this, kVirNicRows);
   return *mpCmdList;
+}
+
+// No id of Usage reaches the listing: id 0 is "info".
+int VirNicCmdsProcessor::Usage(MultipleCmdsProcessor* parent, CmdArgs&, unsigned int id) {
+  return PrintRowUsage(parent, kVirNicRows, std::size(kVirNicRows), id);
+}
+
+int VirNicCmdHelp(MultipleCmdsProcessor* parent, CmdArgs& args) {
+  return cmds::ListCommandsOf(parent, args, kVirNicHelpHeader);
 }
 
 int VirNicCmdsProcessor::CmdInfo(MultipleCmdsProcessor*, CmdArgs&) {

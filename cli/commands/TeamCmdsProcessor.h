@@ -26,6 +26,9 @@ class TeamCmdsProcessor : public MultipleCmdsProcessor {
   static int CmdStats(MultipleCmdsProcessor* parent, CmdArgs& args);
   static int CmdFallback(MultipleCmdsProcessor* parent, CmdArgs& args);
   static int CmdResetStats(MultipleCmdsProcessor* parent, CmdArgs& args);
+  // The usage of the command of the id (its row's); 8 for an id without a
+  // command. The context has no listing of its own: id 0 is "info".
+  static int Usage(MultipleCmdsProcessor* parent, CmdArgs& args, unsigned int id);
 };
 
 class VirNicCmdsProcessor : public MultipleCmdsProcessor {
@@ -43,6 +46,13 @@ class VirNicCmdsProcessor : public MultipleCmdsProcessor {
   static int CmdNetworkDiag(MultipleCmdsProcessor* parent, CmdArgs& args);
   static int CmdStats(MultipleCmdsProcessor* parent, CmdArgs& args);
   static int CmdResetStats(MultipleCmdsProcessor* parent, CmdArgs& args);
+  // The usage of the command of the id (its row's); 8 for an id without a
+  // command. Id 0 is "info": no id reaches the context's listing.
+  static int Usage(MultipleCmdsProcessor* parent, CmdArgs& args, unsigned int id);
 };
+
+// The listing of the virtual adapter context's commands (the "VNIC" command
+// mode), which no command runs.
+int VirNicCmdHelp(MultipleCmdsProcessor* parent, CmdArgs& args);
 
 #endif

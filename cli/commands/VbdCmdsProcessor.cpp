@@ -222,35 +222,46 @@ int ProcessVbdStorageMgmt(CmdArgs& args) {
 
 namespace {
 
-// The cfg sub-words (word, usage, refusal, handler); any other word shows
-// the Resource paragraph after the cfg usage.
+// The cfg sub-words (word, usage, refusal, handler); the cfg usage adds the
+// paragraphs of the words given itself (VbdCmdsProcessor::Usage).
 const SubWordRow kVbdCfgWords[] = {
     {"Advanced", nullptr, nullptr,
      [](MultipleCmdsProcessor*, CmdArgs& args) -> int { return SecondIsHelp(args) ? kCliUsageRequested : ProcessAdvanced(args); }},
     {"iSCSIBoot", nullptr, "Command is valid for NDIS NIC only\n", nullptr},
     {"Power", nullptr, "Command is valid for NDIS NIC only\n", nullptr},
-    {"Resource", kCfgUsageResource, nullptr,
+    {"Resource", nullptr, nullptr,
      [](MultipleCmdsProcessor*, CmdArgs& args) -> int { return SecondIsHelp(args) ? kCliUsageRequested : ProcessResource(args); }},
-    {"StorageMgmt", kCfgUsageStorageMgmt, nullptr,
+    {"StorageMgmt", nullptr, nullptr,
      [](MultipleCmdsProcessor*, CmdArgs& args) -> int {
        return SecondIsHelp(args) ? kCliUsageRequested : ProcessVbdStorageMgmt(args);
      }},
     {"iSCSIMgmt", nullptr, "Command is valid for iSCSI NIC only\n", nullptr},
-    {nullptr, kCfgUsageResource, nullptr, [](MultipleCmdsProcessor*, CmdArgs&) -> int { return kCliStatusImproperUsage; }},
+    {nullptr, nullptr, nullptr, [](MultipleCmdsProcessor*, CmdArgs&) -> int { return kCliStatusImproperUsage; }},
 };
+
+// What a cfg keyword asks of the cfg usage to come; the refused keywords
+// ask nothing, a word the context does not know the Resource paragraph.
+uint32_t VbdCfgWordBits(const TslyStringT<char>& word) {
+  if (VbdIs(word, "Advanced")) return VbdCmdsProcessor::kUsageAdvanced;
+  if (VbdIs(word, "Resource")) return VbdCmdsProcessor::kUsageResource;
+  if (VbdIs(word, "StorageMgmt")) return VbdCmdsProcessor::kUsageStorageMgmt;
+  if (VbdIs(word, "iSCSIBoot") || VbdIs(word, "Power") || VbdIs(word, "iSCSIMgmt")) return 0;
+  return VbdCmdsProcessor::kUsageResource;
+}
 
 // The VBD context's commands (word, id, help, usage, applies, handler,
 // words min/max, count status and text, hidden, flags, usage routine,
-// sub-words).
+// sub-words); the context's Usage prints the texts.
 const CommandRow kVbdRows[] = {
-    {"info", 0, "display information about the VBD device", kVbdInfoUsage, nullptr, &VbdCmdsProcessor::CmdInfo, 0,
-     kAnyWords, kCliStatusImproperUsage, nullptr, false, 0, nullptr, nullptr, 0},
-    {"cfg", 1, "configure the VBD device", kVbdCfgUsageHead.c_str(), nullptr, &VbdCmdsProcessor::CmdCfg, 0, kAnyWords,
-     kCliStatusImproperUsage, nullptr, false, 0, nullptr, kVbdCfgWords, std::size(kVbdCfgWords)},
-    {"stats", 2, "display statistics of the VBD device", kVbdStatsUsage, nullptr, &VbdCmdsProcessor::CmdStats, 0,
-     kAnyWords, kCliStatusImproperUsage, nullptr, false, 0, nullptr, nullptr, 0},
-    {"resetstats", 3, "reset the statistics", kVbdResetStatsUsage, nullptr, &VbdCmdsProcessor::CmdResetStats, 0,
-     kAnyWords, kCliStatusImproperUsage, nullptr, false, 0, nullptr, nullptr, 0},
+    {"info", 0, "display information about the VBD device", nullptr, nullptr, &VbdCmdsProcessor::CmdInfo, 0,
+     kAnyWords, kCliStatusImproperUsage, nullptr, false, 0, &UsageOfId<&VbdCmdsProcessor::Usage, 0>, nullptr, 0},
+    {"cfg", 1, "configure the VBD device", nullptr, nullptr, &VbdCmdsProcessor::CmdCfg, 0, kAnyWords,
+     kCliStatusImproperUsage, nullptr, false, 0, &UsageOfId<&VbdCmdsProcessor::Usage, 1>, kVbdCfgWords,
+     std::size(kVbdCfgWords)},
+    {"stats", 2, "display statistics of the VBD device", nullptr, nullptr, &VbdCmdsProcessor::CmdStats, 0,
+     kAnyWords, kCliStatusImproperUsage, nullptr, false, 0, &UsageOfId<&VbdCmdsProcessor::Usage, 2>, nullptr, 0},
+    {"resetstats", 3, "reset the statistics", nullptr, nullptr, &VbdCmdsProcessor::CmdResetStats, 0,
+     kAnyWords, kCliStatusImproperUsage, nullptr, false, 0, &UsageOfId<&VbdCmdsProcessor::Usage, 3>, nullptr, 0},
 };
 
 }  // namespace
@@ -261,6 +272,12 @@ VbdCmdsProcessor::VbdCmdsProcessor(MultipleCmdsProcessor* parent, TslyStringT<ch
                             false, id, flags) {}
 
 VbdCmdsProcessor::~VbdCmdsProcessor() = default;
+
+uint32_t VbdCmdsProcessor::TakeCfgWordsGiven() {
+  const uint32_t given = mCfgWordsGiven;
+  mCfgWordsGiven = 0;
+  return given;
+}
 
 int VbdCmdsProcessor::PreExecute(CmdArgs&) {
   return cmds::PreExecuteCheck({kCliTargetDevcon, kCliTargetVbd}, kVbdContextMessage,
@@ -352,9 +369,33 @@ int VbdCmdsProcessor::CmdResetStats(MultipleCmdsProcessor*, CmdArgs&) {
 
 int VbdCmdsProcessor::CmdCfg(MultipleCmdsProcessor* parent, CmdArgs& args) {
   TslyDebugPelorCli::Print("args.size = %d\n", static_cast<int>(args.size()));
+  // The keyword chooses its paragraph of the usage texts to come, whatever
+  // the command then answers.
+  VbdCmdsProcessor* owner = dynamic_cast<VbdCmdsProcessor*>(parent);
+  if (owner != nullptr && !args.empty()) owner->mCfgWordsGiven |= VbdCfgWordBits(args[0]);
   return RunSubWords(parent, args, kVbdCfgWords, [](MultipleCmdsProcessor*, CmdArgs&) -> int { return kCliStatusImproperUsage; });
 }
 
 int VbdCmdsProcessor::Usage(MultipleCmdsProcessor* parent, CmdArgs&, unsigned int id) {
-  return PrintRowUsage(parent, kVbdRows, std::size(kVbdRows), id);
+  const char* const texts[] = {kVbdInfoUsage, nullptr, kVbdStatsUsage, kVbdResetStatsUsage};
+  if (id >= std::size(texts)) return kCliStatusUnknownCommand;
+  VbdCmdsProcessor* owner = dynamic_cast<VbdCmdsProcessor*>(parent);
+  const uint32_t given = owner != nullptr ? owner->TakeCfgWordsGiven() : 0;
+  if (texts[id] != nullptr) {
+    LogPrintf(kColourHighlight, "%s", texts[id]);
+    return kCliStatusOk;
+  }
+  std::string text = kVbdCfgUsageHead;
+  if ((given & kUsageResource) != 0) text += kCfgUsageResource;
+  if ((given & kUsageStorageMgmt) != 0) text += kCfgUsageStorageMgmt;
+  LogPrintf(kColourHighlight, "%s", text.c_str());
+  return kCliStatusOk;
+}
+
+int VbdCmdsProcessor::IsVbdCableDiagApplicable(MultipleCmdsProcessor*, CmdArgs&) {
+  if (!ObjectKindExists(kCliTargetVbd)) return kCliNotApplicable;
+  if (!IsVbdContext(cmds::CurrentTargetType())) return kCliInvalidContext;
+  TargetItem selection = cmds::CurrentSelection();
+  Function* function = SelectedFunction(selection);
+  return function != nullptr && function->IsCableDiagSupported() ? 0 : kCliNotApplicable;
 }

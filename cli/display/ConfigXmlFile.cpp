@@ -117,22 +117,23 @@ Writer::~Writer() {
 
 bool Writer::StartDocument() { return writer_ != nullptr && xmlTextWriterStartDocument(writer_, nullptr, "UTF-8", nullptr) >= 0; }
 
-void Writer::Start(const char* name) {
-  if (writer_ != nullptr) xmlTextWriterStartElement(writer_, X(name));
+bool Writer::Took(int result) {
+  if (result < 0) failed_ = true;
+  return result >= 0;
 }
 
-void Writer::End() {
-  if (writer_ != nullptr) xmlTextWriterEndElement(writer_);
+bool Writer::Start(const char* name) { return Took(writer_ != nullptr ? xmlTextWriterStartElement(writer_, X(name)) : -1); }
+
+bool Writer::End() { return Took(writer_ != nullptr ? xmlTextWriterEndElement(writer_) : -1); }
+
+bool Writer::Element(const char* name, const char* value) {
+  return Took(writer_ != nullptr ? xmlTextWriterWriteElement(writer_, X(name), X(value)) : -1);
 }
 
-void Writer::Element(const char* name, const char* value) {
-  if (writer_ != nullptr) xmlTextWriterWriteElement(writer_, X(name), X(value));
-}
-
-void Writer::Element(const char* name, unsigned long value) {
+bool Writer::Element(const char* name, unsigned long value) {
   char text[24];
   snprintf(text, sizeof text, "%lu", value);
-  Element(name, text);
+  return Element(name, text);
 }
 
 bool Writer::Commit(const char* path, mode_t mode) {

@@ -63,10 +63,13 @@ class Writer {
   bool ok() const { return writer_ != nullptr; }
   // The XML declaration (version 1.0, encoding UTF-8); false on failure.
   bool StartDocument();
-  void Start(const char* name);
-  void End();
-  void Element(const char* name, const char* value);
-  void Element(const char* name, unsigned long value);
+  // Each write answers false when the writer refused it (or there is none);
+  // Failed() tells whether any write since the start was refused.
+  bool Start(const char* name);
+  bool End();
+  bool Element(const char* name, const char* value);
+  bool Element(const char* name, unsigned long value);
+  bool Failed() const { return failed_; }
   // Ends the document and replaces the file with it, created with the mode
   // (less the umask); false when the file could not be written (the old
   // file, if any, is left as it was).
@@ -75,6 +78,8 @@ class Writer {
  private:
   xmlBufferPtr buffer_ = nullptr;
   xmlTextWriterPtr writer_ = nullptr;
+  bool failed_ = false;
+  bool Took(int result);
 };
 
 }  // namespace cfgxml

@@ -95,7 +95,7 @@ const char* EeeWord(uint32_t value) {
   }
 }
 
-void ReadEeeWord(const std::string& value, uint32_t& out) {
+void ParseEEEMode(const std::string& value, uint32_t& out) {
   const char* const words[] = {"Disabled", "Optimal Power and Performance", "Maximum Power Saving", "Maximum Performance"};
   for (uint32_t i = 0; i < 4; ++i)
     if (cfgxml::WordIs(value, words[i])) out = i;

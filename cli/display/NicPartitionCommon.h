@@ -46,7 +46,7 @@ bool SetMaxBandwidth(uint8_t minBw, uint16_t& maxBw, const std::string& value);
 
 const char* EnableWord(uint32_t flags, uint32_t bit);
 const char* EeeWord(uint32_t value);
-void ReadEeeWord(const std::string& value, uint32_t& out);
+void ParseEEEMode(const std::string& value, uint32_t& out);
 // The flow control word of the show: Windows hosts name the directions
 // the other way round.
 const char* FlowWordShown(uint8_t value, bool windowsHost);

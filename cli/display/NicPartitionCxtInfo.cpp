@@ -31,7 +31,7 @@ struct MfWork {
 
 const char* const kFlowWordsSaved[] = {"Auto", "Tx Enabled", "Rx Enabled", "Rx & Tx Enabled"};
 
-void ReadFlowControl(const std::string& v, uint8_t& out) {
+void ParseFlowControl(const std::string& v, uint8_t& out) {
   if (cfgxml::WordIs(v, "Auto")) out = 0;
   else if (cfgxml::WordIs(v, "Rx Enabled") || cfgxml::WordIs(v, "Tx On")) out = 1;
   else if (cfgxml::WordIs(v, "Tx Enabled") || cfgxml::WordIs(v, "Rx On")) out = 2;
@@ -55,7 +55,7 @@ class NicPartitionApply {
     if (a_->GetAdapterInfo(info_) != 0) info_ = PhysicalAdapterInfo();
   }
 
-  bool Mode(const std::string& v) {
+  bool ParseMultiFunctionMode(const std::string& v) {
     if (ardent_ && IsArdentMfwChecked(info_) && !ArdentMfwNewEnough(info_.mgmtFirmwareVersion.GetString())) {
       Error("NPAR configuration not supported for this adapter with MFW version :%s\n",
             info_.mgmtFirmwareVersion.GetString());
@@ -86,20 +86,20 @@ class NicPartitionApply {
     return true;
   }
 
-  bool Port(const xmlNode* element) {
+  bool ParsePortConfig(const xmlNode* element) {
     const uint32_t port = static_cast<uint32_t>(cfgxml::Number(cfgxml::ValueOf(cfgxml::FirstChild(element, "Port"))));
     if (port > 3) return false;
     for (const xmlNode* c = element->children; c != nullptr; c = c->next) {
       if (c->type != XML_ELEMENT_NODE || !cfgxml::HasChildren(c)) continue;
-      if (cfgxml::NameIs(c, "FlowControl")) ReadFlowControl(cfgxml::ValueOf(c), w_.cfg.port[port].flow_control);
-      else if (cfgxml::NameIs(c, "EEE")) ReadEeeWord(cfgxml::ValueOf(c), w_.eee[port]);
-      else if (cfgxml::NameIs(c, "FunctionConfig") && !FunctionElement(c, port)) return false;
+      if (cfgxml::NameIs(c, "FlowControl")) ParseFlowControl(cfgxml::ValueOf(c), w_.cfg.port[port].flow_control);
+      else if (cfgxml::NameIs(c, "EEE")) ParseEEEMode(cfgxml::ValueOf(c), w_.eee[port]);
+      else if (cfgxml::NameIs(c, "FunctionConfig") && !ParseFunctionConfig(c, port)) return false;
     }
     return true;
   }
 
  private:
-  bool FunctionElement(const xmlNode* element, uint32_t port) {
+  bool ParseFunctionConfig(const xmlNode* element, uint32_t port) {
     const uint32_t f = static_cast<uint32_t>(cfgxml::Number(cfgxml::ValueOf(cfgxml::FirstChild(element, "Function"))));
     if (f > 7 || f % ports_ != port) return Error("Invalid function index for port %d.\r\n", static_cast<int>(port));
     MultiFunctionFuncCfg& fn = w_.cfg.func[f];
@@ -110,31 +110,48 @@ class NicPartitionApply {
       if (cfgxml::NameIs(c, "EthernetNdis")) {
         if (f < ports_ && cfgxml::WordIs(v, "Disable"))
           return Error("Ethernet protocol cannot be Disabled on the Base PFs. Please check config on Function Index [%u].\r\n", f);
-        SetProtocol(fn.flags, kFnEth, v, "Invalid Ethernet/Ndis parameter. Value should be Enable or Disable.\r\n");
+        SetEthernetProtocol(fn, v);
       } else if (cfgxml::NameIs(c, "iSCSI")) {
         if (ardent_ && cfgxml::WordIs(v, "Enable") && (f != ports_ + port || ardentPinned))
           return Note("Note: iSCSI cannot be enabled on Function:%d.\r\n", static_cast<int>(f));
-        SetProtocol(fn.flags, kFnIscsi, v, "Invalid iSCSI parameter. Value should be Enable or Disable.\r\n");
+        SetIscsiProtocol(fn, v);
       } else if (cfgxml::NameIs(c, "FCoE")) {
         if (halden_ && w_.cfg.flags == 4) {
-          if (f <= 1) SetProtocol(fn.flags, kFnFcoe, v, "Invalid FCoE parameter. Value should be Enable or Disable.\r\n");
+          if (f <= 1) SetFcoeProtocol(fn, v);
           else LogPrintf(kColourWarning, "Note: FCoE function %u cannot be enabled/disabled on this adapter.\r\n", f);
           continue;
         }
         if (ardent_ && cfgxml::WordIs(v, "Enable") && (f != ports_ + port || ardentPinned))
           return Note("Note: FCoE cannot be enabled on Function:%d.\r\n", static_cast<int>(f));
-        SetProtocol(fn.flags, kFnFcoe, v, "Invalid FCoE parameter. Value should be Enable or Disable.\r\n");
+        SetFcoeProtocol(fn, v);
       } else if (cfgxml::NameIs(c, "MaxBandwidth")) {
         if (!SetMaxBandwidth(fn.min_bw, fn.max_bw, v)) return false;
       } else if (cfgxml::NameIs(c, "RelativeBandwidth")) {
         if (!SetRelativeBandwidth(fn.min_bw, v)) return false;
       } else if (cfgxml::NameIs(c, "TRELMOVIFProfile")) {
-        char* name = w_.vifName[f];
-        memset(name, 0, sizeof w_.vifName[f]);
-        if (!v.empty() && !cfgxml::WordIs(v, "none")) snprintf(name, sizeof w_.vifName[f], "%s", v.c_str());
+        SetTrelmoVifProfile(f, v);
       }
     }
     return true;
+  }
+
+  // The protocol flags of a function: "Enable" or "Disable", another word
+  // refused with the protocol's text.
+  static bool SetEthernetProtocol(MultiFunctionFuncCfg& fn, const std::string& v) {
+    return SetProtocol(fn.flags, kFnEth, v, "Invalid Ethernet/Ndis parameter. Value should be Enable or Disable.\r\n");
+  }
+  static bool SetIscsiProtocol(MultiFunctionFuncCfg& fn, const std::string& v) {
+    return SetProtocol(fn.flags, kFnIscsi, v, "Invalid iSCSI parameter. Value should be Enable or Disable.\r\n");
+  }
+  static bool SetFcoeProtocol(MultiFunctionFuncCfg& fn, const std::string& v) {
+    return SetProtocol(fn.flags, kFnFcoe, v, "Invalid FCoE parameter. Value should be Enable or Disable.\r\n");
+  }
+
+  // The function's TRELMO VIF profile name; empty or "none" for none.
+  void SetTrelmoVifProfile(uint32_t f, const std::string& v) {
+    char* name = w_.vifName[f];
+    memset(name, 0, sizeof w_.vifName[f]);
+    if (!v.empty() && !cfgxml::WordIs(v, "none")) snprintf(name, sizeof w_.vifName[f], "%s", v.c_str());
   }
 
   PhysicalAdapter* a_;
@@ -188,9 +205,9 @@ bool PhysicalAdapterNicPartitionCxtInfo::ApplyNicPartitionFile(const TslyStringT
       if (cfgxml::NameIs(c, "Version")) {
         work.cfg.version = static_cast<uint32_t>(cfgxml::Number(cfgxml::ValueOf(c)));
       } else if (cfgxml::NameIs(c, "MultiFunctionMode")) {
-        if (!apply.Mode(cfgxml::ValueOf(c))) return false;
+        if (!apply.ParseMultiFunctionMode(cfgxml::ValueOf(c))) return false;
       } else if (cfgxml::NameIs(c, "MF_PortConfig")) {
-        if (!apply.Port(c)) return false;
+        if (!apply.ParsePortConfig(c)) return false;
       }
     }
   }
@@ -206,6 +223,72 @@ bool PhysicalAdapterNicPartitionCxtInfo::ApplyNicPartitionFile(const TslyStringT
     ApplyEee(adapter, m_portCount, work.eee, status);
   return true;
 }
+
+namespace {
+
+void WriteFlowControl(cfgxml::Writer& out, uint8_t flow) { out.Element("FlowControl", flow < 4 ? kFlowWordsSaved[flow] : "Disabled"); }
+
+void WriteEEEMode(cfgxml::Writer& out, uint32_t value) { out.Element("EEE", EeeWord(value)); }
+
+// The FunctionConfig elements of the port at list position p.
+void WriteFunctionConfigs(cfgxml::Writer& out, PhysicalAdapter* adapter, const MultiFunctionCfg& cfg, uint8_t isNpar,
+                          uint32_t portCount, uint32_t p) {
+  GAM_AdapterEntry entry{};
+  adapter->GetAdapterEntry(entry);
+  const bool oneG = gUtil.GAMAPI_Is_1GPortAdapter(entry);
+  const bool fcoe = adapter->IsThisFeatureSupported(kFeatureFcoe);
+  for (uint32_t f = 0; f < 8; ++f) {
+    if (f % portCount != p) continue;
+    const MultiFunctionFuncCfg& fn = cfg.func[f];
+    out.Start("FunctionConfig");
+    out.Element("Function", f);
+    out.Element("EthernetNdis", EnableWord(fn.flags, kFnEth));
+    if (!(oneG && p > 1)) {
+      if (isNpar != 0) out.Element("iSCSI", EnableWord(fn.flags, kFnIscsi));
+      if (fcoe) out.Element("FCoE", EnableWord(fn.flags, kFnFcoe));
+      out.Element("RelativeBandwidth", fn.min_bw);
+      out.Element("MaxBandwidth", fn.max_bw);
+    }
+    out.End();
+  }
+}
+
+// An MF_PortConfig element for each port of the list that takes
+// partitioning, by list position; nothing for a device that is down.
+void WritePortConfigs(cfgxml::Writer& out, PhysicalAdapter* adapter, const MultiFunctionCfg& cfg, uint8_t isNpar,
+                      uint32_t& portCount) {
+  std::list<DataObject*>& ports = adapter->GetPorts();
+  if (ports.empty()) return;
+  portCount = adapter->GetMaxPhyPorts();
+  if (portCount == 0) {
+    Error("Failed to save Multi-Function configuration, device is DOWN and needs to be UP.\r\n");
+    return;
+  }
+  const bool eee = adapter->IsThisFeatureSupported(kFeaturePortEee) &&
+                   (adapter->GetMFMode() == 1 || adapter->GetMFMode() == 3);
+  // One reading serves the next port when that port's read fails.
+  uint32_t eeeValue = 0;
+  uint32_t p = 0;
+  for (DataObject* object : ports) {
+    auto* port = static_cast<PhysicalPort*>(object);
+    if (port == nullptr || !port->IsNparSupported()) {
+      ++p;
+      continue;
+    }
+    out.Start("MF_PortConfig");
+    out.Element("Port", p);
+    WriteFlowControl(out, p < 4 ? cfg.port[p].flow_control : 4);
+    if (eee) {
+      port->GetEEEMode(&eeeValue);
+      WriteEEEMode(out, eeeValue);
+    }
+    WriteFunctionConfigs(out, adapter, cfg, isNpar, portCount, p);
+    out.End();
+    ++p;
+  }
+}
+
+}  // namespace
 
 bool PhysicalAdapterNicPartitionCxtInfo::SaveNicPartitionFile(const TslyStringT<char>& path) {
   PhysicalAdapter* adapter = SelectedAdapter(GetSelectedObject());
@@ -231,57 +314,32 @@ bool PhysicalAdapterNicPartitionCxtInfo::SaveNicPartitionFile(const TslyStringT<
   const char* mode = !adapter->IsMFMode() ? "Single-Function" : cfg.flags == 4 ? "Quon" : isNpar != 0 ? "Multi-Function" : "TRELMO";
   out.Element("MultiFunctionMode", mode);
 
-  std::list<DataObject*>& ports = adapter->GetPorts();
-  if (!ports.empty()) {
-    m_portCount = adapter->GetMaxPhyPorts();
-    if (m_portCount == 0) {
-      Error("Failed to save Multi-Function configuration, device is DOWN and needs to be UP.\r\n");
-    } else {
-      GAM_AdapterEntry entry{};
-      adapter->GetAdapterEntry(entry);
-      const bool oneG = gUtil.GAMAPI_Is_1GPortAdapter(entry);
-      const bool eee = adapter->IsThisFeatureSupported(kFeaturePortEee) &&
-                       (adapter->GetMFMode() == 1 || adapter->GetMFMode() == 3);
-      const bool fcoe = adapter->IsThisFeatureSupported(kFeatureFcoe);
-      uint32_t eeeValue = 0;
-      uint32_t p = 0;
-      for (DataObject* object : ports) {
-        auto* port = static_cast<PhysicalPort*>(object);
-        if (port == nullptr || !port->IsNparSupported()) {
-          ++p;
-          continue;
-        }
-        out.Start("MF_PortConfig");
-        out.Element("Port", p);
-        const uint8_t flow = p < 4 ? cfg.port[p].flow_control : 4;
-        out.Element("FlowControl", flow < 4 ? kFlowWordsSaved[flow] : "Disabled");
-        if (eee) {
-          port->GetEEEMode(&eeeValue);
-          out.Element("EEE", EeeWord(eeeValue));
-        }
-        for (uint32_t f = 0; f < 8; ++f) {
-          if (f % m_portCount != p) continue;
-          const MultiFunctionFuncCfg& fn = cfg.func[f];
-          out.Start("FunctionConfig");
-          out.Element("Function", f);
-          out.Element("EthernetNdis", EnableWord(fn.flags, kFnEth));
-          if (!(oneG && p > 1)) {
-            if (isNpar != 0) out.Element("iSCSI", EnableWord(fn.flags, kFnIscsi));
-            if (fcoe) out.Element("FCoE", EnableWord(fn.flags, kFnFcoe));
-            out.Element("RelativeBandwidth", fn.min_bw);
-            out.Element("MaxBandwidth", fn.max_bw);
-          }
-          out.End();
-        }
-        out.End();
-        ++p;
-      }
-    }
-  }
+  WritePortConfigs(out, adapter, cfg, isNpar, m_portCount);
   out.End();
   if (!out.Commit(path.GetString())) Error("Failed to create the adapter Multi-Function configuration XML file.\r\n");
   return true;
 }
+
+namespace {
+
+// The TRELMO VIF profiles a port offers: one line per profile whose bit is
+// set in the mask; nothing when the port cannot tell them.
+void ShowTrelmoVifProfileList(PhysicalPort* port) {
+  if (port == nullptr) return;
+  struct {
+    uint64_t mask;
+    char names[64][80];
+  } profiles;
+  memset(&profiles, 0, sizeof profiles);
+  if (port->GetTrelmoVifProfiles(&profiles) != 0) return;
+  for (uint32_t i = 0; i < 64; ++i) {
+    if ((profiles.mask >> i & 1u) == 0) continue;
+    profiles.names[i][sizeof profiles.names[i] - 1] = '\0';
+    LogPrintf(kColourPlain, "    %-35s\r\n", profiles.names[i]);
+  }
+}
+
+}  // namespace
 
 bool PhysicalAdapterNicPartitionCxtInfo::ShowNicPartition(const TslyStringT<char>& item, int port, int function) {
   PhysicalAdapter* adapter = SelectedAdapter(GetSelectedObject());
@@ -352,6 +410,8 @@ bool PhysicalAdapterNicPartitionCxtInfo::ShowNicPartition(const TslyStringT<char
         LogPrintf(kColourPlain, "  %-35s%-5u\r\n", "Relative Bandwidth Weight (%)", static_cast<unsigned>(fn.min_bw));
       if (all || is("MaxBandwidth"))
         LogPrintf(kColourPlain, "  %-35s%-5u\r\n", "Maximum Bandwidth (%)", static_cast<unsigned>(fn.max_bw));
+      // A TRELMO configuration names its VIF profiles.
+      if (isNpar != 1 && here && is("TRELMO VIF Profile List")) ShowTrelmoVifProfileList(p);
     }
   }
   return true;

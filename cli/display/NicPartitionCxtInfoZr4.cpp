@@ -110,7 +110,7 @@ class Zr4Apply {
     driverAllows_ = DriverAllows();
   }
 
-  bool Mode(const std::string& v) {
+  bool ParseMultiFunctionMode(const std::string& v) {
     const bool mf = cfgxml::WordIs(v, "Multi-Function");
     if (mf && (!IsNparCapable(info_) || ed_.ardentEOpen)) return Error("FAIL:This Adapter does not support NPAR.\r\n");
     if (WindowsNoNpar(system_, info_)) return Error("FAIL:This Adapter does not support NPAR for Windows OS.\r\n");
@@ -139,7 +139,7 @@ class Zr4Apply {
     return true;
   }
 
-  bool EpMode(const std::string& v) {
+  bool SetEPModeFlags(const std::string& v) {
     if (!ed_.Ep()) {
       LogPrintf(kColourWarning, "EPMode is not supported on this adapter\r\n");
       return true;
@@ -153,7 +153,7 @@ class Zr4Apply {
     return true;
   }
 
-  bool Port(const xmlNode* element, bool defaultMode) {
+  bool ParsePortConfig(const xmlNode* element, bool defaultMode) {
     const uint32_t port = static_cast<uint32_t>(cfgxml::Number(cfgxml::ValueOf(cfgxml::FirstChild(element, "Port"))));
     if (port >= ports_ || port > 3)
       return Error("Failed. Mismatch in Number of Ports/Index. Check if the Correct NPAR-XML file used\r\n");
@@ -161,8 +161,8 @@ class Zr4Apply {
       if (c->type != XML_ELEMENT_NODE || !cfgxml::HasChildren(c)) continue;
       const std::string v = cfgxml::ValueOf(c);
       if (!defaultMode) {
-        if (cfgxml::NameIs(c, "EEE") && cfg_.flags != 4) ReadEeeWord(v, eee[port]);
-        else if (cfgxml::NameIs(c, "FunctionConfig") && !FunctionElement(c, port)) return false;
+        if (cfgxml::NameIs(c, "EEE") && cfg_.flags != 4) ParseEEEMode(v, eee[port]);
+        else if (cfgxml::NameIs(c, "FunctionConfig") && !ParseFunctionConfig(c, port)) return false;
         continue;
       }
       uint32_t& protocol = cfg_.port[port].default_mode_protocol;
@@ -229,7 +229,7 @@ class Zr4Apply {
     return true;
   }
 
-  bool FunctionElement(const xmlNode* element, uint32_t port) {
+  bool ParseFunctionConfig(const xmlNode* element, uint32_t port) {
     uint32_t f = static_cast<uint32_t>(cfgxml::Number(cfgxml::ValueOf(cfgxml::FirstChild(element, "Function"))));
     if (f > 15 || f % ports_ != port) return Error("Invalid function index for port %d.\r\n", static_cast<int>(port));
     for (const xmlNode* c = element->children; c != nullptr; c = c->next) {
@@ -243,13 +243,13 @@ class Zr4Apply {
         f = next;
       } else if (cfgxml::NameIs(c, "EthernetNdis")) {
         if (!ed_.zr4) {
-          if (!SetEthernet(f, v)) return false;
+          if (!SetEthernetProtocol(f, v)) return false;
         } else if (mfLow) {
           if (!driverAllows_) BaseNote();
-          else if (!SetEthernet(f, v)) return false;
+          else if (!SetEthernetProtocol(f, v)) return false;
         } else if (EpChange() && !epRequested_ && f > 7) {
           cfg_.func[f].flags = 0;
-        } else if (!SetEthernet(f, v)) {
+        } else if (!SetEthernetProtocol(f, v)) {
           return false;
         }
       } else if (cfgxml::NameIs(c, "iSCSI") || cfgxml::NameIs(c, "FCoE")) {
@@ -270,15 +270,15 @@ class Zr4Apply {
                     static_cast<int>(f));
         }
         if (iscsi && !QuonIscsiRule(f, v)) return false;
-        if (!SetStorage(f, iscsi ? kFnIscsi : kFnFcoe, v)) return false;
+        if (!(iscsi ? SetIscsiProtocol(f, v) : SetFcoeProtocol(f, v))) return false;
       } else if (cfgxml::NameIs(c, "MaxBandwidth") || cfgxml::NameIs(c, "RelativeBandwidth")) {
         const bool max = cfgxml::NameIs(c, "MaxBandwidth");
         const uint32_t value = static_cast<uint32_t>(cfgxml::Number(v));
         if (EpLocked(f) && value != (max ? active_.func[f].max_bw : active_.func[f].min_bw))
           return Error("EP Mode Function's[8-15] configurations cannot be changed unless EPMode is Enabled.\r\n");
-        if (!(max ? SetMax(f, v) : SetRelative(f, v))) return false;
+        if (!(max ? SetMaxBandwidth(f, v) : SetRelativeBandwidth(f, v))) return false;
       } else if (!ed_.klp && (cfgxml::NameIs(c, "RoCE") || cfgxml::NameIs(c, "iWARP"))) {
-        if (!SetRdma(f, cfgxml::NameIs(c, "RoCE"), v)) return false;
+        if (!(cfgxml::NameIs(c, "RoCE") ? SetRoceProtocol(f, v) : SetIwarpProtocol(f, v))) return false;
       }
     }
     return true;
@@ -292,7 +292,7 @@ class Zr4Apply {
 
   bool QuonLock() const { return ed_.stavro && isQuonFlag; }
 
-  bool SetEthernet(uint32_t f, const std::string& v) {
+  bool SetEthernetProtocol(uint32_t f, const std::string& v) {
     MultiFunctionFuncCfgForZr4& fn = cfg_.func[f];
     if (cfgxml::WordIs(v, "Disable")) {
       if (f < ports_)
@@ -319,6 +319,11 @@ class Zr4Apply {
     }
     return Error("Invalid Ethernet/Ndis parameter. Value should be Enable or Disable.\r\n");
   }
+
+  bool SetIscsiProtocol(uint32_t f, const std::string& v) { return SetStorage(f, kFnIscsi, v); }
+  bool SetFcoeProtocol(uint32_t f, const std::string& v) { return SetStorage(f, kFnFcoe, v); }
+  bool SetRoceProtocol(uint32_t f, const std::string& v) { return SetRdma(f, true, v); }
+  bool SetIwarpProtocol(uint32_t f, const std::string& v) { return SetRdma(f, false, v); }
 
   bool SetStorage(uint32_t f, uint32_t bit, const std::string& v) {
     MultiFunctionFuncCfgForZr4& fn = cfg_.func[f];
@@ -375,7 +380,7 @@ class Zr4Apply {
                       : "Invalid iWARP parameter. Value should be Enable or Disable.\r\n");
   }
 
-  bool SetRelative(uint32_t f, const std::string& v) {
+  bool SetRelativeBandwidth(uint32_t f, const std::string& v) {
     const uint32_t value = static_cast<uint32_t>(cfgxml::Number(v));
     if (value > 100)
       return Error("Invalid Relative Bandwidth parameter. Value range should be [0,max_bw (for the same function) ].\r\n");
@@ -384,9 +389,9 @@ class Zr4Apply {
     return true;
   }
 
-  bool SetMax(uint32_t f, const std::string& v) {
+  bool SetMaxBandwidth(uint32_t f, const std::string& v) {
     uint16_t value = cfg_.func[f].max_bw;
-    if (!SetMaxBandwidth(cfg_.func[f].min_bw, value, v)) return false;
+    if (!npar_common::SetMaxBandwidth(cfg_.func[f].min_bw, value, v)) return false;
     if (value != active_.func[f].max_bw) maxChanged_ = true;
     if (QuonLock() && maxChanged_) return Error("In Quon Mode, MAX BW config cannot be changed.\r\n");
     cfg_.func[f].max_bw = value;
@@ -492,10 +497,10 @@ bool PhysicalAdapterNicPartitionCxtInfoForZr4::ApplyNicPartitionFile(const TslyS
       if (c->type != XML_ELEMENT_NODE || !cfgxml::HasChildren(c)) continue;
       bool ok = true;
       if (cfgxml::NameIs(c, "Version")) cfg.version = static_cast<uint32_t>(cfgxml::Number(cfgxml::ValueOf(c)));
-      else if (cfgxml::NameIs(c, "MultiFunctionMode")) ok = apply.Mode(cfgxml::ValueOf(c));
-      else if (cfgxml::NameIs(c, "EPMode")) ok = apply.EpMode(cfgxml::ValueOf(c));
-      else if (cfgxml::NameIs(c, "DefaultMode_PortConfig")) ok = apply.Port(c, true);
-      else if (cfgxml::NameIs(c, "MF_PortConfig")) ok = apply.Port(c, false);
+      else if (cfgxml::NameIs(c, "MultiFunctionMode")) ok = apply.ParseMultiFunctionMode(cfgxml::ValueOf(c));
+      else if (cfgxml::NameIs(c, "EPMode")) ok = apply.SetEPModeFlags(cfgxml::ValueOf(c));
+      else if (cfgxml::NameIs(c, "DefaultMode_PortConfig")) ok = apply.ParsePortConfig(c, true);
+      else if (cfgxml::NameIs(c, "MF_PortConfig")) ok = apply.ParsePortConfig(c, false);
       if (!ok) return false;
     }
   }
@@ -510,6 +515,94 @@ bool PhysicalAdapterNicPartitionCxtInfoForZr4::ApplyNicPartitionFile(const TslyS
     ApplyEee(adapter, m_portCount, apply.eee, commit);
   return true;
 }
+
+namespace {
+
+// The FunctionConfig elements of port p.
+void WriteFunctionConfigs(cfgxml::Writer& out, const MultiFunctionCfgForZr4& cfg, const Editions& ed, uint8_t isNpar,
+                          uint32_t portCount, uint32_t p, bool oneG) {
+  for (uint32_t f = 0; f < 16; ++f) {
+    if (f % portCount != p) continue;
+    if (oneG && f >= portCount) continue;
+    if (portCount == 1 && (f & 1) != 0) continue;
+    const MultiFunctionFuncCfgForZr4& fn = cfg.func[f];
+    out.Start("FunctionConfig");
+    out.Element("Function", f);
+    out.Element("EthernetNdis", EnableWord(fn.flags, kFnEth));
+    if (isNpar == 1 && !ed.klp) {
+      if ((fn.func_cap & kFnRoce) != 0) out.Element("RoCE", EnableWord(fn.flags, kFnRoce));
+      if ((fn.func_cap & kFnIwarp) != 0) out.Element("iWARP", EnableWord(fn.flags, kFnIwarp));
+    }
+    if (!oneG) {
+      if (isNpar != 0 && (fn.func_cap & kFnIscsi) != 0) out.Element("iSCSI", EnableWord(fn.flags, kFnIscsi));
+      if (isNpar != 0 && (fn.func_cap & kFnFcoe) != 0) out.Element("FCoE", EnableWord(fn.flags, kFnFcoe));
+      out.Element("RelativeBandwidth", fn.min_bw);
+      out.Element("MaxBandwidth", fn.max_bw);
+    }
+    out.End();
+  }
+}
+
+// The port elements: each port's default-mode protocols, then, on an
+// adapter that takes NIC partitioning here, each port's partitions.
+void WritePortConfigs(cfgxml::Writer& out, PhysicalAdapter* adapter, const MultiFunctionCfgForZr4& cfg,
+                      const Editions& ed, uint8_t isNpar, uint32_t& portCount) {
+  std::list<DataObject*>& list = adapter->GetPorts();
+  std::vector<DataObject*> ports(list.begin(), list.end());
+  portCount = ports.empty() ? 0 : adapter->GetMaxPhyPorts();
+  if (!ports.empty() && portCount == 0)
+    Error("Failed to save Multi-Function configuration, device is DOWN and needs to be UP.\r\n");
+  if (!ports.empty() && portCount != 0) {
+    PhysicalAdapterInfo info;
+    if (adapter->GetAdapterInfo(info) != 0) info = PhysicalAdapterInfo();
+    const OSVersionInfo system = SystemOf(adapter);
+    const uint32_t caps = cfg.default_mode_dev_caps;
+    auto at = [&ports](uint32_t p) -> PhysicalPort* { return p < ports.size() ? static_cast<PhysicalPort*>(ports[p]) : nullptr; };
+    for (uint32_t p = 0; p < portCount && p < 4; ++p) {
+      const uint32_t protocol = cfg.port[p].default_mode_protocol;
+      out.Start("DefaultMode_PortConfig");
+      out.Element("Port", p);
+      if ((caps & kDefEth) != 0) out.Element("EthernetNdis", EnableWord(protocol, kDefEth));
+      if (!ed.corrin) {
+        if ((caps & kDefIscsi) != 0) out.Element("iSCSI", EnableWord(protocol, kDefIscsi));
+        if ((caps & kDefFcoe) != 0) out.Element("FCoE", EnableWord(protocol, kDefFcoe));
+      }
+      if (!ed.ardentEOpen && !ed.klp) {
+        if ((caps & kDefRoce) != 0) out.Element("RoCE", EnableWord(protocol, kDefRoce));
+        if ((caps & kDefIwarp) != 0) out.Element("iWARP", EnableWord(protocol, kDefIwarp));
+      }
+      out.End();
+    }
+    if (!IsNparCapable(info) || ed.ardentEOpen) {
+      LogPrintf(kColourError, "This Adapter does not support NPAR.. Only Default mode[SF] settings would be available.\r\n");
+    } else if (WindowsNoNpar(system, info)) {
+      LogPrintf(kColourError,
+                "This Adapter does not support NPAR on Windows.. Only Default mode[SF] settings would be available.\r\n");
+    } else {
+      const bool eee = adapter->IsThisFeatureSupported(kFeaturePortEee) &&
+                       (adapter->GetMFMode() == 1 || adapter->GetMFMode() == 3);
+      for (uint32_t p = 0; p < portCount && p < 4; ++p) {
+        PhysicalPort* port = at(p);
+        if (port == nullptr) {
+          LogPrintf(kColourError,
+                    "NOTE: One of the Port is non-functional/disabled. Please check if any of the Port is disabled.\r\n");
+          continue;
+        }
+        out.Start("MF_PortConfig");
+        out.Element("Port", p);
+        if (eee) {
+          uint32_t value = 0;
+          port->GetEEEMode(&value);
+          out.Element("EEE", EeeWord(value));
+        }
+        WriteFunctionConfigs(out, cfg, ed, isNpar, portCount, p, port->Is1GOnly());
+        out.End();
+      }
+    }
+  }
+}
+
+}  // namespace
 
 bool PhysicalAdapterNicPartitionCxtInfoForZr4::SaveNicPartitionFile(const TslyStringT<char>& path) {
   MultiFunctionCfgForZr4 cfg;
@@ -534,79 +627,7 @@ bool PhysicalAdapterNicPartitionCxtInfoForZr4::SaveNicPartitionFile(const TslySt
     if (ed.Ep()) out.Element("EPMode", "Disabled");
   }
 
-  std::list<DataObject*>& list = adapter->GetPorts();
-  std::vector<DataObject*> ports(list.begin(), list.end());
-  m_portCount = ports.empty() ? 0 : adapter->GetMaxPhyPorts();
-  if (!ports.empty() && m_portCount == 0)
-    Error("Failed to save Multi-Function configuration, device is DOWN and needs to be UP.\r\n");
-  if (!ports.empty() && m_portCount != 0) {
-    PhysicalAdapterInfo info;
-    if (adapter->GetAdapterInfo(info) != 0) info = PhysicalAdapterInfo();
-    const OSVersionInfo system = SystemOf(adapter);
-    const uint32_t caps = cfg.default_mode_dev_caps;
-    auto at = [&ports](uint32_t p) -> PhysicalPort* { return p < ports.size() ? static_cast<PhysicalPort*>(ports[p]) : nullptr; };
-    for (uint32_t p = 0; p < m_portCount && p < 4; ++p) {
-      const uint32_t protocol = cfg.port[p].default_mode_protocol;
-      out.Start("DefaultMode_PortConfig");
-      out.Element("Port", p);
-      if ((caps & kDefEth) != 0) out.Element("EthernetNdis", EnableWord(protocol, kDefEth));
-      if (!ed.corrin) {
-        if ((caps & kDefIscsi) != 0) out.Element("iSCSI", EnableWord(protocol, kDefIscsi));
-        if ((caps & kDefFcoe) != 0) out.Element("FCoE", EnableWord(protocol, kDefFcoe));
-      }
-      if (!ed.ardentEOpen && !ed.klp) {
-        if ((caps & kDefRoce) != 0) out.Element("RoCE", EnableWord(protocol, kDefRoce));
-        if ((caps & kDefIwarp) != 0) out.Element("iWARP", EnableWord(protocol, kDefIwarp));
-      }
-      out.End();
-    }
-    if (!IsNparCapable(info) || ed.ardentEOpen) {
-      LogPrintf(kColourError, "This Adapter does not support NPAR.. Only Default mode[SF] settings would be available.\r\n");
-    } else if (WindowsNoNpar(system, info)) {
-      LogPrintf(kColourError,
-                "This Adapter does not support NPAR on Windows.. Only Default mode[SF] settings would be available.\r\n");
-    } else {
-      const bool eee = adapter->IsThisFeatureSupported(kFeaturePortEee) &&
-                       (adapter->GetMFMode() == 1 || adapter->GetMFMode() == 3);
-      for (uint32_t p = 0; p < m_portCount && p < 4; ++p) {
-        PhysicalPort* port = at(p);
-        if (port == nullptr) {
-          LogPrintf(kColourError,
-                    "NOTE: One of the Port is non-functional/disabled. Please check if any of the Port is disabled.\r\n");
-          continue;
-        }
-        out.Start("MF_PortConfig");
-        out.Element("Port", p);
-        if (eee) {
-          uint32_t value = 0;
-          port->GetEEEMode(&value);
-          out.Element("EEE", EeeWord(value));
-        }
-        const bool oneG = port->Is1GOnly();
-        for (uint32_t f = 0; f < 16; ++f) {
-          if (f % m_portCount != p) continue;
-          if (oneG && f >= m_portCount) continue;
-          if (m_portCount == 1 && (f & 1) != 0) continue;
-          const MultiFunctionFuncCfgForZr4& fn = cfg.func[f];
-          out.Start("FunctionConfig");
-          out.Element("Function", f);
-          out.Element("EthernetNdis", EnableWord(fn.flags, kFnEth));
-          if (isNpar == 1 && !ed.klp) {
-            if ((fn.func_cap & kFnRoce) != 0) out.Element("RoCE", EnableWord(fn.flags, kFnRoce));
-            if ((fn.func_cap & kFnIwarp) != 0) out.Element("iWARP", EnableWord(fn.flags, kFnIwarp));
-          }
-          if (!oneG) {
-            if (isNpar != 0 && (fn.func_cap & kFnIscsi) != 0) out.Element("iSCSI", EnableWord(fn.flags, kFnIscsi));
-            if (isNpar != 0 && (fn.func_cap & kFnFcoe) != 0) out.Element("FCoE", EnableWord(fn.flags, kFnFcoe));
-            out.Element("RelativeBandwidth", fn.min_bw);
-            out.Element("MaxBandwidth", fn.max_bw);
-          }
-          out.End();
-        }
-        out.End();
-      }
-    }
-  }
+  WritePortConfigs(out, adapter, cfg, ed, isNpar, m_portCount);
   out.End();
   if (!out.Commit(path.GetString())) Error("Failed to create the adapter Multi-Function configuration XML file.\r\n");
   return true;

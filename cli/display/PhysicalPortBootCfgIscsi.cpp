@@ -365,6 +365,7 @@ bool PhysicalPortBootCfgCxtInfo::SaveIscsiBootCfg(const TslyStringT<char>& path)
     out.Element("UseIndependentTargetName", EnabledWord(c.UseIndependentTargetName));
     out.End();
   }
-  out.End();
+  // The sections' own writes are not looked at; closing the root is.
+  if (!out.End()) return Say("Failed to close the iSCSI configuration element.\r\n");
   return CommitBootFile(out, path, kIscsiBootCfgKind);
 }

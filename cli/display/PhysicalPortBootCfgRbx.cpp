@@ -239,6 +239,7 @@ bool PhysicalPortBootCfgCxtInfo::SaveRbxBootCfg(const TslyStringT<char>& path) {
   out.Element("VLANmode", EnabledWord(c.VLANMode));
   out.Element("VLANID", static_cast<unsigned long>(c.VLANID));
   if (!zr4) out.Element("BootRetryCount", static_cast<unsigned long>(c.BootRetryCount));
-  out.End();
+  if (out.Failed()) return Say("Failed to create the RBX configuration element.\r\n");
+  if (!out.End()) return Say("Failed to close the RBX configuration element.\r\n");
   return CommitBootFile(out, path, kRbxBootCfgKind);
 }

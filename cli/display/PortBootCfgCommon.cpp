@@ -111,11 +111,15 @@ std::string ValueOr(const xmlNode* element, const char* empty) {
 bool StartBootFile(cfgxml::Writer& out, const char* root, const char* kind) {
   if (!out.ok()) return Say("Failed to create the %s configuration XML file.\r\n", kind);
   if (!out.StartDocument()) return Say("Failed to create the %s configuration document.\r\n", kind);
-  out.Start(root);
+  if (!out.Start(root)) return Say("Failed to create the %s configuration element.\r\n", kind);
+  WriteVersionElement(out);
+  return true;
+}
+
+void WriteVersionElement(cfgxml::Writer& out) {
   out.Start("PelorCli");
   out.Element("Version", "40.0.79.0");
   out.End();
-  return true;
 }
 
 bool CommitBootFile(cfgxml::Writer& out, const TslyStringT<char>& path, const char* kind) {

@@ -72,6 +72,9 @@ std::string ValueOr(const xmlNode* element, const char* empty);
 // Starts a boot file with its root and the version element; false after the
 // kind's message.
 bool StartBootFile(cfgxml::Writer& out, const char* root, const char* kind);
+// The first child of a boot file's root: PelorCli holding the utility's
+// Version.
+void WriteVersionElement(cfgxml::Writer& out);
 // Puts the file in place, readable by its owner alone (it may hold CHAP
 // secrets); false after the kind's message.
 bool CommitBootFile(cfgxml::Writer& out, const TslyStringT<char>& path, const char* kind);

@@ -362,7 +362,10 @@ bool PhysicalPortCfgDcbxCxtInfo::SaveDcbxFile(const PortCfgDcbxString& path) {
     LogPrintf(kColourError, "Failed to create the physical port DCBX configuration document.\r\n");
     return false;
   }
-  w.Start(kRoot);
+  if (!w.Start(kRoot)) {
+    LogPrintf(kColourError, "Failed to create the DCBX configuration element.\r\n");
+    return false;
+  }
   LogPrintf(kColourHighlight, "Please wait while configurations are being saved...\r\n");
   if (port->IsZr2Adapter()) w.Element("DcbEnable", cfg.DcbEnable != 0 ? "Enable" : "Disable");
   w.Element("OverwriteSettings", Either(cfg.OverwriteSettings, "yes", "no"));

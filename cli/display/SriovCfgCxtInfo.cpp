@@ -115,21 +115,21 @@ class SriovCfgApply {
     memset(sf_, 0, sizeof sf_);
   }
 
-  bool Mode(const std::string& v, bool& partitioned) {
+  bool ParseMode(const std::string& v, bool& partitioned) {
     if (cfgxml::WordIs(v, "MF Mode")) partitioned = true;
     else if (cfgxml::WordIs(v, "SF Mode")) partitioned = false;
     else return Error("Incorrect adapter mode in SRIOV configuration file.\r\n");
     return true;
   }
 
-  bool SriovEnabled(const std::string& v, bool& enabled) {
+  bool ParseSriovEnabled(const std::string& v, bool& enabled) {
     if (cfgxml::WordIs(v, "Enabled")) enabled = true;
     else if (cfgxml::WordIs(v, "Disabled")) enabled = false;
     else return false;
     return true;
   }
 
-  bool PortCfgSingle(const xmlNode* element) {
+  bool ParsePortCfgSingleFunction(const xmlNode* element) {
     if (ad_.multi || ad_.zr4Partitioned)
       return Error("Adapter is in NPAR mode but the SRIOV configuration file is for single function mode.\r\n");
     uint32_t index = 0;
@@ -171,7 +171,7 @@ class SriovCfgApply {
     return true;
   }
 
-  bool PortCfgMulti(const xmlNode* element, MultiFunctionCfg& cfg, bool enabled) {
+  bool ParsePortCfgMultiFunction(const xmlNode* element, MultiFunctionCfg& cfg, bool enabled) {
     if (!ad_.multi)
       return Error("Adapter is in single function mode but the SRIOV configuration file is for multiple function mode.\r\n");
     if (cfg.flags == 0)
@@ -183,12 +183,12 @@ class SriovCfgApply {
         [&](const xmlNode* f, uint32_t index, uint32_t position) {
           if (cfgxml::NameIs(f, "NumOfVF")) cfg.func[position].pf_allocation = Count(f);
           else if (cfgxml::NameIs(f, "MaxChains") && os_ == kHostOSWindows)
-            return MaxChains(cfg, functions, Count(f), index, position);
+            return ApplyMaxChains(cfg, functions, Count(f), index, position);
           return true;
         });
   }
 
-  bool PortCfgZr4(const xmlNode* element, MultiFunctionCfgForZr4& cfg, bool enabled) {
+  bool ParsePortCfgForZr4(const xmlNode* element, MultiFunctionCfgForZr4& cfg, bool enabled) {
     if (!ad_.zr4Partitioned)
       return Error("Adapter is in single function mode but the SRIOV configuration file is for multiple function mode.\r\n");
     if (cfg.flags == 0)
@@ -215,7 +215,7 @@ class SriovCfgApply {
     });
   }
 
-  bool ValidateSingle() const {
+  bool ValidateSingleFunction() const {
     const uint32_t listed = static_cast<uint32_t>(ad_.ports.size());
     for (uint32_t i = 0; i < listed && i < kPortEntries; ++i)
       if (sf_[i].present && (sf_[i].numVfs > 64 || sf_[i].numVfs % 8 != 0))
@@ -242,7 +242,7 @@ class SriovCfgApply {
     return true;
   }
 
-  bool ValidateSingleZr4() const {
+  bool ValidateSingleFunctionForZr4() const {
     unsigned long total = 0;
     for (uint32_t i = 0; i < ad_.ports.size() && i < kPortEntries; ++i) {
       if (!sf_[i].present) continue;
@@ -256,7 +256,7 @@ class SriovCfgApply {
   }
 
   // One call per present port; a port that fails does not stop the others.
-  bool CommitSingle(bool enabled) {
+  bool CommitSingleFunction(bool enabled) {
     bool any = false;
     for (uint32_t i = 0; i < ad_.ports.size() && i < kPortEntries; ++i) {
       if (!sf_[i].present) continue;
@@ -278,7 +278,7 @@ class SriovCfgApply {
     return any;
   }
 
-  bool CommitMulti(MultiFunctionCfg& cfg) {
+  bool CommitMultiFunction(MultiFunctionCfg& cfg) {
     uint32_t sums[kPortEntries] = {};
     for (uint32_t p = 0; p < 8; ++p) {
       const uint32_t port = p % ports_;
@@ -306,7 +306,7 @@ class SriovCfgApply {
     return false;
   }
 
-  bool CommitZr4(MultiFunctionCfgForZr4& cfg) {
+  bool CommitMultiFunctionForZr4(MultiFunctionCfgForZr4& cfg) {
     uint32_t sums[kPortEntries] = {};
     unsigned long total = 0;
     for (uint32_t slot = 0; slot < 16; ++slot) {
@@ -390,7 +390,7 @@ class SriovCfgApply {
   }
 
   // Checks a maximum-chains value; it is written after the commit.
-  bool MaxChains(const MultiFunctionCfg& cfg, const std::list<DataObject*>* functions, uint32_t value, uint32_t port,
+  bool ApplyMaxChains(const MultiFunctionCfg& cfg, const std::list<DataObject*>* functions, uint32_t value, uint32_t port,
                  uint32_t position) {
     if ((cfg.func[position].flags & kStorageFlags) != 0) return true;
     if (value > kMaxChains)
@@ -430,7 +430,7 @@ class SriovCfgApply {
 
 // ---- save -------------------------------------------------------------------
 
-void WriteSingle(const Adapter& ad, cfgxml::Writer& out) {
+void WriteSingleFunction(const Adapter& ad, cfgxml::Writer& out) {
   out.Element("Mode", "SF Mode");
   for (size_t i = 0; i < ad.ports.size(); ++i) {
     Function* first = FirstFunction(ad.ports[i]);
@@ -460,7 +460,7 @@ void ForPartitions(PhysicalPort* port, uint32_t i, uint32_t portCount, Each each
   }
 }
 
-bool WriteMulti(const Adapter& ad, uint32_t portCount, cfgxml::Writer& out) {
+bool WriteMultiFunction(const Adapter& ad, uint32_t portCount, cfgxml::Writer& out) {
   out.Element("Mode", "MF Mode");
   MultiFunctionCfg cfg;
   memset(&cfg, 0, sizeof cfg);
@@ -485,7 +485,7 @@ bool WriteMulti(const Adapter& ad, uint32_t portCount, cfgxml::Writer& out) {
   return true;
 }
 
-bool WriteZr4(const Adapter& ad, uint32_t portCount, cfgxml::Writer& out) {
+bool WriteMultiFunctionForZr4(const Adapter& ad, uint32_t portCount, cfgxml::Writer& out) {
   out.Element("Mode", "MF Mode");
   MultiFunctionCfgForZr4 cfg;
   memset(&cfg, 0, sizeof cfg);
@@ -532,7 +532,7 @@ int PositionOf(const Adapter& ad, uint32_t j, bool partitioned) {
   return -1;
 }
 
-bool ShowSingle(const Adapter& ad) {
+bool ShowSingleFunction(const Adapter& ad) {
   for (uint32_t j = 0; j < ad.ports.size(); ++j) {
     const int i = PositionOf(ad, j, false);
     if (i < 0) continue;
@@ -550,7 +550,7 @@ bool ShowSingle(const Adapter& ad) {
   return false;
 }
 
-bool ShowMulti(const Adapter& ad, uint32_t portCount) {
+bool ShowMultiFunction(const Adapter& ad, uint32_t portCount) {
   MultiFunctionCfg cfg;
   memset(&cfg, 0, sizeof cfg);
   if (ad.a->GetNicPartitionCfg(cfg) != 0 || cfg.flags == 0) return SriovCfgNotSupported();
@@ -572,7 +572,7 @@ bool ShowMulti(const Adapter& ad, uint32_t portCount) {
   return true;
 }
 
-bool ShowZr4(const Adapter& ad, uint32_t portCount) {
+bool ShowMultiFunctionForZr4(const Adapter& ad, uint32_t portCount) {
   MultiFunctionCfgForZr4 cfg;
   memset(&cfg, 0, sizeof cfg);
   cfg.version = kZr4PartCfgVersion;
@@ -679,11 +679,11 @@ bool PhysicalAdapterSriovCxtInfo::ApplyFile(const TslyStringT<char>& path) {
     if (c->type != XML_ELEMENT_NODE || !cfgxml::HasChildren(c)) continue;
     bool ok = true;
     if (cfgxml::NameIs(c, "Mode")) {
-      ok = apply.Mode(cfgxml::ValueOf(c), partitioned);
+      ok = apply.ParseMode(cfgxml::ValueOf(c), partitioned);
     } else if (cfgxml::NameIs(c, "SriovEnabled")) {
-      ok = apply.SriovEnabled(cfgxml::ValueOf(c), enabled);
+      ok = apply.ParseSriovEnabled(cfgxml::ValueOf(c), enabled);
     } else if (cfgxml::NameIs(c, "PortCfg")) {
-      ok = !partitioned ? apply.PortCfgSingle(c) : ad.zr4 ? apply.PortCfgZr4(c, zr4, enabled) : apply.PortCfgMulti(c, mf, enabled);
+      ok = !partitioned ? apply.ParsePortCfgSingleFunction(c) : ad.zr4 ? apply.ParsePortCfgForZr4(c, zr4, enabled) : apply.ParsePortCfgMultiFunction(c, mf, enabled);
       result = ok;
     }
     // A refused element anywhere refuses the whole file: nothing is written.
@@ -693,8 +693,8 @@ bool PhysicalAdapterSriovCxtInfo::ApplyFile(const TslyStringT<char>& path) {
   if (!result) return false;
 
   if (!partitioned) {
-    if (!(ad.zr4 ? apply.ValidateSingleZr4() : apply.ValidateSingle())) return false;
-    if (apply.CommitSingle(enabled)) return true;
+    if (!(ad.zr4 ? apply.ValidateSingleFunctionForZr4() : apply.ValidateSingleFunction())) return false;
+    if (apply.CommitSingleFunction(enabled)) return true;
     m_applyStatus = apply.RefusalStatus();
     return false;
   }
@@ -703,7 +703,7 @@ bool PhysicalAdapterSriovCxtInfo::ApplyFile(const TslyStringT<char>& path) {
       LogPrintf(kColourWarning, "There are no changes to apply.\r\n");
       return true;
     }
-    if (apply.CommitZr4(zr4)) return true;
+    if (apply.CommitMultiFunctionForZr4(zr4)) return true;
     m_applyStatus = apply.RefusalStatus();
     if (apply.NeedsRestore()) adapter->SetNicPartitionCfgForZr4(zr4Copy, false);
     return false;
@@ -712,7 +712,7 @@ bool PhysicalAdapterSriovCxtInfo::ApplyFile(const TslyStringT<char>& path) {
     LogPrintf(kColourWarning, "There are no changes to apply.\r\n");
     return true;
   }
-  if (apply.CommitMulti(mf)) return true;
+  if (apply.CommitMultiFunction(mf)) return true;
   m_applyStatus = apply.RefusalStatus();
   if (apply.NeedsRestore()) adapter->SetNicPartitionCfg(mfCopy, false);
   return false;
@@ -730,9 +730,9 @@ bool PhysicalAdapterSriovCxtInfo::SaveSriovFile(const TslyStringT<char>& path) {
   out.Start("SriovConfigurations");
   LogPrintf(kColourHighlight, "Please wait while configurations are being saved...\r\n");
   const Adapter ad(adapter);
-  if (ad.zr4Partitioned) WriteZr4(ad, m_portCount, out);
-  else if (ad.multi) WriteMulti(ad, m_portCount, out);
-  else WriteSingle(ad, out);
+  if (ad.zr4Partitioned) WriteMultiFunctionForZr4(ad, m_portCount, out);
+  else if (ad.multi) WriteMultiFunction(ad, m_portCount, out);
+  else WriteSingleFunction(ad, out);
   out.End();
   if (!out.Commit(path.GetString())) return Error("Failed to create the adapter SRIOV configuration XML file.\r\n");
   return true;
@@ -747,7 +747,7 @@ bool PhysicalAdapterSriovCxtInfo::Display() {
   m_portCount = adapter->GetMaxPhyPorts();
   if (m_portCount == 0) m_portCount = 1;
   const Adapter ad(adapter);
-  if (ad.zr4Partitioned) return ShowZr4(ad, m_portCount);
-  if (ad.multi) return ShowMulti(ad, m_portCount);
-  return ShowSingle(ad);
+  if (ad.zr4Partitioned) return ShowMultiFunctionForZr4(ad, m_portCount);
+  if (ad.multi) return ShowMultiFunction(ad, m_portCount);
+  return ShowSingleFunction(ad);
 }

@@ -25,7 +25,7 @@ bool IsSet(const uint8_t pool[kPoolBytes], uint32_t id) { return (pool[id / 8] >
 
 }  // namespace
 
-bool Parse(const std::string& text, uint8_t pool[kPoolBytes]) {
+bool ParseVlanIdPool(const std::string& text, uint8_t pool[kPoolBytes]) {
   memset(pool, 0, kPoolBytes);
   const size_t n = text.size();
   size_t i = 0;
@@ -70,7 +70,7 @@ bool Parse(const std::string& text, uint8_t pool[kPoolBytes]) {
   return true;
 }
 
-std::string Format(const uint8_t pool[kPoolBytes]) {
+std::string FormatVlanIdPool(const uint8_t pool[kPoolBytes]) {
   std::string out;
   uint32_t id = 0;
   while (id < kPoolBytes * 8) {
@@ -88,7 +88,7 @@ std::string Format(const uint8_t pool[kPoolBytes]) {
   return out;
 }
 
-uint32_t EntryCount(const std::string& text) {
+uint32_t PoolEntryCount(const std::string& text) {
   // A text without a digit names no ID: the empty pool a save writes.
   bool digits = false;
   for (char c : text) digits = digits || IsDigit(c);

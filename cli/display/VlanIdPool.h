@@ -15,11 +15,11 @@ constexpr uint32_t kMaxVlanId = 4094;
 
 // Empties the map and sets the IDs of the text; false at the first invalid
 // item (the map then holds what was set before it).
-bool Parse(const std::string& text, uint8_t pool[kPoolBytes]);
-std::string Format(const uint8_t pool[kPoolBytes]);
+bool ParseVlanIdPool(const std::string& text, uint8_t pool[kPoolBytes]);
+std::string FormatVlanIdPool(const uint8_t pool[kPoolBytes]);
 // A quick bound on the number of IDs the text names, taken before it is
 // parsed.
-uint32_t EntryCount(const std::string& text);
+uint32_t PoolEntryCount(const std::string& text);
 
 }  // namespace vlan_pool
 

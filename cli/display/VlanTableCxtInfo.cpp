@@ -60,7 +60,7 @@ class VlanTableApply {
  public:
   VlanTableApply(GAM_NIC_VLAN_TABLE_CFG& work, uint32_t portCount, bool multi) : w_(work), ports_(portCount), multi_(multi) {}
 
-  bool Port(const xmlNode* element) {
+  bool ParseVlanPort(const xmlNode* element) {
     const long number = cfgxml::Number(cfgxml::ValueOf(cfgxml::FirstChild(element, "PortNumber")));
     if (number < 0 || number > 3) return false;
     const uint32_t port = static_cast<uint32_t>(number);
@@ -82,7 +82,7 @@ class VlanTableApply {
           return Error("Invalid VLAN_MODE value. It should be[Normal/Filtering/QinQ]\r\n");
         }
       } else if (cfgxml::NameIs(c, "Function") && w_.PortCfg[port].VlanMode != kModeNormal) {
-        if (!Function(c, port)) return false;
+        if (!ParseVlanFunction(c, port)) return false;
       }
     }
     if (w_.PortCfg[port].VlanMode == kModeFiltering && PortIds(port).count() > kMaxIdsFiltering)
@@ -109,7 +109,7 @@ class VlanTableApply {
     return ids;
   }
 
-  bool Function(const xmlNode* element, uint32_t port) {
+  bool ParseVlanFunction(const xmlNode* element, uint32_t port) {
     const long number = cfgxml::Number(cfgxml::ValueOf(cfgxml::FirstChild(element, "FunctionNumber")));
     // The table's partitions of this command are 0-7; another number has
     // no entry to take the values.
@@ -137,7 +137,7 @@ class VlanTableApply {
         w_.FuncCfg[f].VlanPriority = static_cast<uint8_t>(priority);
       } else if (cfgxml::NameIs(c, "VLAN_IDPool")) {
         const std::string text = cfgxml::ValueOf(c);
-        const uint32_t count = vlan_pool::EntryCount(text);
+        const uint32_t count = vlan_pool::PoolEntryCount(text);
         if (count > kMaxIdsFiltering) return Error(" VLAN_IDPool is out of range\r\n");
         if (mode == kModeFiltering && w_.FuncCfg[f].VlanID == 0 && count == 0)
           return Error(" For Filtering Mode, Either valid VLAN_ID[1-4094] or VLAN_IDPool values should be present. "
@@ -145,7 +145,7 @@ class VlanTableApply {
                        static_cast<int>(f));
         if (mode == kModeQinQ && count != 0)
           return Error(" For this Mode, VLAN_IDPool be cannot set. Check :function:%d\r\n", static_cast<int>(f));
-        if (!vlan_pool::Parse(text, w_.FuncCfg[f].VlanIdPool))
+        if (!vlan_pool::ParseVlanIdPool(text, w_.FuncCfg[f].VlanIdPool))
           return Error("Invalid values for VLAN_IDPool [valid values are numbers from 1-4094]:function:%d val:%s\r\n",
                        static_cast<int>(f), text.c_str());
       }
@@ -206,7 +206,7 @@ bool PhysicalAdapterVLANTableCxtInfo::ApplyVlanFile(const TslyStringT<char>& pat
       if (c->type != XML_ELEMENT_NODE || !cfgxml::HasChildren(c)) continue;
       if (cfgxml::NameIs(c, "Version")) {
         work.Version = static_cast<uint32_t>(cfgxml::Number(cfgxml::ValueOf(c)));
-      } else if (cfgxml::NameIs(c, "Port") && !apply.Port(c)) {
+      } else if (cfgxml::NameIs(c, "Port") && !apply.ParseVlanPort(c)) {
         return Error("Failed to save VLAN Config\r\n");
       }
     }
@@ -254,7 +254,7 @@ bool PhysicalAdapterVLANTableCxtInfo::SaveVlanFile(const TslyStringT<char>& path
       out.Element("FunctionNumber", static_cast<unsigned long>(m));
       out.Element("VLAN_ID", static_cast<unsigned long>(table.FuncCfg[m].VlanID));
       out.Element("VLAN_Priority", static_cast<unsigned long>(table.FuncCfg[m].VlanPriority));
-      out.Element("VLAN_IDPool", vlan_pool::Format(table.FuncCfg[m].VlanIdPool).c_str());
+      out.Element("VLAN_IDPool", vlan_pool::FormatVlanIdPool(table.FuncCfg[m].VlanIdPool).c_str());
       out.End();
     }
     out.End();
@@ -293,7 +293,7 @@ bool PhysicalAdapterVLANTableCxtInfo::ShowVlanTable(const TslyStringT<char>& key
       LogPrintf(kColourPlain, "  %-35s%-5u\r\n", "Function", static_cast<unsigned>(m));
       LogPrintf(kColourPlain, "  %-35s%-5u\r\n", "VLAN_ID", static_cast<unsigned>(table.FuncCfg[m].VlanID));
       LogPrintf(kColourPlain, "  %-35s%-5u\r\n", "VLAN_PRIORITY", static_cast<unsigned>(table.FuncCfg[m].VlanPriority));
-      LogPrintf(kColourPlain, "  %-35s%-5s\r\n", "VLAN_ID_POOL", vlan_pool::Format(table.FuncCfg[m].VlanIdPool).c_str());
+      LogPrintf(kColourPlain, "  %-35s%-5s\r\n", "VLAN_ID_POOL", vlan_pool::FormatVlanIdPool(table.FuncCfg[m].VlanIdPool).c_str());
     }
   }
   return true;

@@ -78,6 +78,14 @@ struct CommandRow {
   int countRules = 0;
 };
 
+// The usage routine of a row whose context prints its usage texts by id
+// with a usage callback of its own (one that keeps words between commands):
+// the callback with the row's id.
+template <int (*Usage)(MultipleCmdsProcessor*, CmdArgs&, unsigned int), unsigned int Id>
+int UsageOfId(MultipleCmdsProcessor* owner, CmdArgs& args) {
+  return Usage(owner, args, Id);
+}
+
 // Appends a command for each row to the owner's list, in the rows' order;
 // the rows outlive the owner (a static table).
 void AddCommandRows(MultipleCmdsProcessor* owner, const CommandRow* rows, size_t count);

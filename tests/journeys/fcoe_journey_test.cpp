@@ -11,6 +11,8 @@
 #include <string>
 
 #include "Journey.h"
+#include "ProgramRun.h"
+#include "TestRoot.h"
 
 namespace journey {
 namespace {
@@ -145,6 +147,31 @@ TEST_P(FcoeJourney, NpivPortIsCreatedListedAndRemoved) {
 }
 
 JOURNEY_VIEWS(FcoeJourney);
+
+// Host 0 alone, in one session (the word lives between commands): a cfg
+// command about the Advanced parameters makes the next cfg usage show their
+// forms; any usage text printed in between takes the word, so does the one
+// that shows them.
+TEST(FcoeSessionJourney, CfgUsageShowsTheAdvancedFormsOnlyUntilAUsageIsPrinted) {
+  Hosts& hosts = Hosts::Get();
+  ASSERT_TRUE(hosts.ready());
+  vtdm_test::ScopedTempDir home("fcoe-session-home");
+  const std::string input = hosts.files() + "/fcoe-session-input";
+  vtdm_test::WriteText(input,
+                       "list fcoe\nselect 0\n"
+                       "cfg Advanced PDTIMEOUT\ninfo ?\ncfg ?\n"
+                       "cfg Advanced PDTIMEOUT\ncfg ?\ncfg ?\nq\n");
+  const pelorcli_test::RunResult run =
+      pelorcli_test::RunPelorCli({}, home.path(), hosts.topology().localRoot(), input);
+  EXPECT_EQ(0, run.status) << Readable(run.out);
+  const std::string expected = Golden("cfg_usage_words_fcoe.txt");
+  ASSERT_GT(run.out.size(), expected.size()) << Readable(run.out);
+  const std::string before = run.out.substr(0, run.out.size() - expected.size());
+  // What comes before is the selection's list: host 0's two FCoE devices.
+  const std::string listed = "1   026B00050006 FCoE    -Zr4 FCoE Offload Function Adapter rev 10 (host7)\r\n";
+  EXPECT_EQ(before.size() - listed.size(), before.rfind(listed)) << Readable(before);
+  EXPECT_EQ(expected, run.out.substr(before.size())) << Readable(run.out);
+}
 
 }  // namespace
 }  // namespace journey

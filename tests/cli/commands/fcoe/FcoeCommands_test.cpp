@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -14,6 +15,8 @@
 #include <vector>
 
 #include "CommandRun.h"
+#include "FcoeChildCmdsProcessors.h"
+#include "FcoeCmdsProcessor.h"
 #include "FcoeVports.h"
 #include "RemoteTestUtil.h"
 #include "TestRoot.h"
@@ -302,6 +305,73 @@ TEST_F(FcoeCommandsLocal, RefusedWordsOfTheNpivCommands) {
     EXPECT_EQ(c.status, run.status) << c.command;
   }
   EXPECT_TRUE(VportNames(RootOf(false)).empty());
+}
+
+// The usage callbacks in this process, outside any context: id 0 lists the
+// context's commands under its mode's header (no command of these contexts
+// has id 0); an id without a command prints nothing.
+using UsageCallback = int (*)(MultipleCmdsProcessor*, CmdArgs&, unsigned int);
+
+std::string UsageOf(UsageCallback usage, MultipleCmdsProcessor* processor, unsigned int id, int& status) {
+  CmdArgs none;
+  testing::internal::CaptureStdout();
+  status = usage(processor, none, id);
+  fflush(stdout);
+  return testing::internal::GetCapturedStdout();
+}
+
+std::string ListingHead(const std::string& mode) {
+  return "\r\nFollowing is the list of available commands in the " + mode +
+         " command mode.\r\nFor detailed information of each command, please type 'command ?'\r\n"
+         "All commands are case insensitive.\r\n\r\n";
+}
+
+TEST(FcoeUsage, ListingsOfTheFourContextsAndUnknownIds) {
+  FcoeCmdsProcessor fcoe(nullptr, "FCoE", "-t", "use this command to query FCoE devices", 0, 0);
+  FCPortCmdsProcessor fcport(nullptr, "FCPort", "-t", "use this command to query FCPort devices", 0, 0);
+  FcoeTargetCmdsProcessor target(nullptr, "FcoeTarget", "-t", "use this command to query FCoE target devices", 0, 0);
+  LunCmdsProcessor lun(nullptr, "Lun", "-t", "use this command to query LUN devices", 0, 0);
+  const struct {
+    UsageCallback usage;
+    MultipleCmdsProcessor* processor;
+    const char* mode;
+    const char* golden;
+    unsigned int unknown;  // the first id without a command
+  } cases[] = {
+      {&FcoeCmdsProcessor::Usage, &fcoe, "FCoE", "help_fcoe.txt", 9},
+      {&FCPortCmdsProcessor::Usage, &fcport, "FC Port", "help_fcport.txt", 2},
+      {&FcoeTargetCmdsProcessor::Usage, &target, "FCoE target", "help_fcoetarget.txt", 2},
+      {&LunCmdsProcessor::Usage, &lun, "LUN", "help_lun.txt", 2},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.mode);
+    int status = -1;
+    EXPECT_EQ(ListingHead(c.mode) + Golden(c.golden), UsageOf(c.usage, c.processor, 0, status));
+    EXPECT_EQ(0, status);
+    EXPECT_EQ("", UsageOf(c.usage, c.processor, c.unknown, status));
+    EXPECT_EQ(8, status);
+  }
+  int status = -1;
+  EXPECT_EQ(Golden("usage_child_info.txt"), UsageOf(&LunCmdsProcessor::Usage, &lun, 1, status));
+  EXPECT_EQ(0, status);
+}
+
+// The word a cfg Advanced command leaves: an unknown id keeps it, any usage
+// text printed (the listing too) takes it.
+TEST(FcoeUsage, TheAdvancedWordLastsUntilAUsageIsPrinted) {
+  FcoeCmdsProcessor fcoe(nullptr, "FCoE", "-t", "use this command to query FCoE devices", 0, 0);
+  const std::string cfg = Golden("usage_cfg.txt");
+  const std::string advanced = Golden("usage_cfg_advanced.txt");
+  ASSERT_FALSE(advanced.empty());
+  int status = -1;
+  fcoe.NoteCfgAdvanced();
+  EXPECT_EQ("", UsageOf(&FcoeCmdsProcessor::Usage, &fcoe, 9, status));
+  EXPECT_EQ(cfg + advanced, UsageOf(&FcoeCmdsProcessor::Usage, &fcoe, 2, status));
+  EXPECT_EQ(cfg, UsageOf(&FcoeCmdsProcessor::Usage, &fcoe, 2, status));
+  fcoe.NoteCfgAdvanced();
+  UsageOf(&FcoeCmdsProcessor::Usage, &fcoe, 0, status);
+  EXPECT_EQ(cfg, UsageOf(&FcoeCmdsProcessor::Usage, &fcoe, 2, status));
+  EXPECT_EQ(0, status);
 }
 
 }  // namespace

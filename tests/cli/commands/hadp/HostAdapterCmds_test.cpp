@@ -4,9 +4,12 @@
 // help listings, and the refusals of the commands' own checks.
 #include <gtest/gtest.h>
 
+#include <cstdio>
+
 #include <memory>
 
 #include "CommandRun.h"
+#include "PhyAdapterCmdsProcessor.h"
 #include "TestRoot.h"
 
 using clicmd_test::AfterBanner;
@@ -159,6 +162,37 @@ TEST_F(HostAdapterCmdsLocal, ACommandOfAnotherContextIsUnknown) {
     EXPECT_EQ(ExitOf(1046), run.status) << words.back();
     EXPECT_EQ("Unknown command or invalid target identifier!\r\n", Output(run)) << words.back();
   }
+}
+
+// A usage callback's text and status, in this process.
+template <class Processor>
+std::string UsageText(Processor& processor, unsigned int id, int& status) {
+  CmdArgs none;
+  testing::internal::CaptureStdout();
+  status = Processor::Usage(&processor, none, id);
+  fflush(stdout);
+  return testing::internal::GetCapturedStdout();
+}
+
+// The adapter context's listing, which only Usage with id 0 prints (no
+// command has that id; "help" here is the main context's).
+TEST(AdapterUsage, IdZeroListsTheAdapterCommands) {
+  PhyAdapterCmdsProcessor adapter(nullptr, "Adapter", "-t", "use this command to query physical adapter devices", 0, 0);
+  int status = -1;
+  EXPECT_EQ(std::string(
+      "\r\nFollowing is the list of available commands in the PhyAdapter command mode.\r\n"
+      "For detailed information of each command, please type 'command ?'\r\n"
+      "All commands are case insensitive.\r\n\r\n"
+      "info        : display PhyAdapter information\r\n"
+      "cfg         : display/configure multi-function config\r\n"
+      "upgrade     : upgrade the firmwares on the adapter\r\n"),
+            UsageText(adapter, 0, status));
+  EXPECT_EQ(0, status);
+  EXPECT_EQ("", UsageText(adapter, 4, status));
+  EXPECT_EQ(8, status);
+  EXPECT_EQ("Usage: upgrade < -mbi {<filename>} >\r\nNOTE: It will Upgrade/Downgrade the FW Image forcefully.\r\n",
+            UsageText(adapter, 3, status));
+  EXPECT_EQ(0, status);
 }
 
 }  // namespace

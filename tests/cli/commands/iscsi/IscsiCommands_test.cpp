@@ -6,9 +6,14 @@
 // gateways), every command's usage text and the context's help listing.
 #include <gtest/gtest.h>
 
+#include <cstdio>
+
 #include <memory>
 
 #include "CommandRun.h"
+#include "IscsiTargetCmdsProcessor.h"
+#include "IscsiPortalCmdsProcessor.h"
+#include "IscsiCmdsProcessor.h"
 
 using clicmd_test::Golden;
 using clicmd_test::Printed;
@@ -197,6 +202,73 @@ TEST_F(IscsiCommands, HelpListsTheCommandsOfTheContext) {
     EXPECT_EQ(0, run.status) << remote;
     EXPECT_EQ(root + Golden("help.txt"), Printed(run)) << remote;
   }
+}
+
+// A usage callback's text and status, in this process.
+template <class Processor>
+std::string UsageText(Processor& processor, unsigned int id, int& status) {
+  CmdArgs none;
+  testing::internal::CaptureStdout();
+  status = Processor::Usage(&processor, none, id);
+  fflush(stdout);
+  return testing::internal::GetCapturedStdout();
+}
+
+// The target context's counter text that no command shows: "N/A" for an
+// uncounted (all ones) counter, else the whole 64-bit value.
+TEST(IscsiSessionCounter, UncountedIsNotAvailableAndOthersWhole) {
+  EXPECT_EQ("N/A", std::string(FormatSessionCounter(nullptr, ~0ULL, 0).GetString()));
+  EXPECT_EQ("N/A", std::string(FormatSessionCounter(nullptr, ~0ULL, ~0ULL).GetString()));
+  EXPECT_EQ("81985529216486895", std::string(FormatSessionCounter(nullptr, 0x123456789ABCDEFULL, 7).GetString()));
+  EXPECT_EQ("0", std::string(FormatSessionCounter(nullptr, 0, 9).GetString()));
+}
+
+// The listings of the three iSCSI contexts through Usage with id 0 (no
+// command has that id), outside any context: the device's under its mode
+// header, without login and logout (they apply to a selected device whose
+// function manages iSCSI); the portal's and the target's without a header.
+TEST(IscsiUsage, ListingsOfTheThreeContexts) {
+  IscsiCmdsProcessor device(nullptr, "iSCSI", "-t", "use this command to query/configure iSCSI devices", 0, 0);
+  iScsiPortalCmdsProcessor portal(nullptr, "iScsiPortal", "-t", "use this command to query iScsiPortal devices", 0, 0);
+  iScsiTargetCmdsProcessor target(nullptr, "iScsiTarget", "-t", "use this command to query iScsiTarget devices", 0, 0);
+  int status = -1;
+  EXPECT_EQ(std::string(
+      "\r\nFollowing is the list of available commands in the iSCSI command mode.\r\n"
+      "For detailed information of each command, please type 'command ?'\r\n"
+      "All commands are case insensitive.\r\n\r\n"
+      "info        : display information about the selected iSCSI device\r\n"
+      "cfg         : configure the selected iSCSI device\r\n"
+      "stats       : display network statistics of the selected iSCSI device\r\n"
+      "sessions    : display list of iSCSI sessions available on the selected iSCSI device\r\n"
+      "sessionstats: display session statistics for all or the selected session\r\n"
+      "resetstats  : reset the statistics\r\n"
+      "resetsessionstats: reset the session statistics\r\n"
+      "pingtest    : run ping test\r\n"),
+            UsageText(device, 0, status));
+  EXPECT_EQ(0, status);
+  EXPECT_EQ("", UsageText(device, 11, status));
+  EXPECT_EQ(8, status);
+  EXPECT_EQ(std::string(
+      "All commands are case insensitive.\r\n\r\n"
+      "info        : display iScsiPortal information\r\n"
+      "sessionstats: display session statistics for all or the selected session\r\n"
+      "resetsessionstats: reset the ssession tatistics\r\n"),
+            UsageText(portal, 0, status));
+  EXPECT_EQ(0, status);
+  EXPECT_EQ("", UsageText(portal, 4, status));
+  EXPECT_EQ(8, status);
+  EXPECT_EQ(std::string(
+      "All commands are case insensitive.\r\n\r\n"
+      "info        : display iSCSI Target information\r\n"
+      "sessionstats: display session network statistics of the selected iSCSI Target device\r\n"
+      "resetsessionstats: reset the session statistics\r\n"
+      "removepersistenttarget: remove persistency for the target\r\n"
+      "login       : establishes a login session to the target\r\n"
+      "logout      : close the indicated login session\r\n"),
+            UsageText(target, 0, status));
+  EXPECT_EQ(0, status);
+  EXPECT_EQ("", UsageText(target, 7, status));
+  EXPECT_EQ(8, status);
 }
 
 }  // namespace

@@ -153,6 +153,19 @@ TEST_F(NdisCommands, CfgUsageWithoutADeviceKeepsTheWord) {
   EXPECT_EQ(Golden("usage_cfg_advanced.txt"), out);
 }
 
+// The power management block that no command shows: its heading, then the
+// power saving mode by the flag.
+TEST(NdisPowerManagement, ShowsThePowerSavingModeOfItsFlag) {
+  for (bool on : {true, false}) {
+    testing::internal::CaptureStdout();
+    ShowNdisPowerManagement(on);
+    fflush(stdout);
+    EXPECT_EQ(std::string("\nPower Management\n----------------\nPower Saving Mode:\t\t\t\t") + (on ? "Enable" : "Disable") +
+                  "\n",
+              testing::internal::GetCapturedStdout());
+  }
+}
+
 TEST_F(NdisCommands, StatsCountFromTheBaselineResetstatsTook) {
   Select("04:00.00");
   std::string out;

@@ -4,10 +4,13 @@
 // found, and the host-level team commands find no team configuration.
 #include <gtest/gtest.h>
 
+#include <cstdio>
+
 #include <string>
 #include <vector>
 
 #include "CommandRun.h"
+#include "TeamCmdsProcessor.h"
 #include "TestRoot.h"
 
 using clicmd_test::Body;
@@ -109,6 +112,46 @@ TEST_F(TeamOnLinuxLocal, UsageTexts) {
     EXPECT_EQ(c.second, Body(run.out)) << c.first;
     EXPECT_EQ(0, run.status) << c.first;
   }
+}
+
+// A usage callback's text and status, in this process.
+template <class Processor>
+std::string UsageText(Processor& processor, unsigned int id, int& status) {
+  CmdArgs none;
+  testing::internal::CaptureStdout();
+  status = Processor::Usage(&processor, none, id);
+  fflush(stdout);
+  return testing::internal::GetCapturedStdout();
+}
+
+// Neither team context lists its commands through Usage: id 0 is "info".
+// The virtual adapter context's listing ("VNIC" mode) is a routine of its
+// own that no command runs.
+TEST(TeamUsage, IdZeroIsInfoAndTheVirtualAdapterListing) {
+  TeamCmdsProcessor team(nullptr, "Team", "-t", "use this command to query/configure one or more teams", 0, 0);
+  VirNicCmdsProcessor vnic(nullptr, "VirNic", "-t", "use this command to query/configure virtual adapter devices", 0, 0);
+  int status = -1;
+  EXPECT_EQ("Usage: info\r\n    Displays the information about the selected team.\r\n", UsageText(team, 0, status));
+  EXPECT_EQ(0, status);
+  EXPECT_EQ("", UsageText(team, 9, status));
+  EXPECT_EQ(8, status);
+  EXPECT_EQ("Usage: info\r\n       displays information about the virtual adapter.\r\n", UsageText(vnic, 0, status));
+  EXPECT_EQ(0, status);
+  EXPECT_EQ("", UsageText(vnic, 1, status));
+  EXPECT_EQ(8, status);
+  CmdArgs none;
+  testing::internal::CaptureStdout();
+  EXPECT_EQ(0, VirNicCmdHelp(&vnic, none));
+  fflush(stdout);
+  EXPECT_EQ(std::string(
+      "\r\nFollowing is the list of available commands in the VNIC command mode.\r\n"
+      "For detailed information of each command, please type 'command ?'\r\n"
+      "All commands are case insensitive.\r\n\r\n"
+      "info        : display information about the virtual adapter device\r\n"
+      "networkdiag : run network diagnostics on the virtual adapter device\r\n"
+      "stats       : display statistics for the virtual adapter device\r\n"
+      "resetstats  : reset the statistics\r\n"),
+            testing::internal::GetCapturedStdout());
 }
 
 }  // namespace

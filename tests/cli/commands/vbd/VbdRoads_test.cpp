@@ -203,6 +203,9 @@ TEST_F(VbdRoadsLocal, AnswersWithoutAClassOfTheirOwn) {
       // The local host keeps no resource configuration to read.
       {"04:00.00", "cfg Resource", "\r\nFailed to get resource configuration.\n", 1041 & 0xFF},
       {"04:00.00", "cfg StorageMgmt", unavailable, 16},
+      // A Zr4 function reserves resources, but no resource class serves its
+      // chip: nothing is shown or changed.
+      {"05:00.00", "cfg Resource CONFIG=FCFS", "\r\n", 0},
   };
   for (const AnswerCase& c : cases) {
     const auto run = RunLocal(OnFunction(c.bdf, c.command), home_.path());

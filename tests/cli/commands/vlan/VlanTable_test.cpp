@@ -297,7 +297,7 @@ TEST(VlanIdPool, TextsReadAndWritten) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.text);
     uint8_t pool[vlan_pool::kPoolBytes];
-    EXPECT_EQ(c.valid, vlan_pool::Parse(c.text, pool));
+    EXPECT_EQ(c.valid, vlan_pool::ParseVlanIdPool(c.text, pool));
     if (!c.valid) continue;
     std::vector<int> ids;
     for (int id = 0; id < 4096; ++id)
@@ -310,13 +310,13 @@ TEST(VlanIdPool, TextsReadAndWritten) {
     const char* text;
     uint32_t count;
   } counts[] = {{"", 0}, {"10,20 30-35 40", 9}, {"1-300", 299}, {"5  6", 3}};
-  for (const auto& c : counts) EXPECT_EQ(c.count, vlan_pool::EntryCount(c.text)) << c.text;
+  for (const auto& c : counts) EXPECT_EQ(c.count, vlan_pool::PoolEntryCount(c.text)) << c.text;
   uint8_t pool[vlan_pool::kPoolBytes] = {};
-  EXPECT_EQ("", vlan_pool::Format(pool));
+  EXPECT_EQ("", vlan_pool::FormatVlanIdPool(pool));
   pool[0] = 0x3C;  // 2, 3, 4, 5
   pool[1] = 0x02;  // 9
   pool[511] = 0x40;  // 4094
-  EXPECT_EQ("2-5 9 4094 ", vlan_pool::Format(pool));
+  EXPECT_EQ("2-5 9 4094 ", vlan_pool::FormatVlanIdPool(pool));
 }
 
 }  // namespace
