@@ -3,6 +3,7 @@
 // the CRC of the check words.
 #include "NvmAccess.h"
 #include "NvmTestDevice.h"
+#include "FwUpgInterp.h"
 
 #include <gtest/gtest.h>
 #include <zlib.h>
@@ -245,6 +246,28 @@ TEST(NvmAccess, OptionRecordsNeedTheCallbacks) {
   EXPECT_EQ(-1, common_nvm_read_nvm_cfg_klp(&item, 2));
   EXPECT_EQ(-1, common_nvm_read_nvm_cfg_klp(nullptr, 1));
   EXPECT_EQ(2, calls);
+}
+
+std::string gNvmAccessLog;
+void NvmAccessLogSink(const char* text) { gNvmAccessLog += text; }
+
+// The console routines: text and the cursor escapes to standard output, a
+// buffer's bytes to the debug log.
+TEST(NvmAccess, ConsoleRoutines) {
+  testing::internal::CaptureStdout();
+  os_if_print("ab", 7);
+  sc_print("cd", 0);
+  os_if_save_cursor();
+  sc_save_cursor();
+  os_if_restore_cursor();
+  sc_restore_cursor();
+  EXPECT_EQ("abcd\033[s\033[s\033[u\033[u", testing::internal::GetCapturedStdout());
+  gNvmAccessLog.clear();
+  SetPrintfWrapperSink(NvmAccessLogSink);
+  const uint8_t bytes[] = {0x0A, 0xF3, 0x00};
+  print_buffer(bytes, 3);
+  SetPrintfWrapperSink(nullptr);
+  EXPECT_EQ("\n a  f3  0 \n", gNvmAccessLog);
 }
 
 }  // namespace
