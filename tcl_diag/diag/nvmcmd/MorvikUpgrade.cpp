@@ -528,7 +528,10 @@ int morvik_upgrade_cmd(Tcl_Interp* interp, int objc, Tcl_Obj* const objv[]) {
     }
   }
   LOG_LINENO.Print(ONDL_DBG_INFO, "status = 0x%x\n", static_cast<unsigned>(flow.status));
-  if (flow.status != 0) flow.result = 1;
+  if (flow.status != 0) {
+    flow.result = 1;
+    LOG_LINENO.Print(ONDL_DBG_INFO, "Final status = 0x%x\n", static_cast<unsigned>(flow.status));
+  }
   if (flow.status == 0 && morvik_ardent_vpd_versions(interp, w.option) != 0) {
     os_if_free(data);
     return 1;
