@@ -310,3 +310,41 @@ TEST(MorvikCfg, TheSummaryShowsWhatTheNvramHolds) {
             "shadow_swim: 1\n",
             m.Show(0));
 }
+
+namespace {
+std::string gMorvikExec;
+}  // namespace
+
+// Wake-on-LAN: set, stored and the device reset; a store that fails says
+// so and resets nothing. The option call reaches the same settings, the
+// option number only with the numbered-option flag.
+TEST(MorvikCfg, WakeOnLanAndTheOptionCall) {
+  MorvikCfgDevice m;
+  gMorvikExec.clear();
+  m.d.record().m_tm_exec_cmd = [](Tcl_Interp*, u8_t* cmd, u8_t) -> int {
+    gMorvikExec += reinterpret_cast<const char*>(cmd);
+    gMorvikExec += ";";
+    return 0;
+  };
+  EXPECT_EQ(0u, set_wol_cfg_K8V47(m.d.record(), 1));
+  EXPECT_EQ("_reset;", gMorvikExec);
+  EXPECT_NE(std::string::npos, m.Show(0).find("wol: 1\n"));
+  EXPECT_EQ(0u, set_wol_cfg_K8V47(m.d.record(), 0));
+  EXPECT_NE(std::string::npos, m.Show(0).find("wol: 0\n"));
+
+  gMorvikExec.clear();
+  m.d.failReads = false;
+  m.d.failFrom = 0, m.d.failTo = 0x20000;
+  gMorvikShown.clear();
+  EXPECT_EQ(1u, set_wol_cfg_K8V47(m.d.record(), 1));
+  EXPECT_EQ("Error, new config updates not saved.\n", gMorvikShown);
+  EXPECT_EQ("", gMorvikExec);
+  m.d.failFrom = m.d.failTo = 0;
+
+  Tcl_Interp* interp = m.d.record().m_tcl_interp;
+  EXPECT_EQ(0u, set_cfg_option_K8V47(interp, 0x4000, 16, 9));
+  EXPECT_EQ("Option #16: value = 0x9\n", m.Show(0x10, 16));
+  EXPECT_EQ(0u, set_cfg_option_K8V47(interp, 0x20000, 16, 1));
+  EXPECT_EQ("DCBX: Enabled\n", m.Show(0x200000000));
+  EXPECT_EQ("Option #16: value = 0x9\n", m.Show(0x10, 16));
+}
