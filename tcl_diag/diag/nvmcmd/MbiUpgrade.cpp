@@ -196,7 +196,7 @@ int run_crc_check(Tcl_Interp* interp) {
   uint32_t vid = 0, did = 0, svid = 0, ssid = 0;
   get_4part_pci_ids(interp, &vid, &did, &svid, &ssid);
   if (is_adapter_in_list(static_cast<uint16_t>(vid), static_cast<uint16_t>(did), static_cast<uint16_t>(svid),
-                         static_cast<uint16_t>(ssid), EditionRows(kRunCrcCheckList)) == 0)
+                         static_cast<uint16_t>(ssid), run_crc_check_adapter_list) == 0)
     return 0;
   uint32_t* image = nullptr;
   uint32_t start = 0, length = 0;
