@@ -2,6 +2,7 @@
 // its iSCSI and FCoE boot configuration images (see NvmRepair.h).
 #include "NvmRepair.h"
 
+#include "BootCfgImages.h"
 #include "BootCfgText.h"
 #include "DebugDump.h"
 #include "FwUpgInterp.h"  // printfWrapper
@@ -12,6 +13,7 @@
 #include "Zr4ImageTable.h"
 #include "Zr4SecureUpgrade.h"
 
+#include <cstddef>
 #include <cstring>
 #include <vector>
 
@@ -26,15 +28,21 @@ constexpr uint32_t kNvmFactoryDefaultsDumpCfg = 0x100, kNvmFactoryDefaultsDumpDe
 // Both boot configuration images: the id word, then four blocks, each
 // starting with its id word.
 constexpr uint32_t kBootBlocks = 4;
-// iSCSI blocks of 6,144 bytes: the generic part at 24 (flags, timeout, DHCP
-// vendor id), the initiator name at 816, four targets of 1,024 bytes from
-// 1,816 (flags, then the generic word with the TCP port).
-constexpr uint32_t kIscsiBlockSize = 6144, kIscsiFlags = 24, kIscsiTimeout = 28, kIscsiVendorId = 32,
-                   kIscsiInitiatorName = 816, kIscsiTarget0 = 1816, kIscsiTargetSize = 1024, kIscsiTargets = 4;
-// FCoE blocks of 2,048 bytes: the retry counts at 40, eight targets of 128
-// bytes from 292 (flags first).
-constexpr uint32_t kFcoeBlockSize = 2048, kFcoeRetry = 40, kFcoeTarget0 = 292, kFcoeTargetSize = 128,
-                   kFcoeTargets = 8;
+constexpr uint32_t kIscsiBlock0 = offsetof(nvm_iscsi_cfg, block), kIscsiBlockSize = sizeof(nvm_iscsi_block),
+                   kIscsiFlags = offsetof(nvm_iscsi_block, generic.ctrl_flags),
+                   kIscsiTimeout = offsetof(nvm_iscsi_block, generic.timeout),
+                   kIscsiVendorId = offsetof(nvm_iscsi_block, generic.dhcp_vendor_id),
+                   kIscsiInitiatorName = offsetof(nvm_iscsi_block, initiator.initiator_name),
+                   kIscsiTarget0 = offsetof(nvm_iscsi_block, target), kIscsiTargetSize = sizeof(nvm_iscsi_target),
+                   kIscsiTargets = sizeof(nvm_iscsi_block::target) / sizeof(nvm_iscsi_target),
+                   kIscsiTargetFlags = offsetof(nvm_iscsi_target, ctrl_flags),
+                   kIscsiTargetCont0 = offsetof(nvm_iscsi_target, generic_cont0);
+constexpr uint32_t kFcoeBlock0 = offsetof(nvm_fcoe_cfg, block), kFcoeBlockSize = sizeof(nvm_fcoe_block),
+                   kFcoeRetry = offsetof(nvm_fcoe_block, generic.retry_count),
+                   kFcoeTarget0 = offsetof(nvm_fcoe_block, target), kFcoeTargetSize = sizeof(nvm_fcoe_target),
+                   kFcoeTargets = sizeof(nvm_fcoe_block::target) / sizeof(nvm_fcoe_target),
+                   kFcoeTargetFlags = offsetof(nvm_fcoe_target, ctrl_flags);
+static_assert(kIscsiBlock0 == kFcoeBlock0, "both images keep their blocks behind one id word");
 
 // DHCP for the TCP/IP and for the iSCSI configuration; request timeout and
 // port login time 60 seconds; the target enabled on TCP port 3260.
@@ -57,7 +65,7 @@ int ClearedImage(Tcl_Interp* interp, uint32_t type, uint32_t size, uint32_t bloc
   }
   out->assign(size, 0);
   const uint8_t* bytes = reinterpret_cast<const uint8_t*>(loaded);
-  for (uint32_t at : {0u, 4u, 4 + blockSize, 4 + 2 * blockSize, 4 + 3 * blockSize})
+  for (uint32_t at : {0u, kIscsiBlock0, kIscsiBlock0 + blockSize, kIscsiBlock0 + 2 * blockSize, kIscsiBlock0 + 3 * blockSize})
     if (at + 4 <= length) memcpy(out->data() + at, bytes + at, 4);
   os_if_free(loaded);
   return 0;
@@ -72,15 +80,15 @@ int set_defaults_iscsi_cfg(_NVM_INTERFACE_ nvm) {
   const int rc = ClearedImage(nvm.m_tcl_interp, kZr4IscsiCfg, kIscsiCfgImageSize, kIscsiBlockSize, &image);
   if (rc != 0) return rc;
   for (uint32_t b = 0; b < kBootBlocks; ++b) {
-    const uint32_t block = 4 + b * kIscsiBlockSize;
+    const uint32_t block = kIscsiBlock0 + b * kIscsiBlockSize;
     PutWord(&image, block + kIscsiFlags, kIscsiDhcpFlags);
     PutWord(&image, block + kIscsiTimeout, kIscsiTimeouts);
     memcpy(image.data() + block + kIscsiVendorId, kDhcpVendorId, sizeof kDhcpVendorId - 1);
     memcpy(image.data() + block + kIscsiInitiatorName, kDefaultInitiator, sizeof kDefaultInitiator - 1);
     for (uint32_t t = 0; t < kIscsiTargets; ++t) {
       const uint32_t target = block + kIscsiTarget0 + t * kIscsiTargetSize;
-      PutWord(&image, target, kTargetEnabled);
-      PutWord(&image, target + 4, kIscsiPort);
+      PutWord(&image, target + kIscsiTargetFlags, kTargetEnabled);
+      PutWord(&image, target + kIscsiTargetCont0, kIscsiPort);
     }
   }
   return nvm_store_image(nvm.m_tcl_interp, "-iscsi_cfg", image.data(), kIscsiCfgImageSize);
@@ -97,9 +105,10 @@ int set_defaults_fcoe_cfg(_NVM_INTERFACE_ nvm) {
           ? kArdentFcoeRetries
           : kFcoeRetries;
   for (uint32_t b = 0; b < kBootBlocks; ++b) {
-    const uint32_t block = 4 + b * kFcoeBlockSize;
+    const uint32_t block = kFcoeBlock0 + b * kFcoeBlockSize;
     PutWord(&image, block + kFcoeRetry, retries);
-    for (uint32_t t = 0; t < kFcoeTargets; ++t) PutWord(&image, block + kFcoeTarget0 + t * kFcoeTargetSize, kTargetEnabled);
+    for (uint32_t t = 0; t < kFcoeTargets; ++t)
+      PutWord(&image, block + kFcoeTarget0 + t * kFcoeTargetSize + kFcoeTargetFlags, kTargetEnabled);
   }
   return nvm_store_image(nvm.m_tcl_interp, "-fcoe_cfg", image.data(), kFcoeCfgImageSize);
 }
