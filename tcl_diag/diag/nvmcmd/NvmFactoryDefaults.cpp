@@ -28,21 +28,9 @@ constexpr uint32_t kNvmFactoryDefaultsDumpCfg = 0x100, kNvmFactoryDefaultsDumpDe
 // Both boot configuration images: the id word, then four blocks, each
 // starting with its id word.
 constexpr uint32_t kBootBlocks = 4;
-constexpr uint32_t kIscsiBlock0 = offsetof(nvm_iscsi_cfg, block), kIscsiBlockSize = sizeof(nvm_iscsi_block),
-                   kIscsiFlags = offsetof(nvm_iscsi_block, generic.ctrl_flags),
-                   kIscsiTimeout = offsetof(nvm_iscsi_block, generic.timeout),
-                   kIscsiVendorId = offsetof(nvm_iscsi_block, generic.dhcp_vendor_id),
-                   kIscsiInitiatorName = offsetof(nvm_iscsi_block, initiator.initiator_name),
-                   kIscsiTarget0 = offsetof(nvm_iscsi_block, target), kIscsiTargetSize = sizeof(nvm_iscsi_target),
-                   kIscsiTargets = sizeof(nvm_iscsi_block::target) / sizeof(nvm_iscsi_target),
-                   kIscsiTargetFlags = offsetof(nvm_iscsi_target, ctrl_flags),
-                   kIscsiTargetCont0 = offsetof(nvm_iscsi_target, generic_cont0);
-constexpr uint32_t kFcoeBlock0 = offsetof(nvm_fcoe_cfg, block), kFcoeBlockSize = sizeof(nvm_fcoe_block),
-                   kFcoeRetry = offsetof(nvm_fcoe_block, generic.retry_count),
-                   kFcoeTarget0 = offsetof(nvm_fcoe_block, target), kFcoeTargetSize = sizeof(nvm_fcoe_target),
-                   kFcoeTargets = sizeof(nvm_fcoe_block::target) / sizeof(nvm_fcoe_target),
-                   kFcoeTargetFlags = offsetof(nvm_fcoe_target, ctrl_flags);
-static_assert(kIscsiBlock0 == kFcoeBlock0, "both images keep their blocks behind one id word");
+// The blocks of both images lie behind one id word.
+constexpr uint32_t kBlock0 = offsetof(nvm_iscsi_cfg, block);
+static_assert(offsetof(nvm_fcoe_cfg, block) == kBlock0, "both images keep their blocks behind one id word");
 
 // DHCP for the TCP/IP and for the iSCSI configuration; request timeout and
 // port login time 60 seconds; the target enabled on TCP port 3260.
@@ -65,7 +53,7 @@ int ClearedImage(Tcl_Interp* interp, uint32_t type, uint32_t size, uint32_t bloc
   }
   out->assign(size, 0);
   const uint8_t* bytes = reinterpret_cast<const uint8_t*>(loaded);
-  for (uint32_t at : {0u, kIscsiBlock0, kIscsiBlock0 + blockSize, kIscsiBlock0 + 2 * blockSize, kIscsiBlock0 + 3 * blockSize})
+  for (uint32_t at : {0u, kBlock0, kBlock0 + blockSize, kBlock0 + 2 * blockSize, kBlock0 + 3 * blockSize})
     if (at + 4 <= length) memcpy(out->data() + at, bytes + at, 4);
   os_if_free(loaded);
   return 0;
@@ -77,18 +65,20 @@ void PrintFailure(const char* text) { print_msg(text, kMsgFailure); }
 
 int set_defaults_iscsi_cfg(_NVM_INTERFACE_ nvm) {
   std::vector<uint8_t> image;
-  const int rc = ClearedImage(nvm.m_tcl_interp, kZr4IscsiCfg, kIscsiCfgImageSize, kIscsiBlockSize, &image);
+  const int rc = ClearedImage(nvm.m_tcl_interp, kZr4IscsiCfg, kIscsiCfgImageSize, sizeof(nvm_iscsi_block), &image);
   if (rc != 0) return rc;
   for (uint32_t b = 0; b < kBootBlocks; ++b) {
-    const uint32_t block = kIscsiBlock0 + b * kIscsiBlockSize;
-    PutWord(&image, block + kIscsiFlags, kIscsiDhcpFlags);
-    PutWord(&image, block + kIscsiTimeout, kIscsiTimeouts);
-    memcpy(image.data() + block + kIscsiVendorId, kDhcpVendorId, sizeof kDhcpVendorId - 1);
-    memcpy(image.data() + block + kIscsiInitiatorName, kDefaultInitiator, sizeof kDefaultInitiator - 1);
-    for (uint32_t t = 0; t < kIscsiTargets; ++t) {
-      const uint32_t target = block + kIscsiTarget0 + t * kIscsiTargetSize;
-      PutWord(&image, target + kIscsiTargetFlags, kTargetEnabled);
-      PutWord(&image, target + kIscsiTargetCont0, kIscsiPort);
+    const uint32_t block = kBlock0 + b * sizeof(nvm_iscsi_block);
+    PutWord(&image, block + offsetof(nvm_iscsi_block, generic.ctrl_flags), kIscsiDhcpFlags);
+    PutWord(&image, block + offsetof(nvm_iscsi_block, generic.timeout), kIscsiTimeouts);
+    memcpy(image.data() + block + offsetof(nvm_iscsi_block, generic.dhcp_vendor_id), kDhcpVendorId,
+           sizeof kDhcpVendorId - 1);
+    memcpy(image.data() + block + offsetof(nvm_iscsi_block, initiator.initiator_name), kDefaultInitiator,
+           sizeof kDefaultInitiator - 1);
+    for (uint32_t t = 0; t < sizeof(nvm_iscsi_block::target) / sizeof(nvm_iscsi_target); ++t) {
+      const uint32_t target = block + offsetof(nvm_iscsi_block, target) + t * sizeof(nvm_iscsi_target);
+      PutWord(&image, target + offsetof(nvm_iscsi_target, ctrl_flags), kTargetEnabled);
+      PutWord(&image, target + offsetof(nvm_iscsi_target, generic_cont0), kIscsiPort);
     }
   }
   return nvm_store_image(nvm.m_tcl_interp, "-iscsi_cfg", image.data(), kIscsiCfgImageSize);
@@ -96,7 +86,7 @@ int set_defaults_iscsi_cfg(_NVM_INTERFACE_ nvm) {
 
 int set_defaults_fcoe_cfg(_NVM_INTERFACE_ nvm) {
   std::vector<uint8_t> image;
-  const int rc = ClearedImage(nvm.m_tcl_interp, kZr4FcoeCfg, kFcoeCfgImageSize, kFcoeBlockSize, &image);
+  const int rc = ClearedImage(nvm.m_tcl_interp, kZr4FcoeCfg, kFcoeCfgImageSize, sizeof(nvm_fcoe_block), &image);
   if (rc != 0) return rc;
   uint32_t vid = 0, did = 0, svid = 0, ssid = 0;
   get_4part_pci_ids(nvm.m_tcl_interp, &vid, &did, &svid, &ssid);
@@ -105,10 +95,12 @@ int set_defaults_fcoe_cfg(_NVM_INTERFACE_ nvm) {
           ? kArdentFcoeRetries
           : kFcoeRetries;
   for (uint32_t b = 0; b < kBootBlocks; ++b) {
-    const uint32_t block = kFcoeBlock0 + b * kFcoeBlockSize;
-    PutWord(&image, block + kFcoeRetry, retries);
-    for (uint32_t t = 0; t < kFcoeTargets; ++t)
-      PutWord(&image, block + kFcoeTarget0 + t * kFcoeTargetSize + kFcoeTargetFlags, kTargetEnabled);
+    const uint32_t block = kBlock0 + b * sizeof(nvm_fcoe_block);
+    PutWord(&image, block + offsetof(nvm_fcoe_block, generic.retry_count), retries);
+    for (uint32_t t = 0; t < sizeof(nvm_fcoe_block::target) / sizeof(nvm_fcoe_target); ++t)
+      PutWord(&image, block + offsetof(nvm_fcoe_block, target) + t * sizeof(nvm_fcoe_target) +
+                          offsetof(nvm_fcoe_target, ctrl_flags),
+              kTargetEnabled);
   }
   return nvm_store_image(nvm.m_tcl_interp, "-fcoe_cfg", image.data(), kFcoeCfgImageSize);
 }
