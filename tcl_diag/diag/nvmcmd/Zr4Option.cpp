@@ -154,7 +154,7 @@ int Access(Tcl_Interp* interp, uint32_t* given, uint32_t option, uint64_t& value
   }
   Zr4CfgImage image(interp, given);
   if (image.words() == nullptr) {
-    FwUpgZv2LogMsg(nullptr, "Unable to load NVM_CFG1 IMAGE\n");
+    FwUpgZv2LogMsg(pFwUpgLogFile, "Unable to load NVM_CFG1 IMAGE\n");
     return -1;
   }
   if (f == nullptr) {

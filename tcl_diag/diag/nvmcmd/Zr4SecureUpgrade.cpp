@@ -110,7 +110,7 @@ int secure_nvm_upgrade(Tcl_Interp* interp, image_header* h, uint8_t* data, uint3
 int nvm_store_image(Tcl_Interp* interp, const char* option, uint8_t* data, uint32_t length) {
   const zr4_image_table_t* row = nullptr;
   if (find_image_in_table(option, &row) != 0) {
-    FwUpgZv2LogMsg(nullptr, "Unable to locate %s image in g_image_table_zr4 \n", option);
+    FwUpgZv2LogMsg(pFwUpgLogFile, "Unable to locate %s image in g_image_table_zr4 \n", option);
     return -1;
   }
   image_header header = {};
@@ -121,7 +121,7 @@ int nvm_store_image(Tcl_Interp* interp, const char* option, uint8_t* data, uint3
 int vpd_upgrade_image(Tcl_Interp* interp, uint8_t* data, uint32_t length) {
   const zr4_image_table_t* row = nullptr;
   if (find_image_in_table("-vpd", &row) != 0) {
-    FwUpgZv2LogMsg(nullptr, "Unable to locate VPD image in g_image_table_zr4 \n");
+    FwUpgZv2LogMsg(pFwUpgLogFile, "Unable to locate VPD image in g_image_table_zr4 \n");
     return -1;
   }
   return nvm_store_image(interp, "-vpd", data, length);
