@@ -284,6 +284,10 @@ TEST(MorvikCfg, TheVpdV0AndSerialNumberOfTheRecordWithoutAVpdImage) {
   ASSERT_EQ(0u, set_nvm_cfg_K8V47(m.d.record(), &v0, 0));
   EXPECT_EQ("VPD (V0): v0rec\n", m.Show(0x100000000));
   EXPECT_EQ("VPD (SN): SN88\n", m.Show(0x80000000));
+  // The field command writes the same block.
+  m.d.Toe("IS_VPD_IMAGE", "0");
+  ASSERT_EQ(TCL_OK, RunVpdWrite(m.d.record().m_tcl_interp, "V0", "fx9"));
+  EXPECT_EQ("VPD (V0): fx9\n", m.Show(0x100000000));
 }
 
 // The summary: boot agent and management lines only where their images are
