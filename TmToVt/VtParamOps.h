@@ -58,6 +58,14 @@ VtDM_Status updateSpeedDuplexOnOnePort(VtDM_UINT32 uHash, VtDM_UINT32 uPortHash,
                                        VtDM_UINT32 isFunc, VtDM_UINT32 uNewSpeed);
 VtDM_Status updateSpeedDuplexOnAllPorts(VtDM_UINT32 uFuncOrNdisHandle, VtDM_UINT32 uNewSpeed);
 
+// Every enumerated value of an object with its description, in a list this
+// call allocates (malloc: the caller frees each record and the list), with
+// the count in *pCount. Null when there is none: *pStatus holds the failing
+// status of the count, or 1 for a count of 0; null also when the list
+// cannot be allocated, or the filling call failed (its status in *pStatus).
+VtDM_ENUM_VALUE_DESC_PAIR_V2** GetEnumParamValuesDescV2(VtDM_UINT32 uHandle, VtDM_UINT32* pCount,
+                                                        VtDM_Status* pStatus);
+
 namespace vtdm_params {
 
 // Which members of a parameter cross: the link settings and the port mode

@@ -13,6 +13,8 @@
 
 #include <strings.h>
 
+#include <cstdlib>
+
 #include <memory>
 #include <vector>
 
@@ -177,6 +179,42 @@ VtDM_Status Vt_getEnumParamValuesDesc_V2(VtDM_UINT32 nHash, VtDM_UINT32* pEnumVa
   if (*pEnumValuesCount == 0) return VtDM_eBadThirdParams;
   vtdm_params::FillValues(lists.enums, *pEnumValuesCount, pEnumValuesDescPairs);
   return op.Done();
+}
+
+VtDM_ENUM_VALUE_DESC_PAIR_V2** GetEnumParamValuesDescV2(VtDM_UINT32 uHandle, VtDM_UINT32* pCount,
+                                                        VtDM_Status* pStatus) {
+  VtDM_UINT32 count = 0;
+  VtDM_Status status = Vt_getEnumParamValuesDesc_V2(uHandle, &count, nullptr);
+  if (status != VtDM_eOk) {
+    if (pStatus != nullptr) *pStatus = status;
+    return nullptr;
+  }
+  if (count == 0) {
+    if (pStatus != nullptr) *pStatus = VtDM_eFailed;  // 1: nothing to list
+    return nullptr;
+  }
+  auto** list = static_cast<VtDM_ENUM_VALUE_DESC_PAIR_V2**>(calloc(count, sizeof(VtDM_ENUM_VALUE_DESC_PAIR_V2*)));
+  if (list == nullptr) return nullptr;
+  for (VtDM_UINT32 i = 0; i < count; ++i) {
+    list[i] = static_cast<VtDM_ENUM_VALUE_DESC_PAIR_V2*>(calloc(1, sizeof(VtDM_ENUM_VALUE_DESC_PAIR_V2)));
+    if (list[i] == nullptr) {
+      for (VtDM_UINT32 k = 0; k < i; ++k) free(list[k]);
+      free(list);
+      return nullptr;
+    }
+    list[i]->Version = 1;
+  }
+  VtDM_UINT32 filled = count;
+  status = Vt_getEnumParamValuesDesc_V2(uHandle, &filled, list);
+  if (pStatus != nullptr) *pStatus = status;
+  if (status != VtDM_eOk) {
+    // A list whose count the caller is not told could not be released.
+    for (VtDM_UINT32 k = 0; k < count; ++k) free(list[k]);
+    free(list);
+    return nullptr;
+  }
+  if (pCount != nullptr) *pCount = filled;
+  return list;
 }
 
 // ---- Speed propagation ---------------------------------------------------------
