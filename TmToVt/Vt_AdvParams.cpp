@@ -22,8 +22,10 @@ namespace {
 
 const char kSpeedDuplex[] = "SpeedDuplex";
 const VtChange kAdvParamsSetAdvancedParams = {SET_ADVANCED_PARAMS, VtDM_SET_ADVANCED_PARAMS_MASK_1, 0};
-constexpr U32 kKlDevice = 0x10;  // VTMK8YXX_KLDEVICE
-constexpr U32 kJwDevice = 0x20;  // VTMK8YXX_JWDEVICE
+// Adapter family bits of the device-access adapter record's flags: the KL
+// and JW sub-families of the Zr4 generation.
+constexpr U32 VTMK8YXX_KLDEVICE = 0x10;
+constexpr U32 VTMK8YXX_JWDEVICE = 0x20;
 
 bool IsSpeedDuplex(const TslyString& name) {
   return strcasecmp(name.GetString(), kSpeedDuplex) == 0;
@@ -368,8 +370,8 @@ VtDM_Status Vt_setAdvancedParams(VtDM_UINT32 nHash, VtDM_UINT32 count,
   Vt_ADAPTER_INFO_EX adapterInfo;
   memset(&adapterInfo, 0, sizeof(adapterInfo));
   func->GetVtAdapterInfo(adapterInfo);
-  const bool kl = (adapterInfo.flags & kKlDevice) != 0;
-  const bool jw = (adapterInfo.flags & kJwDevice) != 0;
+  const bool kl = (adapterInfo.flags & VTMK8YXX_KLDEVICE) != 0;
+  const bool jw = (adapterInfo.flags & VTMK8YXX_JWDEVICE) != 0;
 
   if (pParams[0] == nullptr) return VtDM_eBadThirdParams;
   std::vector<ADVANCED_PARAM_INFO> params;

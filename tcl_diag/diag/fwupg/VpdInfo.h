@@ -22,6 +22,7 @@ struct _vpd_info_t {
   u8_t yb_len;
 };
 static_assert(sizeof(_vpd_info_t) == 279, "the VPD record");
+typedef _vpd_info_t vpd_info_t;
 
 struct media_vpd_t {
   u8_t bytes[256];
