@@ -47,6 +47,9 @@ VtDM_Status Vt_getPhysicalAdapterInfo(VtDM_UINT32 adapterID, VtDM_AdapterEntry* 
 VtDM_Status Vt_getQoSDCBXParams(VtDM_UINT32 uPhyPortHandle, VtDM_QOS_DCBX_PARAMS* pQosDcbxParams);
 VtDM_Status Vt_getQoSDCBXParamsBuffer(VtDM_UINT32 uPhyPortHandle, VtDM_UINT8* pQosDcbxParamsBuffer,
                                       VtDM_UINT32* nBufferLen);
+// The library-side routine of the custom diagnostic data: nothing calls it;
+// always VtDM_eFeatureNotSupported.
+VtDM_Status Vt_getCustomDiagnosticData(VtDM_UINT32 uFuncHandle, VtDM_UINT8* pBuffer, VtDM_UINT32 uBufferLen);
 
 // Pieces of the driver-parameter write: whether "SpeedDuplex" of an object
 // differs from a value (1) or not (0); the re-read after a write (always 0);

@@ -494,6 +494,7 @@ TEST(FixedAnswers, SameStatusInEveryStateAndNothingWritten) {
     memset(area, 0x5A, sizeof area);
     VtDM_UINT32 len = 0x5A5A5A5A;
     EXPECT_EQ(VtDM_eFeatureNotSupported, VtDM_GetCustomDiagnosticData(1, area, sizeof area)) << when;
+    EXPECT_EQ(VtDM_eFeatureNotSupported, Vt_getCustomDiagnosticData(1, area, sizeof area)) << when;
     EXPECT_EQ(VtDM_eFeatureNotSupported,
               VtDM_GetQoSDCBXParams(1, reinterpret_cast<VtDM_QOS_DCBX_PARAMS*>(area)))
         << when;
