@@ -504,12 +504,19 @@ TEST(FixedAnswers, SameStatusInEveryStateAndNothingWritten) {
     for (unsigned char c : area) ASSERT_EQ(0x5A, c) << when;
   };
   check("before start-up");
+  VtDM_UINT64 diags = 1;
+  // The FCoE diagnostic is refused as not started outside start-up, as not
+  // implemented within it.
+  EXPECT_EQ(VtDM_eNotYetInit, VtDM_RunFCoEDiagnostic(1, &diags, nullptr));
   {
     vtdm_test::ApiOnHost api;
     ASSERT_EQ(VtDM_eOk, api.status);
     check("started");
+    EXPECT_EQ(VtDM_eNotImplemented, VtDM_RunFCoEDiagnostic(1, &diags, nullptr));
   }
   check("after shut-down");
+  EXPECT_EQ(VtDM_eNotYetInit, VtDM_RunFCoEDiagnostic(1, &diags, nullptr));
+  EXPECT_EQ(1u, diags);
 }
 
 }  // namespace
