@@ -239,6 +239,18 @@ TEST(MorvikCfg, TheVpdV0AndSerialNumberAreReadFromTheVpdImage) {
   ASSERT_EQ(TCL_OK, RunVpdWrite(m.d.record().m_tcl_interp, "V0", "zq7"));
   EXPECT_EQ("VPD (V0): zq7\n", m.Show(0x100000000));
   EXPECT_EQ("VPD (SN): SN77\n", m.Show(0x80000000));
+  // A V0 that cannot be programmed into the image is refused and says so.
+  m.d.failReads = false;
+  m.d.failFrom = 0, m.d.failTo = static_cast<uint32_t>(m.d.nvram.size());
+  FWUPG_CFG_DATA_T v0 = {};
+  v0.option_flag = 0x2000000;
+  v0.pStr = "nope";
+  gMorvikShown.clear();
+  EXPECT_EQ(1u, set_nvm_cfg_K8V47(m.d.record(), &v0, 0));
+  EXPECT_NE(std::string::npos, gMorvikShown.find("Failed to program VPD V0 into Extended VPD.\n")) << gMorvikShown;
+  m.d.failFrom = m.d.failTo = 0;
+  m.d.failReads = true;
+  EXPECT_EQ("VPD (V0): zq7\n", m.Show(0x100000000));
 
   uint32_t start = 0, length = 0;
   const img_table_t* row = nullptr;
