@@ -96,6 +96,9 @@ void VtTraceLookup(VtLookupTrace form, const char* op, VtDM_UINT32 handle) {
     case VtLookupTrace::kBare:
       LINENO_LOG.Print(TSLY_DBG_DEBUG, "%s: lookupHandle FAILED HASH_NOT_FOUND .\n", op);
       break;
+    case VtLookupTrace::kBareTight:
+      LINENO_LOG.Print(TSLY_DBG_DEBUG, "%s: lookupHandle FAILED HASH_NOT_FOUND. \n", op);
+      break;
     case VtLookupTrace::kNotFound:
       LINENO_LOG.Print(TSLY_DBG_ENTRY_EXIT, "%s:  Hash Not Found %u\n", op, handle);
       break;

@@ -129,6 +129,7 @@ enum class VtLookupTrace {
   kHandleAfter,  // "<op>: lookupHandle FAILED HASH_NOT_FOUND <h> .\n"
   kStatus,       // "<op>: lookupHandle FAILED status  = <HASH_NOT_FOUND> \n"
   kBare,         // "<op>: lookupHandle FAILED HASH_NOT_FOUND .\n"
+  kBareTight,    // "<op>: lookupHandle FAILED HASH_NOT_FOUND. \n"
   kNotFound,     // "<op>:  Hash Not Found <h>\n" (level 8)
   kNone,         // nothing
 };

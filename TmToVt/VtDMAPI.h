@@ -16,6 +16,9 @@
 //                         the handle-map dump).
 //   VTDM_ENTRY_ANNOUNCED  guarded, and writes "<entry>() : Entered\n" to the debug
 //                         log (level 1) before the guard.
+//   VTDM_ENTRY_STARTED    guarded, with a fifth word naming a parameter: after the
+//                         guard writes "<entry>: START <parameter> = <value>" to the
+//                         debug log (level 1).
 //
 // The same rows expand three times: here into the C declarations of the
 // entry points, in VtOps.h into the declarations of the Vt_ operations, and
@@ -58,10 +61,12 @@
 #define VTDM_ENTRY(api, impl, params, args) VTDM_EXTERN_C VtDM_Status api params;
 #define VTDM_ENTRY_OPEN VTDM_ENTRY
 #define VTDM_ENTRY_ANNOUNCED VTDM_ENTRY
+#define VTDM_ENTRY_STARTED(api, impl, params, args, handle) VTDM_ENTRY(api, impl, params, args)
 #include "VtDMAPI_AllRows.def"
 #undef VTDM_ENTRY
 #undef VTDM_ENTRY_OPEN
 #undef VTDM_ENTRY_ANNOUNCED
+#undef VTDM_ENTRY_STARTED
 
 // Starts the library: the shared-memory segment, the handle map, the host
 // and its discovery, this process's client slot. 0 (also when already

@@ -39,5 +39,11 @@ VtDM_Status Forward(F&& call) {
     if (!IsInitialized()) return VtDM_eNotYetInit;                   \
     return vtdm_facade::Forward([&]() { return impl args; });        \
   }
+#define VTDM_ENTRY_STARTED(api, impl, params, args, handle)                      \
+  VTDM_EXTERN_C VtDM_Status api params {                                         \
+    if (!IsInitialized()) return VtDM_eNotYetInit;                               \
+    Vt_Print(TSLY_DBG_INFORMATION, "%s: START %s = %u", #api, #handle, handle);  \
+    return vtdm_facade::Forward([&]() { return impl args; });                    \
+  }
 
 #endif

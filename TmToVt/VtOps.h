@@ -10,10 +10,12 @@
 #define VTDM_ENTRY(api, impl, params, args) VtDM_Status impl params;
 #define VTDM_ENTRY_OPEN VTDM_ENTRY
 #define VTDM_ENTRY_ANNOUNCED VTDM_ENTRY
+#define VTDM_ENTRY_STARTED(api, impl, params, args, handle) VTDM_ENTRY(api, impl, params, args)
 #include "VtDMAPI_AllRows.def"
 #undef VTDM_ENTRY
 #undef VTDM_ENTRY_OPEN
 #undef VTDM_ENTRY_ANNOUNCED
+#undef VTDM_ENTRY_STARTED
 
 // Library hooks run by VtDM_Initialize and VtDM_UnInitialize. Neither flag is
 // acted on.

@@ -47,6 +47,9 @@ VtDM_Status Vt_getPhysicalAdapterInfo(VtDM_UINT32 adapterID, VtDM_AdapterEntry* 
 VtDM_Status Vt_getQoSDCBXParams(VtDM_UINT32 uPhyPortHandle, VtDM_QOS_DCBX_PARAMS* pQosDcbxParams);
 VtDM_Status Vt_getQoSDCBXParamsBuffer(VtDM_UINT32 uPhyPortHandle, VtDM_UINT8* pQosDcbxParamsBuffer,
                                       VtDM_UINT32* nBufferLen);
+// The library-side routine of the custom diagnostic data: nothing calls it;
+// always VtDM_eFeatureNotSupported.
+VtDM_Status Vt_getCustomDiagnosticData(VtDM_UINT32 uFuncHandle, VtDM_UINT8* pBuffer, VtDM_UINT32 uBufferLen);
 
 // Pieces of the driver-parameter write: whether "SpeedDuplex" of an object
 // differs from a value (1) or not (0); the re-read after a write (always 0);
@@ -57,6 +60,14 @@ VtDM_Status GetAfterSetAdvancedParams(VtDM_UINT32 uHash);
 VtDM_Status updateSpeedDuplexOnOnePort(VtDM_UINT32 uHash, VtDM_UINT32 uPortHash,
                                        VtDM_UINT32 isFunc, VtDM_UINT32 uNewSpeed);
 VtDM_Status updateSpeedDuplexOnAllPorts(VtDM_UINT32 uFuncOrNdisHandle, VtDM_UINT32 uNewSpeed);
+
+// Every enumerated value of an object with its description, in a list this
+// call allocates (malloc: the caller frees each record and the list), with
+// the count in *pCount. Null when there is none: *pStatus holds the failing
+// status of the count, or 1 for a count of 0; null also when the list
+// cannot be allocated, or the filling call failed (its status in *pStatus).
+VtDM_ENUM_VALUE_DESC_PAIR_V2** GetEnumParamValuesDescV2(VtDM_UINT32 uHandle, VtDM_UINT32* pCount,
+                                                        VtDM_Status* pStatus);
 
 namespace vtdm_params {
 

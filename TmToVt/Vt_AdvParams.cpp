@@ -13,6 +13,8 @@
 
 #include <strings.h>
 
+#include <cstdlib>
+
 #include <memory>
 #include <vector>
 
@@ -20,8 +22,10 @@ namespace {
 
 const char kSpeedDuplex[] = "SpeedDuplex";
 const VtChange kAdvParamsSetAdvancedParams = {SET_ADVANCED_PARAMS, VtDM_SET_ADVANCED_PARAMS_MASK_1, 0};
-constexpr U32 kKlDevice = 0x10;  // VTMK8YXX_KLDEVICE
-constexpr U32 kJwDevice = 0x20;  // VTMK8YXX_JWDEVICE
+// Adapter family bits of the device-access adapter record's flags: the KL
+// and JW sub-families of the Zr4 generation.
+constexpr U32 VTMK8YXX_KLDEVICE = 0x10;
+constexpr U32 VTMK8YXX_JWDEVICE = 0x20;
 
 bool IsSpeedDuplex(const TslyString& name) {
   return strcasecmp(name.GetString(), kSpeedDuplex) == 0;
@@ -179,6 +183,42 @@ VtDM_Status Vt_getEnumParamValuesDesc_V2(VtDM_UINT32 nHash, VtDM_UINT32* pEnumVa
   return op.Done();
 }
 
+VtDM_ENUM_VALUE_DESC_PAIR_V2** GetEnumParamValuesDescV2(VtDM_UINT32 uHandle, VtDM_UINT32* pCount,
+                                                        VtDM_Status* pStatus) {
+  VtDM_UINT32 count = 0;
+  VtDM_Status status = Vt_getEnumParamValuesDesc_V2(uHandle, &count, nullptr);
+  if (status != VtDM_eOk) {
+    if (pStatus != nullptr) *pStatus = status;
+    return nullptr;
+  }
+  if (count == 0) {
+    if (pStatus != nullptr) *pStatus = VtDM_eFailed;  // 1: nothing to list
+    return nullptr;
+  }
+  auto** list = static_cast<VtDM_ENUM_VALUE_DESC_PAIR_V2**>(calloc(count, sizeof(VtDM_ENUM_VALUE_DESC_PAIR_V2*)));
+  if (list == nullptr) return nullptr;
+  for (VtDM_UINT32 i = 0; i < count; ++i) {
+    list[i] = static_cast<VtDM_ENUM_VALUE_DESC_PAIR_V2*>(calloc(1, sizeof(VtDM_ENUM_VALUE_DESC_PAIR_V2)));
+    if (list[i] == nullptr) {
+      for (VtDM_UINT32 k = 0; k < i; ++k) free(list[k]);
+      free(list);
+      return nullptr;
+    }
+    list[i]->Version = 1;
+  }
+  VtDM_UINT32 filled = count;
+  status = Vt_getEnumParamValuesDesc_V2(uHandle, &filled, list);
+  if (pStatus != nullptr) *pStatus = status;
+  if (status != VtDM_eOk) {
+    // A list whose count the caller is not told could not be released.
+    for (VtDM_UINT32 k = 0; k < count; ++k) free(list[k]);
+    free(list);
+    return nullptr;
+  }
+  if (pCount != nullptr) *pCount = filled;
+  return list;
+}
+
 // ---- Speed propagation ---------------------------------------------------------
 
 VtDM_UINT32 IsSpeedChanged(VtDM_UINT32 uHash, VtDM_UINT32 uNewSpeed) {
@@ -330,8 +370,8 @@ VtDM_Status Vt_setAdvancedParams(VtDM_UINT32 nHash, VtDM_UINT32 count,
   Vt_ADAPTER_INFO_EX adapterInfo;
   memset(&adapterInfo, 0, sizeof(adapterInfo));
   func->GetVtAdapterInfo(adapterInfo);
-  const bool kl = (adapterInfo.flags & kKlDevice) != 0;
-  const bool jw = (adapterInfo.flags & kJwDevice) != 0;
+  const bool kl = (adapterInfo.flags & VTMK8YXX_KLDEVICE) != 0;
+  const bool jw = (adapterInfo.flags & VTMK8YXX_JWDEVICE) != 0;
 
   if (pParams[0] == nullptr) return VtDM_eBadThirdParams;
   std::vector<ADVANCED_PARAM_INFO> params;

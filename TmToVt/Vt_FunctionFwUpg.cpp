@@ -16,13 +16,13 @@ namespace {
 
 constexpr VtDM_UINT32 kRebootCode = 95;
 const VtChange kFirmwareChange = {FIRMWARE_UPGRADE, VtDM_FIRMWARE_UPGRADE_MASK_1, 0};
-const VtLookupRule kFunctionFwUpgFuncRule = {kVtDM_Function, VtDM_eInvalidTmFunctionHash, VtLookupTrace::kBare};
+const VtLookupRule kFunctionFwUpgFuncRule = {kVtDM_Function, VtDM_eInvalidTmFunctionHash, VtLookupTrace::kBareTight};
 
 // The frame of both operations around run(function, code): the function is
 // found, blocked and checked as current before run, and the change is
 // committed after it; status(code) is the end of a completed operation.
 template <class Run, class End>
-VtDM_Status FirmwareOperation(const char* name, VtDM_UINT32 handle, VtDM_UINT32* pReturnCode, Run run,
+VtDM_Status FirmwareOperation(const char* name, const char* method, VtDM_UINT32 handle, VtDM_UINT32* pReturnCode, Run run,
                               End status) {
   VtOp op(name);
   TmFunctionPtr func;
@@ -32,7 +32,8 @@ VtDM_Status FirmwareOperation(const char* name, VtDM_UINT32 handle, VtDM_UINT32*
     return op.Failed();
   U32 code = 0;
   const ErrorStatus rc = run(*func, code);
-  LINENO_LOG.Print(TSLY_DBG_ENTRY_EXIT, "%s: pFunc Ret %d FwupgRet %u \n", name, static_cast<int>(rc), code);
+  LINENO_LOG.Print(TSLY_DBG_ENTRY_EXIT, "%s: pFunc->%s Ret %d FwupgRet %u \n", name, method, static_cast<int>(rc),
+                   code);
   *pReturnCode = code;
   if (!op.Ok(VtCommitChange(*func, handle, kFirmwareChange, seq, op.host().GetObjHandle()))) return op.Failed();
   VtTraceOut(name);
@@ -47,7 +48,7 @@ VtDM_Status Vt_FwUpg(VtDM_UINT32 uFuncHandle, VtDM_Boolean bNoReset, VtDM_Boolea
   if (szFW == nullptr || szImage == nullptr || szSaveImage == nullptr || pFwupgReturnCode == nullptr)
     return VtDM_eINVALID_PARAMETER;
   return FirmwareOperation(
-      "Vt_FwUpg", uFuncHandle, pFwupgReturnCode,
+      "Vt_FwUpg", "FwUpg", uFuncHandle, pFwupgReturnCode,
       [&](TmFunction& f, U32& code) { return f.FwUpg(false, bForce == 1, szFW, szImage, szSaveImage, code); },
       [](VtDM_UINT32 code) { return code == kRebootCode ? VtDM_eFWUpgradeRebootRequired : VtDM_eFWUpgardeFailed; });
 }
@@ -56,7 +57,7 @@ VtDM_Status Vt_GetFirmwareDump(VtDM_UINT32 uFuncHandle, eVtDM_DumpType uFwType, 
                                VtDM_UINT32* pReturnCode) {
   if (szSaveImage == nullptr || pReturnCode == nullptr) return VtDM_eINVALID_PARAMETER;
   return FirmwareOperation(
-      "Vt_GetFirmwareDump", uFuncHandle, pReturnCode,
+      "Vt_GetFirmwareDump", "GetFirmwareDump", uFuncHandle, pReturnCode,
       [&](TmFunction& f, U32& code) { return f.GetFirmwareDump(uFwType, szSaveImage, code); },
       [](VtDM_UINT32) { return VtDM_eOk; });
 }

@@ -59,10 +59,12 @@ std::vector<Row> GuardedRows() {
 #define VTDM_ENTRY(api, impl, params, args) \
   rows.push_back({#api, [](Poison& p) { return CallPoisoned(&api, p); }});
 #define VTDM_ENTRY_ANNOUNCED VTDM_ENTRY
+#define VTDM_ENTRY_STARTED(api, impl, params, args, handle) VTDM_ENTRY(api, impl, params, args)
 #define VTDM_ENTRY_OPEN(api, impl, params, args)
 #include "VtDMAPI_AllRows.def"
 #undef VTDM_ENTRY
 #undef VTDM_ENTRY_ANNOUNCED
+#undef VTDM_ENTRY_STARTED
 #undef VTDM_ENTRY_OPEN
   return rows;
 }

@@ -1,6 +1,7 @@
 // The facade's own entries: the library version, the host record and its
 // traced form.
 #include "ApiTestUtil.h"
+#include "../ObjServices/TraceCapture.h"
 #include "SysRoot.h"
 #include "Vtmapi.h"
 
@@ -33,6 +34,20 @@ TEST(FacadeInfo, LibraryVersionBySelector) {
   EXPECT_EQ(build, v.Build);
   EXPECT_EQ(0u, v.Reserved);
   EXPECT_EQ(VtDM_eNullPointer, VtDM_GetLibraryVersion(nullptr));
+}
+
+// Two entries announce themselves in the debug log: one before its guard,
+// one after it with the handle it was given.
+TEST(FacadeInfo, AnnouncedEntries) {
+  vtdm_test::ApiOnHost api;
+  ASSERT_EQ(VtDM_eOk, api.status);
+  const std::string trace = vtdm_test::CaptureTrace(0xFFFFFFFF, [] {
+    VtDM_UINT32 count = 0, needed = 0;
+    VtDM_GetPhyPortHandles(0x1234, &count, nullptr);
+    VtDM_GetISCSIGeneralCfgInfo(0x4321, nullptr, &needed);
+  });
+  EXPECT_NE(std::string::npos, trace.find("VtDM_GetPhyPortHandles() : Entered\n")) << trace;
+  EXPECT_NE(std::string::npos, trace.find("VtDM_GetISCSIGeneralCfgInfo: START nISCSIDeviceHandle = 17185")) << trace;
 }
 
 TEST(FacadeInfo, HostRecord) {

@@ -6,6 +6,7 @@
 #include "ApiTestUtil.h"
 
 #include "FwUpgInterp.h"  // g_szUpgCommand
+#include "../ObjServices/TraceCapture.h"
 
 #include <fstream>
 #include <gtest/gtest.h>
@@ -41,6 +42,20 @@ TEST_F(FwUpgradeApi, MissingArgumentsAndUnknownFunctions) {
   EXPECT_EQ(VtDM_eInvalidTmFunctionHash, VtDM_FwUpg(0x1234, 0, 0, "-mbi", "a", "b", &code));
   EXPECT_EQ(VtDM_eInvalidTmFunctionHash, VtDM_GetFirmwareDump(0x1234, VtDM_NVM_DUMP_VPD, "d", &code));
   EXPECT_EQ(77u, code) << "no return code is written before the function is found";
+}
+
+// The trace of an unknown function and of the object model's own status.
+TEST_F(FwUpgradeApi, TheTraceNamesTheLookUpAndTheUpgradesOwnStatus) {
+  VtDM_UINT32 code = 0;
+  std::string trace = vtdm_test::CaptureTrace(0xFFFFFFFF, [&] {
+    EXPECT_EQ(VtDM_eInvalidTmFunctionHash, VtDM_FwUpg(0x1234, 0, 0, "-mbi", "a", "b", &code));
+  });
+  EXPECT_NE(std::string::npos, trace.find("Vt_FwUpg: lookupHandle FAILED HASH_NOT_FOUND. \n")) << trace;
+  trace = vtdm_test::CaptureTrace(0xFFFFFFFF, [&] {
+    EXPECT_EQ(VtDM_eFWUpgardeFailed, VtDM_FwUpg(FunctionOf("eth0"), 0, 1, "-mbi", "a.bin", "s.bin", &code));
+  });
+  EXPECT_NE(std::string::npos, trace.find("Vt_FwUpg: pFunc->FwUpg Ret ")) << trace;
+  EXPECT_NE(std::string::npos, trace.find(" FwupgRet 16 \n")) << trace;
 }
 
 // The Wexa adapter is no firmware NIC of the front end (code 16); a

@@ -258,6 +258,38 @@ TEST_F(HwRecords, LinkSettingsOfAZr4PortAndRefusalOnAnOlderOne) {
   EXPECT_EQ(VtDM_eFeatureNotSupported, VtDM_SetAdvancedParams(old, 1, ptrs.data(), 0, 0));
 }
 
+// The whole value list in one call: as many records as the count call
+// gives, each with version 1 and the pair the entry point gives at its
+// place; an unknown handle gives no list and its status.
+TEST_F(HwRecords, EveryEnumeratedValueInOneAllocatedList) {
+  const VtDM_UINT32 zr4 = PortWithParams(true);
+  ASSERT_NE(0u, zr4);
+  VtDM_UINT32 pairs = 0;
+  ASSERT_EQ(VtDM_eOk, VtDM_GetEnumParamValuesDesc_V2(zr4, &pairs, nullptr));
+  ASSERT_GT(pairs, 0u);
+  auto desc = Records<VtDM_ENUM_VALUE_DESC_PAIR_V2>(pairs);
+  auto dptrs = Pointers(desc);
+  ASSERT_EQ(VtDM_eOk, VtDM_GetEnumParamValuesDesc_V2(zr4, &pairs, dptrs.data()));
+  VtDM_UINT32 count = 12345;
+  VtDM_Status status = VtDM_eDeviceBusy;
+  VtDM_ENUM_VALUE_DESC_PAIR_V2** list = GetEnumParamValuesDescV2(zr4, &count, &status);
+  ASSERT_NE(nullptr, list);
+  EXPECT_EQ(VtDM_eOk, status);
+  ASSERT_EQ(pairs, count);
+  for (VtDM_UINT32 i = 0; i < count; ++i) {
+    EXPECT_EQ(1u, V(list[i]->Version)) << i;
+    EXPECT_EQ(0, strncmp(desc[i].ParamName, list[i]->ParamName, 256)) << i;
+    EXPECT_EQ(V(desc[i].Value), V(list[i]->Value)) << i;
+    free(list[i]);
+  }
+  free(list);
+  count = 12345;
+  status = VtDM_eOk;
+  EXPECT_EQ(nullptr, GetEnumParamValuesDescV2(0x7FFF1234, &count, &status));
+  EXPECT_NE(VtDM_eOk, status);
+  EXPECT_EQ(12345u, count);
+}
+
 TEST_F(HwRecords, LinkSettingWrittenReadsBackAndPostsAnEvent) {
   const VtDM_UINT32 zr4 = PortWithParams(true);
   ASSERT_NE(0u, zr4);
@@ -462,6 +494,7 @@ TEST(FixedAnswers, SameStatusInEveryStateAndNothingWritten) {
     memset(area, 0x5A, sizeof area);
     VtDM_UINT32 len = 0x5A5A5A5A;
     EXPECT_EQ(VtDM_eFeatureNotSupported, VtDM_GetCustomDiagnosticData(1, area, sizeof area)) << when;
+    EXPECT_EQ(VtDM_eFeatureNotSupported, Vt_getCustomDiagnosticData(1, area, sizeof area)) << when;
     EXPECT_EQ(VtDM_eFeatureNotSupported,
               VtDM_GetQoSDCBXParams(1, reinterpret_cast<VtDM_QOS_DCBX_PARAMS*>(area)))
         << when;
@@ -471,12 +504,19 @@ TEST(FixedAnswers, SameStatusInEveryStateAndNothingWritten) {
     for (unsigned char c : area) ASSERT_EQ(0x5A, c) << when;
   };
   check("before start-up");
+  VtDM_UINT64 diags = 1;
+  // The FCoE diagnostic is refused as not started outside start-up, as not
+  // implemented within it.
+  EXPECT_EQ(VtDM_eNotYetInit, VtDM_RunFCoEDiagnostic(1, &diags, nullptr));
   {
     vtdm_test::ApiOnHost api;
     ASSERT_EQ(VtDM_eOk, api.status);
     check("started");
+    EXPECT_EQ(VtDM_eNotImplemented, VtDM_RunFCoEDiagnostic(1, &diags, nullptr));
   }
   check("after shut-down");
+  EXPECT_EQ(VtDM_eNotYetInit, VtDM_RunFCoEDiagnostic(1, &diags, nullptr));
+  EXPECT_EQ(1u, diags);
 }
 
 }  // namespace

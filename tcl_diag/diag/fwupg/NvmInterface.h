@@ -39,6 +39,7 @@ typedef struct _FWUPG_CFG_DATA_EX_T {
   uint16_t option_num;
   uint64_t param_value[16];
 } _FWUPG_CFG_DATA_EX_T;
+typedef _FWUPG_CFG_DATA_EX_T FWUPG_CFG_DATA_EX_T;
 
 typedef int (*ENV_GET_INT)(Tcl_Interp*, char* name, u32_t* value);
 typedef void (*TOE_FLUSH)(void);

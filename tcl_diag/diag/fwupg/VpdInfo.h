@@ -22,6 +22,7 @@ struct _vpd_info_t {
   u8_t yb_len;
 };
 static_assert(sizeof(_vpd_info_t) == 279, "the VPD record");
+typedef _vpd_info_t vpd_info_t;
 
 struct media_vpd_t {
   u8_t bytes[256];
@@ -51,5 +52,16 @@ int set_vpd_info(const _vpd_info_t* info, media_vpd_t* vpd);
 void vpd_set_defaults(_vpd_info_t* info, u32_t flags, const VpdDefaults& defaults = kZv2VpdDefaults);
 
 }  // namespace vpd
+
+// The NVRAM engine's names for the same three operations (the parser's
+// report flag prints "** Error: No valid VPD header found\n" for a block
+// without a valid header).
+inline int common_nvm_get_vpd_info(vpd::_vpd_info_t* info, const vpd::media_vpd_t* vpd, u8_t report) {
+  return vpd::get_vpd_info(info, vpd, report);
+}
+inline int common_nvm_set_vpd_info(const vpd::_vpd_info_t* info, vpd::media_vpd_t* vpd) {
+  return vpd::set_vpd_info(info, vpd);
+}
+inline void common_nvm_vpd_set_defaults(vpd::_vpd_info_t* info, u32_t flags) { vpd::vpd_set_defaults(info, flags); }
 
 #endif

@@ -5,6 +5,7 @@
 #include "NvmGlue.h"
 #include "OndlDebug.h"
 
+#include <cstdio>
 #include <cstring>
 
 namespace {
@@ -214,3 +215,29 @@ void common_nvm_compute_crc(const uint8_t* buffer, uint32_t byte_cnt, uint32_t s
 
 int common_nvm_init_npar_nvm_image(int) { return 0; }
 int common_nvm_fix_shmem_offset_for_older_versions() { return 0; }
+
+void os_if_print(const char* text, uint16_t) {
+  if (text != nullptr) fputs(text, stdout);
+  fflush(stdout);
+}
+
+void sc_print(const char* text, uint16_t attribute) { os_if_print(text, attribute); }
+
+void os_if_save_cursor() {
+  fwrite("\033[s", 1, 3, stdout);
+  fflush(stdout);
+}
+
+void os_if_restore_cursor() {
+  fwrite("\033[u", 1, 3, stdout);
+  fflush(stdout);
+}
+
+void sc_save_cursor() { os_if_save_cursor(); }
+void sc_restore_cursor() { os_if_restore_cursor(); }
+
+void print_buffer(const uint8_t* bytes, uint32_t length) {
+  printfWrapper("\n");
+  for (uint32_t i = 0; bytes != nullptr && i < length; ++i) printfWrapper(" %x ", bytes[i]);
+  printfWrapper("\n");
+}

@@ -83,4 +83,15 @@ void common_nvm_compute_crc(const uint8_t* buffer, uint32_t byte_cnt, uint32_t s
 int common_nvm_init_npar_nvm_image(int);
 int common_nvm_fix_shmem_offset_for_older_versions();
 
+// Console routines: the text to standard output, flushed (the attribute is
+// not used); the cursor saved and restored with ESC "[s" and ESC "[u"; the
+// bytes of a buffer as " %x " between two newlines through the debug log.
+void os_if_print(const char* text, uint16_t attribute);
+void sc_print(const char* text, uint16_t attribute);
+void os_if_save_cursor();
+void os_if_restore_cursor();
+void sc_save_cursor();
+void sc_restore_cursor();
+void print_buffer(const uint8_t* bytes, uint32_t length);
+
 #endif

@@ -63,18 +63,18 @@ struct Chain {
 
 class Reader {
  public:
-  Reader() : line_(static_cast<char*>(malloc(kLineSize))) {
-    if (line_ == nullptr) throw std::bad_alloc();
+  Reader() : Line(static_cast<char*>(malloc(kLineSize))) {
+    if (Line == nullptr) throw std::bad_alloc();
   }
   ~Reader() {
-    free(line_);
-    nvmcfg_delete(res_);
+    free(Line);
+    nvmcfg_delete(Res);
   }
   VAL* Read(const char* text) {
-    res_ = NewVal(TYPE_DICT, nullptr);
-    ParseFile(text);
-    VAL* r = res_;
-    res_ = nullptr;
+    Res = NewVal(TYPE_DICT, nullptr);
+    parse_file(text);
+    VAL* r = Res;
+    Res = nullptr;
     return r;
   }
 
@@ -82,52 +82,52 @@ class Reader {
   // Cuts the text into logical lines: a run of line ends closes a physical
   // line; one that ends in a backslash goes on in the next (the backslash
   // read as a blank). Errors name the physical line a logical line starts on.
-  void ParseFile(const char* p) {
+  void parse_file(const char* p) {
     size_t len = 0;
     int physical = 1;
-    lineNum_ = 1;
+    Line_num = 1;
     for (;;) {
       const char c = *p;
       if (c != '\0' && c != '\n' && c != '\r') {
         if (len + 1 >= kLineSize) {
-          line_[len] = '\0';
-          txt_ = line_ + len;
-          Error("line too long");
+          Line[len] = '\0';
+          Txt = Line + len;
+          parsing_error("line too long");
         }
-        line_[len++] = c;
+        Line[len++] = c;
         ++p;
         continue;
       }
       while (*p == '\n' || *p == '\r') physical += *p++ == '\n' ? 1 : 0;
-      if (c != '\0' && len > 0 && line_[len - 1] == '\\') {
-        line_[len - 1] = ' ';
+      if (c != '\0' && len > 0 && Line[len - 1] == '\\') {
+        Line[len - 1] = ' ';
         continue;
       }
-      line_[len] = '\0';
-      if (len > 0) ParseLine();
+      Line[len] = '\0';
+      if (len > 0) parse_line();
       if (c == '\0') return;
       len = 0;
-      lineNum_ = physical;
+      Line_num = physical;
     }
   }
 
   void SkipSpace() {
-    while (*txt_ != '\0' && isspace(static_cast<unsigned char>(*txt_))) ++txt_;
+    while (*Txt != '\0' && isspace(static_cast<unsigned char>(*Txt))) ++Txt;
   }
   bool StartsWith(const char* word) {
     SkipSpace();
-    return strncmp(txt_, word, strlen(word)) == 0;
+    return strncmp(Txt, word, strlen(word)) == 0;
   }
   void Keyword(const char* word) {
-    if (!StartsWith(word)) Error("syntax");
-    txt_ += strlen(word);
+    if (!StartsWith(word)) parsing_error("syntax");
+    Txt += strlen(word);
   }
 
-  void ParseLine() {
-    txt_ = line_;
+  void parse_line() {
+    Txt = Line;
     if (StartsWith("set")) {
       Keyword("set");
-      char* key = ParseKey();
+      char* key = parse_key();
       VAL* list = nullptr;
       try {
         list = NewVal(TYPE_LIST, nullptr);
@@ -135,30 +135,30 @@ class Reader {
         Keyword("{");
         for (;;) {
           SkipSpace();
-          if (*txt_ == '}') break;
-          values.Add(nullptr, ParseValue());
+          if (*Txt == '}') break;
+          values.Add(nullptr, parse_value());
         }
       } catch (...) {
         free(key);
         nvmcfg_delete(list);
         throw;
       }
-      Chain(res_).Add(key, list);
+      Chain(Res).Add(key, list);
     } else if (StartsWith("array")) {
       Keyword("array");
       Keyword("set");
-      char* key = ParseKey();
+      char* key = parse_key();
       VAL* dict = nullptr;
       try {
         dict = NewVal(TYPE_DICT, nullptr);
         Keyword("{");
         for (;;) {
           SkipSpace();
-          if (*txt_ == '}') break;
-          char* pairKey = ParseKey();
+          if (*Txt == '}') break;
+          char* pairKey = parse_key();
           VAL* value = nullptr;
           try {
-            value = ParseValue();
+            value = parse_value();
           } catch (...) {
             free(pairKey);
             throw;
@@ -170,7 +170,7 @@ class Reader {
         nvmcfg_delete(dict);
         throw;
       }
-      Chain(res_).Add(key, dict);
+      Chain(Res).Add(key, dict);
     }
   }
 
@@ -208,12 +208,12 @@ class Reader {
 
   // The longest run of printable characters other than the blank; a whole
   // hexadecimal number becomes its decimal text.
-  char* ParseKey() {
+  char* parse_key() {
     SkipSpace();
-    const char* from = txt_;
-    while (isprint(static_cast<unsigned char>(*txt_)) && *txt_ != ' ') ++txt_;
-    if (txt_ == from) Error("key expected");
-    return Normalised(from, static_cast<size_t>(txt_ - from));
+    const char* from = Txt;
+    while (isprint(static_cast<unsigned char>(*Txt)) && *Txt != ' ') ++Txt;
+    if (Txt == from) parsing_error("key expected");
+    return Normalised(from, static_cast<size_t>(Txt - from));
   }
 
   static char* Normalised(const char* from, size_t len) {
@@ -233,48 +233,48 @@ class Reader {
     return key;
   }
 
-  VAL* ParseValue() {
+  VAL* parse_value() {
     SkipSpace();
     char* text = nullptr;
-    if (*txt_ == '"') {
-      const char* from = ++txt_;
+    if (*Txt == '"') {
+      const char* from = ++Txt;
       const char* end = strchr(from, '"');
-      if (end == nullptr) Error("string not ended");
+      if (end == nullptr) parsing_error("string not ended");
       text = CopyText(from, static_cast<size_t>(end - from));
-      txt_ = const_cast<char*>(end) + 1;
-    } else if (*txt_ == '{') {
-      const char* from = ++txt_;
+      Txt = const_cast<char*>(end) + 1;
+    } else if (*Txt == '{') {
+      const char* from = ++Txt;
       int depth = 1;
       for (;;) {
-        if (*txt_ == '\0') Error("braces sequence not ended");
-        if (*txt_ == '"') {
-          char* end = strchr(txt_ + 1, '"');
-          if (end == nullptr) Error("string not ended inside braces");
-          txt_ = end + 1;
+        if (*Txt == '\0') parsing_error("braces sequence not ended");
+        if (*Txt == '"') {
+          char* end = strchr(Txt + 1, '"');
+          if (end == nullptr) parsing_error("string not ended inside braces");
+          Txt = end + 1;
           continue;
         }
-        if (*txt_ == '{') ++depth;
-        if (*txt_ == '}' && --depth == 0) break;
-        ++txt_;
+        if (*Txt == '{') ++depth;
+        if (*Txt == '}' && --depth == 0) break;
+        ++Txt;
       }
-      text = CopyText(from, static_cast<size_t>(txt_ - from));
-      ++txt_;
+      text = CopyText(from, static_cast<size_t>(Txt - from));
+      ++Txt;
     } else {
-      text = ParseKey();
+      text = parse_key();
     }
     return NewVal(TYPE_STRING, text);
   }
 
-  [[noreturn]] void Error(const char* reason) {
-    snprintf(nvmcfg_error_string, sizeof nvmcfg_error_string, "pos <%d,%d> ... '%*.*s' - %s error", lineNum_,
-             static_cast<int>(txt_ - line_), 8, 8, txt_, reason);
+  [[noreturn]] void parsing_error(const char* reason) {
+    snprintf(nvmcfg_error_string, sizeof nvmcfg_error_string, "pos <%d,%d> ... '%*.*s' - %s error", Line_num,
+             static_cast<int>(Txt - Line), 8, 8, Txt, reason);
     throw ParseError();
   }
 
-  char* line_;
-  char* txt_ = nullptr;
-  int lineNum_ = 0;
-  VAL* res_ = nullptr;
+  char* Line;
+  char* Txt = nullptr;
+  int Line_num = 0;
+  VAL* Res = nullptr;
 };
 
 VAL_ENTRY* First(VAL* value) {

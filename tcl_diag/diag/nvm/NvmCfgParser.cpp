@@ -181,8 +181,14 @@ bool NvmCfgParser::isValidOptValue(const OptionMetaData& meta, uint32_t value) {
   if (meta.allowed_list == nullptr) return meta.bit_width >= 32 || (uint64_t{value} >> meta.bit_width) == 0;
   VAL* list = nvmcfg_find(meta_root, meta.allowed_list);
   if (list == nullptr) return false;
-  if (meta.list_kind == 1) return nvmcfg_find_int_key(list, value) != nullptr;
-  if (meta.list_kind != 2) return false;
+  if (meta.list_kind == 1) return validateEnumValue(list, value);
+  if (meta.list_kind == 2) return validateBitfieldValue(list, value);
+  return false;
+}
+
+bool NvmCfgParser::validateEnumValue(VAL* list, uint32_t value) { return nvmcfg_find_int_key(list, value) != nullptr; }
+
+bool NvmCfgParser::validateBitfieldValue(VAL* list, uint32_t value) {
   uint32_t allowed = 0;
   for (VAL_ENTRY* e = nvmcfg_begin(list); e != nvmcfg_end(list); e = nvmcfg_it_next(e))
     allowed |= static_cast<uint32_t>(strtoul(nvmcfg_it_get_key(e), nullptr, 0));

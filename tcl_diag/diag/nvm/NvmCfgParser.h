@@ -90,6 +90,10 @@ class NvmCfgParser {
   uint32_t setOptionValue(uint32_t id, uint64_t& value, bool all);
 
   bool isValidOptValue(const OptionMetaData& meta, uint32_t value);
+  // An enum value needs an entry under its decimal text; a bitfield value
+  // no bit outside the OR of the list's keys (base-0 numbers).
+  static bool validateEnumValue(VAL* list, uint32_t value);
+  static bool validateBitfieldValue(VAL* list, uint32_t value);
   // 1 when the option has an allowed list (the description copied when the
   // value has one that fits), else 0.
   int getOptionValueName(const OptionMetaData& meta, uint32_t value, char* buffer, size_t size);

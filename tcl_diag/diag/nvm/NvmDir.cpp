@@ -3,6 +3,7 @@
 
 #include "FwUpgInterp.h"
 #include "NvmAccess.h"
+#include "PciRomHeader.h"
 
 #include <cstdlib>
 #include <cstring>
@@ -317,23 +318,25 @@ int common_nvm_update_rbx_hdr(uint8_t* image, uint32_t image_len, uint16_t vendo
                                       0x16A2, 0x16A4, 0x16A5, 0x16AB, 0x16AE};
   uint64_t at = 0;
   for (;;) {
-    // The ROM header (26 bytes read) and its PCI data structure (22 bytes)
-    // must lie inside the image.
-    if (image == nullptr || at + 28 > image_len) return -1;
+    // The ROM header (up to its PnP offset) and its PCI data structure (up to
+    // its indicator) must lie inside the image.
+    if (image == nullptr || at + offsetof(exp_rom_hdr_t, PnPehOffset) + 2 > image_len) return -1;
     uint8_t* rom = image + at;
-    if (NvmDirLe16(rom) != 0xAA55) {
+    if (NvmDirLe16(rom + offsetof(exp_rom_hdr_t, Signature)) != 0xAA55) {
       printfWrapper("Error: Invalid Expansion ROM (incorrect header signature).\n");
       return -1;
     }
-    const uint16_t pcids = NvmDirLe16(rom + 24);
+    const uint16_t pcids = NvmDirLe16(rom + offsetof(exp_rom_hdr_t, PCIdsOffset));
     if (pcids == 0) {
       printfWrapper("Error: ROM hdr exists, but no ROM image\n");
       return -1;
     }
-    if (at + pcids + 22 > image_len) return -1;
+    if (at + pcids + offsetof(pci_rom_hdr_t, Indicator) + 1 > image_len) return -1;
     uint8_t* pci = rom + pcids;
-    const uint16_t vid = NvmDirLe16(pci + 4), did = NvmDirLe16(pci + 6), units = NvmDirLe16(pci + 16);
-    const uint8_t codeType = pci[20], indicator = pci[21];
+    const uint16_t vid = NvmDirLe16(pci + offsetof(pci_rom_hdr_t, VendorID)),
+                   did = NvmDirLe16(pci + offsetof(pci_rom_hdr_t, DeviceID)),
+                   units = NvmDirLe16(pci + offsetof(pci_rom_hdr_t, ImageLength));
+    const uint8_t codeType = pci[offsetof(pci_rom_hdr_t, CodeType)], indicator = pci[offsetof(pci_rom_hdr_t, Indicator)];
     bool known = vid == 0x1E6B || vid == 0x1E6C;
     if (known) {
       known = false;
@@ -345,15 +348,15 @@ int common_nvm_update_rbx_hdr(uint8_t* image, uint32_t image_len, uint16_t vendo
     }
     if (vid != vendor || did != device) {
       printfWrapper("Updating PCI ROM header with Vendor ID = 0x%04x Device ID = 0x%04x\n", vendor, device);
-      PutLe16(pci + 4, vendor);
-      PutLe16(pci + 6, device);
+      PutLe16(pci + offsetof(pci_rom_hdr_t, VendorID), vendor);
+      PutLe16(pci + offsetof(pci_rom_hdr_t, DeviceID), device);
       if (codeType == 0) {
-        const uint64_t size = uint64_t{rom[2]} * 512;
+        const uint64_t size = uint64_t{rom[offsetof(exp_rom_hdr_t, Size)]} * 512;
         if (at + size > image_len) return -1;
-        rom[7] = 0;
+        rom[offsetof(exp_rom_hdr_t, Cksum)] = 0;
         uint8_t sum = 0;
         for (uint64_t k = 0; k < size; ++k) sum = static_cast<uint8_t>(sum + rom[k]);
-        rom[7] = static_cast<uint8_t>(0u - sum);
+        rom[offsetof(exp_rom_hdr_t, Cksum)] = static_cast<uint8_t>(0u - sum);
       }
     }
     if ((indicator & 0x80) != 0) return 0;

@@ -59,6 +59,7 @@ struct image_header_t {
   uint32_t image_info;
   uint32_t byte_cnt;
 };
+typedef image_header_t _image_header_t;
 
 // Image type table.
 uint32_t common_nvm_image_table_size();

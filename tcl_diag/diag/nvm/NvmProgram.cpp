@@ -185,6 +185,11 @@ int common_nvm_program_nvm(const uint8_t* image, uint32_t byte_cnt, uint32_t add
   return rc == 0 ? 0 : -1;
 }
 
+void _common_nvm_nvm_copy_fw_data(const DIR_ENTRY* section, const uint8_t* file, uint8_t* flat, uint32_t base) {
+  if (section == nullptr || section->offset == 0 || section->load < base) return;
+  memcpy(flat + (section->load - base), file + section->offset, section->length);
+}
+
 int common_nvm_perform_image_manipulation(uint8_t** image, uint8_t** allocated, uint32_t type, uint32_t load_code,
                                           uint32_t* load_addr, uint32_t* byte_cnt) {
   if (image == nullptr || *image == nullptr || byte_cnt == nullptr || load_addr == nullptr) return -1;
@@ -192,9 +197,7 @@ int common_nvm_perform_image_manipulation(uint8_t** image, uint8_t** allocated, 
   const uint32_t n = *byte_cnt;
   if (n >= 4 && HostWord(img) == kSectionedMagic) {
     if (n < kSectionedHeader) return -1;
-    struct Section {
-      uint32_t offset, load, length;
-    } s[kSections];
+    DIR_ENTRY s[kSections];
     for (uint32_t i = 0; i < kSections; ++i)
       s[i] = {HostWord(img + 16 + 12 * i), HostWord(img + 20 + 12 * i), HostWord(img + 24 + 12 * i)};
     const uint32_t base = s[0].load;
@@ -212,10 +215,8 @@ int common_nvm_perform_image_manipulation(uint8_t** image, uint8_t** allocated, 
     uint8_t* out = new (std::nothrow) uint8_t[flat + 4];
     if (out == nullptr) return -2;
     memset(out, 0, flat + 4);
-    for (uint32_t i = 0; i < kSections; ++i) {
-      if (s[i].offset == 0 || s[i].load < base || (i == 5 && !withFive)) continue;
-      memcpy(out + (s[i].load - base), img + s[i].offset, s[i].length);
-    }
+    for (uint32_t i = 0; i < kSections; ++i)
+      if (i != 5 || withFive) _common_nvm_nvm_copy_fw_data(&s[i], img, out, base);
     *image = out;
     if (allocated != nullptr) *allocated = out;
     *byte_cnt = static_cast<uint32_t>(flat);

@@ -40,6 +40,16 @@ constexpr uint32_t kNvmProgramBlock = 1024;
 int common_nvm_program_nvm(const uint8_t* image, uint32_t byte_cnt, uint32_t addr, uint32_t flags,
                            uint32_t* written = nullptr);
 
+// One section record of a sectioned boot image: its byte offset in the file
+// (0: no section), its load address and its length in bytes.
+struct DIR_ENTRY {
+  uint32_t offset, load, length;
+};
+// Copies a section to its place in the flat image (its load address less
+// the image's); a section at offset 0 or loaded below the image is skipped.
+// The caller has checked that the section lies inside file and flat image.
+void _common_nvm_nvm_copy_fw_data(const DIR_ENTRY* section, const uint8_t* file, uint8_t* flat, uint32_t base);
+
 // The load address of an image and, for a sectioned boot image (magic
 // 0x45901011), its flat copy (in *image and *allocated, which the caller
 // frees with delete[], and *byte_cnt). A boot agent image (RBX) gets the

@@ -5,6 +5,7 @@
 #include "FwUpgInterp.h"
 #include "NvmAccess.h"
 #include "NvmDir.h"
+#include "PciRomHeader.h"
 
 #include <cstdio>
 #include <cstring>
@@ -252,10 +253,13 @@ int common_nvm_get_romimg_vers(const NvmImageRef& image, uint32_t versions[kNvmR
   uint64_t at = 0;
   for (uint32_t n = 0; n < kNvmRomSlots; ++n) {
     uint32_t pcids = 0, w8 = 0, code = 0, indicator = 0, units = 0, rev = 0, structRev = 0;
-    if (!ImageByte(image, at + 24, &pcids) || !Word(image, at + 8, &w8)) return -1;
+    if (!ImageByte(image, at + offsetof(exp_rom_hdr_t, PCIdsOffset), &pcids) || !Word(image, at + 8, &w8)) return -1;
     const uint64_t pci = at + pcids;
-    if (!ImageByte(image, pci + 20, &code) || !ImageByte(image, pci + 21, &indicator) ||
-        !Image16(image, pci + 16, &units) || !Image16(image, pci + 18, &rev) || !ImageByte(image, pci + 12, &structRev))
+    if (!ImageByte(image, pci + offsetof(pci_rom_hdr_t, CodeType), &code) ||
+        !ImageByte(image, pci + offsetof(pci_rom_hdr_t, Indicator), &indicator) ||
+        !Image16(image, pci + offsetof(pci_rom_hdr_t, ImageLength), &units) ||
+        !Image16(image, pci + offsetof(pci_rom_hdr_t, ImageRev), &rev) ||
+        !ImageByte(image, pci + offsetof(pci_rom_hdr_t, StructRev), &structRev))
       return -1;
     if (code == 0) {
       if (structRev == 0) {

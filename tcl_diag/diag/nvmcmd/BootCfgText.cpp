@@ -1,5 +1,6 @@
 #include "BootCfgText.h"
 
+#include "BootCfgImages.h"
 #include "FwUpgInterp.h"
 #include "NvmCmdContext.h"
 
@@ -16,20 +17,39 @@ namespace {
 
 constexpr u32_t kBlocks = 4;
 
-// The iSCSI image: the id word, then four blocks of 6,144 bytes.
-constexpr u32_t kIsBlock0 = 4, kIsBlockSize = 6144;
+// The iSCSI image: the id word, then four blocks.
+constexpr u32_t kIsBlock0 = offsetof(nvm_iscsi_cfg, block), kIsBlockSize = sizeof(nvm_iscsi_block);
 // Offsets within an iSCSI block.
-constexpr u32_t kIsGenFlags = 24, kIsTimeout = 28, kIsVendorId = 32, kIsIpv4 = 536, kIsIpv6 = 592,
-                kIsInitName = 816, kIsInitChapName = 1072, kIsInitChapSecret = 1328, kIsInitCont0 = 1344,
-                kIsInitFlags = 1348, kIsIpVersion = 1352, kIsTarget0 = 1816, kIsTargetSize = 1024;
+constexpr u32_t kIsGenFlags = offsetof(nvm_iscsi_block, generic.ctrl_flags),
+                kIsTimeout = offsetof(nvm_iscsi_block, generic.timeout),
+                kIsVendorId = offsetof(nvm_iscsi_block, generic.dhcp_vendor_id),
+                kIsIpv4 = offsetof(nvm_iscsi_block, initiator.ipv4),
+                kIsIpv6 = offsetof(nvm_iscsi_block, initiator.ipv6),
+                kIsInitName = offsetof(nvm_iscsi_block, initiator.initiator_name),
+                kIsInitChapName = offsetof(nvm_iscsi_block, initiator.chap_name),
+                kIsInitChapSecret = offsetof(nvm_iscsi_block, initiator.chap_password),
+                kIsInitCont0 = offsetof(nvm_iscsi_block, initiator.generic_cont0),
+                kIsInitFlags = offsetof(nvm_iscsi_block, initiator.ctrl_flags),
+                kIsIpVersion = offsetof(nvm_iscsi_block, initiator.rsvd),
+                kIsTarget0 = offsetof(nvm_iscsi_block, target), kIsTargetSize = sizeof(nvm_iscsi_target);
 // Offsets within an iSCSI target.
-constexpr u32_t kTgFlags = 0, kTgCont0 = 4, kTgName = 68, kTgChapName = 324, kTgChapSecret = 580;
+constexpr u32_t kTgFlags = offsetof(nvm_iscsi_target, ctrl_flags), kTgCont0 = offsetof(nvm_iscsi_target, generic_cont0),
+                kTgName = offsetof(nvm_iscsi_target, target_name), kTgChapName = offsetof(nvm_iscsi_target, chap_name),
+                kTgChapSecret = offsetof(nvm_iscsi_target, chap_password);
 constexpr u32_t kTextWords = 64, kSecretWords = 4, kAddrs = 10;
+// One IPv4 address is a word, one IPv6 address four.
+constexpr u32_t kIpv4Size = sizeof(uint32_t), kIpv6Size = sizeof(nvm_iscsi_initiator_ipv6::addr);
 
-// The FCoE image: the id word, then four blocks of 2,048 bytes.
-constexpr u32_t kFcBlock0 = 4, kFcBlockSize = 2048;
-constexpr u32_t kFcGenFlags = 36, kFcRetry = 40, kFcFipVlan = 164, kFcNodeName = 168, kFcPortName = 176,
-                kFcTarget0 = 292, kFcTargetSize = 128, kFcTargets = 8;
+// The FCoE image: the id word, then four blocks.
+constexpr u32_t kFcBlock0 = offsetof(nvm_fcoe_cfg, block), kFcBlockSize = sizeof(nvm_fcoe_block);
+constexpr u32_t kFcGenFlags = offsetof(nvm_fcoe_block, generic.ctrl_flags),
+                kFcRetry = offsetof(nvm_fcoe_block, generic.retry_count),
+                kFcFipVlan = offsetof(nvm_fcoe_block, initiator.fip_vlan),
+                kFcNodeName = offsetof(nvm_fcoe_block, initiator.node_name),
+                kFcPortName = offsetof(nvm_fcoe_block, initiator.port_name),
+                kFcTarget0 = offsetof(nvm_fcoe_block, target), kFcTargetSize = sizeof(nvm_fcoe_target),
+                kFcTargets = sizeof(nvm_fcoe_block::target) / sizeof(nvm_fcoe_target),
+                kFcTargetPortName = offsetof(nvm_fcoe_target, port_name);
 
 constexpr u32_t kBlockNotEmpty = 1u << 4;
 
@@ -128,9 +148,9 @@ void IscsiBlock(CfgText& t, const u8_t* image, u32_t b) {
     std::string s;
     const std::string label = std::string(v6 ? "\nIPv6 " : "\nIPv4 ") + kAddrLabels[a];
     if (v6)
-      print_ipv6_addr(s, label.c_str(), WordsAt(image, b + kIsIpv6 + 16 * a, 4).data(), 4);
+      print_ipv6_addr(s, label.c_str(), WordsAt(image, b + kIsIpv6 + kIpv6Size * a, 4).data(), 4);
     else
-      print_addr(s, label.c_str(), WordsAt(image, b + kIsIpv4 + 4 * a, 1).data(), 1);
+      print_addr(s, label.c_str(), WordsAt(image, b + kIsIpv4 + kIpv4Size * a, 1).data(), 1);
     t.Add(s);
   }
 
@@ -172,7 +192,7 @@ void FcoeBlock(CfgText& t, const u8_t* image, u32_t b) {
     if (!(flags & 1)) continue;
     t.Add(nvm_cmd_line("\nTarget %d Ctrl Flags=0x%X\n", static_cast<int>(n), flags));
     t.Flags(flags, kFcoeTargetFlags, std::size(kFcoeTargetFlags));
-    t.Name("Target Port Name", image, tg + 4, 2);
+    t.Name("Target Port Name", image, tg + kFcTargetPortName, 2);
   }
   t.Add("\n");
 }

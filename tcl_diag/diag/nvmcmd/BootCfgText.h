@@ -13,12 +13,13 @@
 #ifndef VTDM_NVMCMD_BOOT_CFG_TEXT_H
 #define VTDM_NVMCMD_BOOT_CFG_TEXT_H
 
+#include "BootCfgImages.h"
 #include "NvmInterface.h"
 
 #include <cstdint>
 #include <string>
 
-constexpr u32_t kIscsiCfgImageSize = 24580, kFcoeCfgImageSize = 8196;
+constexpr u32_t kIscsiCfgImageSize = sizeof(nvm_iscsi_cfg), kFcoeCfgImageSize = sizeof(nvm_fcoe_cfg);
 
 // 0 written; 1 when the file cannot be opened, already holds data (a
 // message says so), or the image is shorter than its layout. An existing

@@ -18,17 +18,17 @@ const PresetOption kRdmaBoth[] = {{202, 3}};
 const PresetOption kPldm[] = {{113, 1}, {209, 1}};
 const PresetOption kStavro[] = {{140, 1}};
 
-const PresetOption kCantrelCorrin[] = {
+const PresetOption cfg_data_cantrel_corrin[] = {
     {11, 1},   {17, 2},   {104, 3},  {123, 0x0A000064}, {131, 2}, {134, 1},      {135, 110},
     {136, 5},  {137, 110}, {139, 1}, {143, 120},        {144, 5}, {188, 9},      {27, 10},
     {28, 10},  {29, 4},   {30, 6},   {31, 4},           {32, 6},  {57, 49},      {102, 127},
     {126, 1},  {127, 27}, {84, 0x1664}, {95, 0},        {132, 0}, {187, 1}};
-const PresetOption kCantrelVeltrin[] = {{27, 10}, {28, 10}};
-const PresetOption kSennick[] = {
+const PresetOption cfg_data_cantrel_veltrin[] = {{27, 10}, {28, 10}};
+const PresetOption cfg_data_sennick[] = {
     {11, 0},   {17, 2},   {83, 7},   {104, 2},  {113, 1}, {131, 2},  {134, 1},  {135, 110},
     {136, 5},  {139, 1},  {141, 0},  {142, 0},  {143, 120}, {144, 5}, {10, 16}, {27, 8},
     {28, 8},   {59, 1},   {102, 127}, {140, 0}, {145, 1}, {84, 0x1664}, {95, 0}, {132, 0}};
-const PresetOption kPavlen[] = {
+const PresetOption cfg_data_pavlen[] = {
     {11, 0},  {17, 2},   {83, 3},  {104, 2},   {113, 1}, {131, 2},  {134, 1},
     {135, 110}, {136, 5}, {139, 1}, {141, 0},  {142, 0}, {143, 120}, {144, 5},
     {10, 0},  {59, 1},   {102, 127}, {145, 2}, {84, 0x1664}, {95, 0}, {132, 0}};
@@ -65,13 +65,13 @@ const PresetList kJwVeltrinDefault = PRESET_LIST(kRdmaRoce), kJwVeltrinBoth = PR
                  kTismerPldm = PRESET_LIST(kPldm), kJwStavro = PRESET_LIST(kStavro);
 
 const Zr4IdPreset kZr4IdPresets[] = {
-    {vtdm::kVendorPartnerA, 0x1656, vtdm::kVendorPartnerA, 0xE4F5, PRESET_LIST(kCantrelCorrin)},
-    {vtdm::kVendorPartnerA, 0x1656, vtdm::kVendorPartnerA, 0xE4F6, PRESET_LIST(kCantrelVeltrin)},
-    {vtdm::kVendorPartnerA, 0x1656, vtdm::kVendorPartnerA, 0xE4F7, PRESET_LIST(kCantrelVeltrin)},
-    {vtdm::kVendorPartnerA, 0x1656, vtdm::kVendorPartnerA, 0xE4F8, PRESET_LIST(kCantrelVeltrin)},
-    {vtdm::kVendorPartnerA, 0x1656, vtdm::kVendorPartnerC, 0x00CF, PRESET_LIST(kSennick)},
-    {vtdm::kVendorPartnerA, 0x1664, vtdm::kVendorPartnerC, 0x00CF, PRESET_LIST(kSennick)},
-    {vtdm::kVendorPartnerA, 0x1644, vtdm::kVendorPartnerC, 0x00F6, PRESET_LIST(kPavlen)},
+    {vtdm::kVendorPartnerA, 0x1656, vtdm::kVendorPartnerA, 0xE4F5, PRESET_LIST(cfg_data_cantrel_corrin)},
+    {vtdm::kVendorPartnerA, 0x1656, vtdm::kVendorPartnerA, 0xE4F6, PRESET_LIST(cfg_data_cantrel_veltrin)},
+    {vtdm::kVendorPartnerA, 0x1656, vtdm::kVendorPartnerA, 0xE4F7, PRESET_LIST(cfg_data_cantrel_veltrin)},
+    {vtdm::kVendorPartnerA, 0x1656, vtdm::kVendorPartnerA, 0xE4F8, PRESET_LIST(cfg_data_cantrel_veltrin)},
+    {vtdm::kVendorPartnerA, 0x1656, vtdm::kVendorPartnerC, 0x00CF, PRESET_LIST(cfg_data_sennick)},
+    {vtdm::kVendorPartnerA, 0x1664, vtdm::kVendorPartnerC, 0x00CF, PRESET_LIST(cfg_data_sennick)},
+    {vtdm::kVendorPartnerA, 0x1644, vtdm::kVendorPartnerC, 0x00F6, PRESET_LIST(cfg_data_pavlen)},
     {0, 0, 0, 0, {nullptr, 0}}};
 
 const MorvikPreset kThessenPreset = {kThessen, kThessenItems, 2}, kPellixPreset = {kPellix, kPellixItems, 2},

@@ -148,7 +148,7 @@ int Pldm(Tcl_Interp* interp) {
 }  // namespace
 
 int set_options_if_ardent(Tcl_Interp* interp, const char* vpd_file) {
-  FwUpgZv2LogMsg(nullptr, "Setting VPD inforamtion and NVM options in NVM\n");
+  FwUpgZv2LogMsg(pFwUpgLogFile, "Setting VPD inforamtion and NVM options in NVM\n");
   set_vpd_values_if_zr4_ardent(interp, vpd_file);
   return set_options_if_zr4_ardent(interp);
 }
@@ -156,14 +156,14 @@ int set_options_if_ardent(Tcl_Interp* interp, const char* vpd_file) {
 int set_options_if_zr4_ardent(Tcl_Interp* interp) { return Answer(WriteBySsid(interp, kArdentPresets)); }
 
 int set_options_if_corrin(Tcl_Interp* interp) {
-  FwUpgZv2LogMsg(nullptr, "Setting NVM options in NVM\n");
+  FwUpgZv2LogMsg(pFwUpgLogFile, "Setting NVM options in NVM\n");
   return set_options_if_zr4_corrin(interp);
 }
 
 int set_options_if_zr4_corrin(Tcl_Interp* interp) { return Answer(WriteBySsid(interp, kCorrinPresets)); }
 
 int set_options_if_veltrin(Tcl_Interp* interp) {
-  FwUpgZv2LogMsg(nullptr, "Setting NVM options in NVM for certain adapters\n");
+  FwUpgZv2LogMsg(pFwUpgLogFile, "Setting NVM options in NVM for certain adapters\n");
   int last = kNoWrite;
   for (int (*step)(Tcl_Interp*) : {Cantrel, JwVeltrin, Pldm}) {
     const int rc = step(interp);
@@ -177,7 +177,7 @@ int set_options_if_zr4_jw_veltrin(Tcl_Interp* interp) { return Answer(JwVeltrin(
 int set_pldm_option_tismer(Tcl_Interp* interp) { return Answer(Pldm(interp)); }
 
 int set_options_if_stavro(Tcl_Interp* interp) {
-  FwUpgZv2LogMsg(nullptr, "Setting NVM options in NVM for certain adapters\n");
+  FwUpgZv2LogMsg(pFwUpgLogFile, "Setting NVM options in NVM for certain adapters\n");
   return set_options_if_zr4_jw_stavro(interp);
 }
 

@@ -48,10 +48,12 @@ std::string VersionText(uint32_t v) {
   return std::to_string((v >> 16) & 0xFF) + "." + std::to_string((v >> 8) & 0xFF) + "." + std::to_string(v & 0xFF);
 }
 
+}  // namespace
+
 // The adapter's option 117 marks the firmware that must not be replaced by
 // an older one; the package's own configuration word at byte 136 tells
 // whether the package keeps that mark.
-bool DowngradeBlocked(const vtdm::mbi::MonolithicImage& pkg) {
+int is_downgrade_blocked(Tcl_Interp*, const vtdm::mbi::MonolithicImage& pkg) {
   if (downgrade_override_env()) {
     printfWrapper("DO_DOWNGRADE_ERVATH is set: the downgrade block is overridden.\n");
     return false;
@@ -70,8 +72,24 @@ bool DowngradeBlocked(const vtdm::mbi::MonolithicImage& pkg) {
     next = static_cast<uint32_t>(buffer[136]) << 24 | static_cast<uint32_t>(buffer[137]) << 16 |
            static_cast<uint32_t>(buffer[138]) << 8 | buffer[139];
   delete[] buffer;
-  return (current & 0x6) != 0 && (next & 0x6) == 0;
+  return (current & 0x6) != 0 && (next & 0x6) == 0 ? 1 : 0;
 }
+
+int is_prevent_downgrade_for_ardent_ervath(Tcl_Interp* interp, const vtdm::mbi::MonolithicImage& pkg,
+                                           uint16_t subsys_id) {
+  return is_ardent_ervath_adapters(subsys_id) != 0 && is_downgrade_blocked(interp, pkg) != 0 ? 1 : 0;
+}
+
+char* get_formated_nvm_mbi_version(uint32_t version, char* text) {
+  if (text == nullptr) return text;
+  // A Morvik NVRAM holds the version one byte higher.
+  const uint32_t v = COMMON_NVM_IS_Zr3() || COMMON_NVM_IS_Zr3_K8W67() ? version >> 8 : version;
+  snprintf(text, kMbiVersionText, "%d.%d.%d", static_cast<int>((v >> 16) & 0xFF), static_cast<int>((v >> 8) & 0xFF),
+           static_cast<int>(v & 0xFF));
+  return text;
+}
+
+namespace {
 
 // One of the package's command lines as words: the command's own words, then
 // the image's file (which lies in the package reader's private folder, a
@@ -178,7 +196,7 @@ int run_crc_check(Tcl_Interp* interp) {
   uint32_t vid = 0, did = 0, svid = 0, ssid = 0;
   get_4part_pci_ids(interp, &vid, &did, &svid, &ssid);
   if (is_adapter_in_list(static_cast<uint16_t>(vid), static_cast<uint16_t>(did), static_cast<uint16_t>(svid),
-                         static_cast<uint16_t>(ssid), EditionRows(kRunCrcCheckList)) == 0)
+                         static_cast<uint16_t>(ssid), run_crc_check_adapter_list) == 0)
     return 0;
   uint32_t* image = nullptr;
   uint32_t start = 0, length = 0;
@@ -292,11 +310,12 @@ int tcl_al_nvm_mbi_upgrade_cmd(ClientData, Tcl_Interp* interp, int objc, Tcl_Obj
   }
   uint32_t version = 0, date = 0;
   pkg.getVersionAndDate(version, date);
-  const std::string pkgText = VersionText(version), nvmText = VersionText(zr3 ? nvmVersion >> 8 : nvmVersion);
+  char nvmVersionText[kMbiVersionText] = "";
+  const std::string pkgText = VersionText(version), nvmText = get_formated_nvm_mbi_version(nvmVersion, nvmVersionText);
   // A Morvik NVRAM holds the version one byte higher.
   if (zr3) version <<= 8;
-  if (!zr3 && nvmVersion > version && is_ardent_ervath_adapters(static_cast<uint16_t>(ssid)) != 0 &&
-      DowngradeBlocked(pkg)) {
+  if (!zr3 && nvmVersion > version &&
+      is_prevent_downgrade_for_ardent_ervath(interp, pkg, static_cast<uint16_t>(ssid)) != 0) {
     printfWrapper("Given version(%s) is older than NVRAM version(%s).\n", pkgText.c_str(), nvmText.c_str());
     ReportNvmCmdError(kErrDowngradeBlocked);
     cleanup();

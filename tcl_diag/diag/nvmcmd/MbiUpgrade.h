@@ -10,6 +10,7 @@
 
 #include <tcl.h>
 
+#include <cstddef>
 #include <cstdint>
 
 struct _adapter_prop;
@@ -26,6 +27,19 @@ int tcl_al_nvm_mbi_upgrade_cmd(ClientData, Tcl_Interp* interp, int objc, Tcl_Obj
 // The Morvik package version and date (version major in bits 31-24) into
 // CFG_SHARED, through the configuration options 243 and 244 (one store).
 void set_mbi_version_zr3(uint32_t version, uint32_t date);
+
+// The NVRAM's MBI version as "%d.%d.%d" (bits 31-8 on a Morvik adapter,
+// bits 23-0 on others) in `text` (kMbiVersionText bytes); the text, of
+// which nothing is written when it is null.
+constexpr size_t kMbiVersionText = 50;
+char* get_formated_nvm_mbi_version(uint32_t version, char* text);
+// 1 when the adapter's option 117 marks firmware not to be replaced by an
+// older one and the package's NVM_CFG image (its word at byte 136) keeps no
+// such mark; 0 when "DO_DOWNGRADE_ERVATH" is set or either cannot be read.
+int is_downgrade_blocked(Tcl_Interp* interp, const vtdm::mbi::MonolithicImage& pkg);
+// 1 for an Ervath edition whose downgrade is blocked.
+int is_prevent_downgrade_for_ardent_ervath(Tcl_Interp* interp, const vtdm::mbi::MonolithicImage& pkg,
+                                           uint16_t subsys_id);
 
 // True when the environment variable "DO_DOWNGRADE_ERVATH" is set (any
 // value): the downgrade block is overridden.

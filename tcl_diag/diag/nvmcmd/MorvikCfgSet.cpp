@@ -110,7 +110,7 @@ int SetVpdV0(MorvikViews& v, const FWUPG_CFG_DATA_T& r, Tcl_Interp* interp) {
     return 0;
   }
   if (prog_extended_vpd_v0(interp, start, length, text) != 0) {
-    LOG_LINENO.Print(ONDL_DBG_ERROR, "Failed to program VPD V0 into Extended VPD.\n");
+    printfWrapper("Failed to program VPD V0 into Extended VPD.\n");
     return kMorvikCfgSetRefused;
   }
   return VpdFieldReadsBack(interp, "V0", text) ? 0 : NotWritten("V0");

@@ -6,11 +6,15 @@
 #include "FwUpgZv2.h"
 #include "Kzx2Helper.h"  // GetVFVC
 #include "MorvikCfgInternal.h"
+#include "MorvikMfwFinish.h"  // util_hasMFW_K8V47
+#include "NvmAccess.h"
 #include "NvmCmdContext.h"
 #include "NvmVpd.h"
 #include "NvmVpdFieldCmd.h"
+#include "VpdShow.h"
 
 #include <cstring>
+#include <vector>
 
 namespace {
 
@@ -80,10 +84,39 @@ void PrintVfCount(MorvikViews& v, uint32_t mf_mode) {
   printfWrapper("number of VFs per PF: %d\n", static_cast<int>(count));
 }
 
-// The VPD texts of the parsed record; a VPD image's own fields are read by
-// the VPD display.
-void PrintVpdText(const char* label, const char* text) {
-  if (text[0] != '\0') printfWrapper("%s: %s\n", label, text);
+// A VPD text: from the VPD image when the extended directory lists one
+// (the field then named by its keyword), else from the parsed VPD record
+// when that holds any text. 0, or 1 when the image cannot be read.
+struct VpdTextShow {
+  const char* keyword;
+  const char* failure;  // what starts a failure line
+  const char* label;    // the parsed record's line
+};
+constexpr VpdTextShow kVpdV0Show = {"V0", "VPD (V0)", "VPD (V0)"};
+constexpr VpdTextShow kVpdSnShow = {"SN", "Serial Number", "VPD (SN)"};
+constexpr u32_t kMorvikCfgShowVpdLimit = 0x10000;
+constexpr u32_t kMorvikCfgShowVpdFirstWord = 4;  // the word ahead of the VPD's own bytes
+
+unsigned PrintVpdText(_NVM_INTERFACE_ nvm, const VpdTextShow& show, const char* text) {
+  u32_t start = 0, length = 0;
+  if (is_vpd_image_exist(nvm, &start, &length) == 0) {
+    if (text[0] != '\0') printfWrapper("%s: %s\n", show.label, text);
+    return 0;
+  }
+  // A length that does not even hold the first word, or more than any VPD
+  // image, is no buffer to read into.
+  if (length <= kMorvikCfgShowVpdFirstWord || length - kMorvikCfgShowVpdFirstWord > kMorvikCfgShowVpdLimit) {
+    printfWrapper("%s: failed to allocate memory \n", show.failure);
+    return kMorvikCfgShowRefused;
+  }
+  const u32_t size = length - kMorvikCfgShowVpdFirstWord;
+  std::vector<u8_t> image((size + 3) & ~3u, 0);
+  if (common_nvm_dump_nvm_into_buf(image.data(), false, size, start + kMorvikCfgShowVpdFirstWord) != 0) {
+    printfWrapper("%s: failed to dump nvm \n", show.failure);
+    return kMorvikCfgShowRefused;
+  }
+  dg_show_vpd_info(image.data(), size, show.keyword);
+  return 0;
 }
 
 // The "YB" field of the VPD image, byte by byte: 0, or 1 when the image's
@@ -116,11 +149,12 @@ void PrintSummary(MorvikViews& v, _NVM_INTERFACE_ nvm) {
   if (f->util_hasPXE_K8V47(nvm) != 0) printfWrapper("rbx/pxe: %d\n", static_cast<int>((feature >> 25) & 1));
   else printfWrapper("rbx/pxe firmware not found in the NVRAM\n");
   printfWrapper("dcbx: %d\n", static_cast<int>((feature >> 8) & 1));
-  if (f->util_hasIPMI_K8V47(nvm) != 0 || f->util_hasUMP_K8V47(nvm) != 0 || f->util_hasNCSI_K8V47(nvm) != 0)
+  if (f->util_hasIPMI_K8V47(nvm) != 0 || f->util_hasUMP_K8V47(nvm) != 0 || f->util_hasNCSI_K8V47(nvm) != 0 ||
+      util_hasMFW_K8V47() != 0)
     printfWrapper("mgmt(mfw/ncsi/ump/ipmi): %d\n", static_cast<int>((feature >> 26) & 1));
   else printfWrapper("management firmware not found in the NVRAM\n");
   printfWrapper("wol: %d\n", static_cast<int>((feature >> 24) & 1));
-  PrintVpdText("VPD (V0)", v.nvram->vpd_info.vendor_v0);
+  PrintVpdText(nvm, kVpdV0Show, v.nvram->vpd_info.vendor_v0);
   printfWrapper("shadow_swim: %d\n", static_cast<int>((v.nvram->cfg_shared_ext[16 / 4] >> 8) & 1));
 }
 
@@ -157,8 +191,8 @@ unsigned show_nvm_cfg_K8V47(_NVM_INTERFACE_ nvm, FWUPG_CFG_DATA_T* request, uint
       return 0;
     }
     case 0x200000000: printfWrapper("DCBX: %s\n", ((c->port_feature_cfg[0] >> 8) & 1) != 0 ? "Enabled" : "Disabled"); return 0;
-    case 0x80000000: PrintVpdText("VPD (SN)", c->vpd_info.serial_num); return 0;
-    case 0x100000000: PrintVpdText("VPD (V0)", c->vpd_info.vendor_v0); return 0;
+    case 0x80000000: return PrintVpdText(nvm, kVpdSnShow, c->vpd_info.serial_num);
+    case 0x100000000: return PrintVpdText(nvm, kVpdV0Show, c->vpd_info.vendor_v0);
     case 0x8000: return PrintVpdYb(nvm);
     default: break;
   }

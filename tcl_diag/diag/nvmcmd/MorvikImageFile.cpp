@@ -5,6 +5,7 @@
 #include "NvmDir.h"
 #include "NvmImageTable.h"
 #include "NvmProgram.h"
+#include "PciRomHeader.h"
 #include "SysRoot.h"
 
 #include <arpa/inet.h>
@@ -123,11 +124,13 @@ int validate_chip(Tcl_Interp* interp, u32_t image_info) {
 
 int verify_rbx_image(Tcl_Interp* interp, const u8_t* data, u32_t length) {
   u32_t signature = 0, vendorOffset = 0;
-  if (data == nullptr || !MorvikImageFileLe16(data, length, 0, &signature) || signature != 0xAA55) return 1;
+  if (data == nullptr || !MorvikImageFileLe16(data, length, offsetof(exp_rom_hdr_t, Signature), &signature) ||
+      signature != 0xAA55)
+    return 1;
   static const char kNotForDevice[] = "This RBX image is not for this device type.\n";
   // The device word, read most significant byte first, where the ROM
   // header's vendor offset points.
-  if (!MorvikImageFileLe16(data, length, 8, &vendorOffset) || uint64_t{vendorOffset} + 2 > length) {
+  if (!MorvikImageFileLe16(data, length, offsetof(exp_rom_hdr_t, VendorOffset), &vendorOffset) || uint64_t{vendorOffset} + 2 > length) {
     MorvikImageFileSetResult(interp, kNotForDevice);
     return 1;
   }

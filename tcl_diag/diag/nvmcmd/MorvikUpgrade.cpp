@@ -440,18 +440,28 @@ int morvik_upgrade_cmd(Tcl_Interp* interp, int objc, Tcl_Obj* const objv[]) {
   uint8_t* data = nullptr;
   std::vector<u8_t> text;
   const bool isText = MorvikUpgradeOneOf(w.option, kTextFileOptions);
+  bool read = false;
   if (sizeStatus != 0) {
     LOG_LINENO.Print(ONDL_DBG_ERROR, "File does not exist");
     flow.Fail(kMorvikUpgradeErrFileRead, "File does not exist.");
   } else if ((data = static_cast<uint8_t*>(os_if_zalloc(((size + 3) & ~3u) + 4))) == nullptr) {
     LOG_LINENO.Print(ONDL_DBG_ERROR, "No more host memory");
     flow.Fail(kErrNoMemory, "No more host memory.");
-  } else if (isText && (text = ReadTextFile(w.option, w.file, &size)).empty()) {
-    flow.Fail(kMorvikUpgradeErrFileRead, "File not found or Improper file format\n");
-  } else if (uint32_t read = 0;
-             !isText && (read_bin_file(interp, w.file.c_str(), data, size, &read) != 0 || read != size)) {
-    LOG_LINENO.Print(ONDL_DBG_ERROR, "Can't read binary file");
-    flow.Fail(kMorvikUpgradeErrFileRead, "Can't read file.");
+  } else {
+    LOG_LINENO.Print(ONDL_DBG_INFO, "Allocating Memory for file is success");
+    uint32_t got = 0;
+    if (isText && (text = ReadTextFile(w.option, w.file, &size)).empty()) {
+      flow.Fail(kMorvikUpgradeErrFileRead, "File not found or Improper file format\n");
+    } else if (!isText && (read_bin_file(interp, w.file.c_str(), data, size, &got) != 0 || got != size)) {
+      LOG_LINENO.Print(ONDL_DBG_ERROR, "Can't read binary file");
+      flow.Fail(kMorvikUpgradeErrFileRead, "Can't read file.");
+    } else {
+      LOG_LINENO.Print(ONDL_DBG_INFO, "Reading file in memory is success");
+      read = true;
+    }
+  }
+  if (!read) {
+    // The failure is already reported.
   } else if (w.option == "-ncsi" && verify_NCSI_images(interp, size, data) != 0) {
     LOG_LINENO.Print(ONDL_DBG_ERROR, "Improper file format, Not intended for -ncsi option");
     flow.Fail(kErrRefusedImage, "Improper file format, Not intended for -ncsi option.");
@@ -528,7 +538,10 @@ int morvik_upgrade_cmd(Tcl_Interp* interp, int objc, Tcl_Obj* const objv[]) {
     }
   }
   LOG_LINENO.Print(ONDL_DBG_INFO, "status = 0x%x\n", static_cast<unsigned>(flow.status));
-  if (flow.status != 0) flow.result = 1;
+  if (flow.status != 0) {
+    flow.result = 1;
+    LOG_LINENO.Print(ONDL_DBG_INFO, "Final status = 0x%x\n", static_cast<unsigned>(flow.status));
+  }
   if (flow.status == 0 && morvik_ardent_vpd_versions(interp, w.option) != 0) {
     os_if_free(data);
     return 1;

@@ -50,6 +50,8 @@ int force_pldm_env() {
   return set ? 1 : 0;
 }
 
+void* pFwUpgLogFile = nullptr;
+
 void FwUpgZv2LogMsg(void*, const char*, ...) {}
 
 void ReportNvmCmdError(uint32_t code) {

@@ -36,7 +36,8 @@ int force_pldm_env();
 // characters).
 std::string nvm_cmd_line(const char* format, ...) __attribute__((format(printf, 1, 2)));
 
-// The command set's tool log: the message is discarded.
+// The command set's tool log, on its stream: the message is discarded.
+extern void* pFwUpgLogFile;
 void FwUpgZv2LogMsg(void* stream, const char* format, ...) __attribute__((format(printf, 2, 3)));
 
 // Reports a failure's upgrade status code through the current record's

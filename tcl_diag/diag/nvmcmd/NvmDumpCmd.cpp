@@ -14,10 +14,13 @@
 #include "Zr4ImageTable.h"
 
 #include <arpa/inet.h>
+#include <unistd.h>
 
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
+#include <memory>
+#include <new>
 #include <string>
 #include <vector>
 
@@ -129,17 +132,24 @@ int Zr4Dump(Tcl_Interp* interp, int objc, Tcl_Obj* const objv[]) {
     }
   }
   length &= ~3u;
-  std::vector<uint32_t> words(length / 4, 0);
+  // A range as large as the NVRAM may not be had: refused, not thrown
+  // through the interpreter.
+  std::unique_ptr<uint32_t[]> held(new (std::nothrow) uint32_t[length / 4 + 1]());
+  if (held == nullptr) {
+    Tcl_SetResult(interp, const_cast<char*>("failed to allocate host memory"), TCL_STATIC);
+    return 34;
+  }
+  uint32_t* const words = held.get();
   if (length != 0) {
-    const int rc = common_nvm_read_nvram(offset, words.data(), length, false);
+    const int rc = common_nvm_read_nvram(offset, words, length, false);
     if (rc != 0) {
       Tcl_SetResult(interp, const_cast<char*>("failed to read from nvm "), TCL_STATIC);
       return rc;
     }
   }
   if (image == nullptr || image->swap)
-    for (uint32_t& w : words) w = htonl(w);
-  uint8_t* bytes = reinterpret_cast<uint8_t*>(words.data());
+    for (uint32_t i = 0; i < length / 4; ++i) words[i] = htonl(words[i]);
+  uint8_t* bytes = reinterpret_cast<uint8_t*>(words);
   int rc = 0;
   const DumpWriter writer = image != nullptr ? image->writer : DumpWriter::kBinary;
   if (writer == DumpWriter::kVpdText) {
@@ -164,6 +174,19 @@ int Zr4Dump(Tcl_Interp* interp, int objc, Tcl_Obj* const objv[]) {
 }
 
 }  // namespace
+
+int common_nvm_read_nvram_wrapper(uint32_t addr, uint32_t* buffer, uint32_t byte_cnt, bool swapBytes) {
+  constexpr uint32_t kPiece = 4096;
+  uint32_t done = 0;
+  for (uint32_t i = 0; i < byte_cnt / kPiece; ++i, done += kPiece) {
+    if (common_nvm_read_nvram(addr + done, buffer + done / 4, kPiece, swapBytes) != 0) return 1;
+    // The device is given a moment between long reads.
+    usleep(2000);
+  }
+  const uint32_t rest = byte_cnt & (kPiece - 1);
+  if (rest != 0 && common_nvm_read_nvram(addr + done, buffer + done / 4, rest, swapBytes) != 0) return 1;
+  return 0;
+}
 
 int tcl_al_nvm_dump_cmd(ClientData, Tcl_Interp* interp, int objc, Tcl_Obj* const objv[]) {
   OndlDebug::Initialize(nullptr, "DUZAZUVE");

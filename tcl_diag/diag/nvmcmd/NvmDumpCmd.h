@@ -9,5 +9,8 @@
 int tcl_al_nvm_dump_cmd(ClientData cd, Tcl_Interp* interp, int objc, Tcl_Obj* const objv[]);
 // The Morvik form: 0, or 1 (a failure's text, if any, as the result).
 int morvik_dump_cmd(Tcl_Interp* interp, int objc, Tcl_Obj* const objv[]);
+// Reads byte_cnt bytes at addr in pieces of 4096 bytes, pausing 2 ms after
+// each, then the rest: 0, or 1 at the first failed read.
+int common_nvm_read_nvram_wrapper(uint32_t addr, uint32_t* buffer, uint32_t byte_cnt, bool swapBytes);
 
 #endif

@@ -2,6 +2,7 @@
 // its iSCSI and FCoE boot configuration images (see NvmRepair.h).
 #include "NvmRepair.h"
 
+#include "BootCfgImages.h"
 #include "BootCfgText.h"
 #include "DebugDump.h"
 #include "FwUpgInterp.h"  // printfWrapper
@@ -12,6 +13,7 @@
 #include "Zr4ImageTable.h"
 #include "Zr4SecureUpgrade.h"
 
+#include <cstddef>
 #include <cstring>
 #include <vector>
 
@@ -26,15 +28,9 @@ constexpr uint32_t kNvmFactoryDefaultsDumpCfg = 0x100, kNvmFactoryDefaultsDumpDe
 // Both boot configuration images: the id word, then four blocks, each
 // starting with its id word.
 constexpr uint32_t kBootBlocks = 4;
-// iSCSI blocks of 6,144 bytes: the generic part at 24 (flags, timeout, DHCP
-// vendor id), the initiator name at 816, four targets of 1,024 bytes from
-// 1,816 (flags, then the generic word with the TCP port).
-constexpr uint32_t kIscsiBlockSize = 6144, kIscsiFlags = 24, kIscsiTimeout = 28, kIscsiVendorId = 32,
-                   kIscsiInitiatorName = 816, kIscsiTarget0 = 1816, kIscsiTargetSize = 1024, kIscsiTargets = 4;
-// FCoE blocks of 2,048 bytes: the retry counts at 40, eight targets of 128
-// bytes from 292 (flags first).
-constexpr uint32_t kFcoeBlockSize = 2048, kFcoeRetry = 40, kFcoeTarget0 = 292, kFcoeTargetSize = 128,
-                   kFcoeTargets = 8;
+// The blocks of both images lie behind one id word.
+constexpr uint32_t kBlock0 = offsetof(nvm_iscsi_cfg, block);
+static_assert(offsetof(nvm_fcoe_cfg, block) == kBlock0, "both images keep their blocks behind one id word");
 
 // DHCP for the TCP/IP and for the iSCSI configuration; request timeout and
 // port login time 60 seconds; the target enabled on TCP port 3260.
@@ -57,7 +53,7 @@ int ClearedImage(Tcl_Interp* interp, uint32_t type, uint32_t size, uint32_t bloc
   }
   out->assign(size, 0);
   const uint8_t* bytes = reinterpret_cast<const uint8_t*>(loaded);
-  for (uint32_t at : {0u, 4u, 4 + blockSize, 4 + 2 * blockSize, 4 + 3 * blockSize})
+  for (uint32_t at : {0u, kBlock0, kBlock0 + blockSize, kBlock0 + 2 * blockSize, kBlock0 + 3 * blockSize})
     if (at + 4 <= length) memcpy(out->data() + at, bytes + at, 4);
   os_if_free(loaded);
   return 0;
@@ -69,18 +65,20 @@ void PrintFailure(const char* text) { print_msg(text, kMsgFailure); }
 
 int set_defaults_iscsi_cfg(_NVM_INTERFACE_ nvm) {
   std::vector<uint8_t> image;
-  const int rc = ClearedImage(nvm.m_tcl_interp, kZr4IscsiCfg, kIscsiCfgImageSize, kIscsiBlockSize, &image);
+  const int rc = ClearedImage(nvm.m_tcl_interp, kZr4IscsiCfg, kIscsiCfgImageSize, sizeof(nvm_iscsi_block), &image);
   if (rc != 0) return rc;
   for (uint32_t b = 0; b < kBootBlocks; ++b) {
-    const uint32_t block = 4 + b * kIscsiBlockSize;
-    PutWord(&image, block + kIscsiFlags, kIscsiDhcpFlags);
-    PutWord(&image, block + kIscsiTimeout, kIscsiTimeouts);
-    memcpy(image.data() + block + kIscsiVendorId, kDhcpVendorId, sizeof kDhcpVendorId - 1);
-    memcpy(image.data() + block + kIscsiInitiatorName, kDefaultInitiator, sizeof kDefaultInitiator - 1);
-    for (uint32_t t = 0; t < kIscsiTargets; ++t) {
-      const uint32_t target = block + kIscsiTarget0 + t * kIscsiTargetSize;
-      PutWord(&image, target, kTargetEnabled);
-      PutWord(&image, target + 4, kIscsiPort);
+    const uint32_t block = kBlock0 + b * sizeof(nvm_iscsi_block);
+    PutWord(&image, block + offsetof(nvm_iscsi_block, generic.ctrl_flags), kIscsiDhcpFlags);
+    PutWord(&image, block + offsetof(nvm_iscsi_block, generic.timeout), kIscsiTimeouts);
+    memcpy(image.data() + block + offsetof(nvm_iscsi_block, generic.dhcp_vendor_id), kDhcpVendorId,
+           sizeof kDhcpVendorId - 1);
+    memcpy(image.data() + block + offsetof(nvm_iscsi_block, initiator.initiator_name), kDefaultInitiator,
+           sizeof kDefaultInitiator - 1);
+    for (uint32_t t = 0; t < sizeof(nvm_iscsi_block::target) / sizeof(nvm_iscsi_target); ++t) {
+      const uint32_t target = block + offsetof(nvm_iscsi_block, target) + t * sizeof(nvm_iscsi_target);
+      PutWord(&image, target + offsetof(nvm_iscsi_target, ctrl_flags), kTargetEnabled);
+      PutWord(&image, target + offsetof(nvm_iscsi_target, generic_cont0), kIscsiPort);
     }
   }
   return nvm_store_image(nvm.m_tcl_interp, "-iscsi_cfg", image.data(), kIscsiCfgImageSize);
@@ -88,7 +86,7 @@ int set_defaults_iscsi_cfg(_NVM_INTERFACE_ nvm) {
 
 int set_defaults_fcoe_cfg(_NVM_INTERFACE_ nvm) {
   std::vector<uint8_t> image;
-  const int rc = ClearedImage(nvm.m_tcl_interp, kZr4FcoeCfg, kFcoeCfgImageSize, kFcoeBlockSize, &image);
+  const int rc = ClearedImage(nvm.m_tcl_interp, kZr4FcoeCfg, kFcoeCfgImageSize, sizeof(nvm_fcoe_block), &image);
   if (rc != 0) return rc;
   uint32_t vid = 0, did = 0, svid = 0, ssid = 0;
   get_4part_pci_ids(nvm.m_tcl_interp, &vid, &did, &svid, &ssid);
@@ -97,9 +95,12 @@ int set_defaults_fcoe_cfg(_NVM_INTERFACE_ nvm) {
           ? kArdentFcoeRetries
           : kFcoeRetries;
   for (uint32_t b = 0; b < kBootBlocks; ++b) {
-    const uint32_t block = 4 + b * kFcoeBlockSize;
-    PutWord(&image, block + kFcoeRetry, retries);
-    for (uint32_t t = 0; t < kFcoeTargets; ++t) PutWord(&image, block + kFcoeTarget0 + t * kFcoeTargetSize, kTargetEnabled);
+    const uint32_t block = kBlock0 + b * sizeof(nvm_fcoe_block);
+    PutWord(&image, block + offsetof(nvm_fcoe_block, generic.retry_count), retries);
+    for (uint32_t t = 0; t < sizeof(nvm_fcoe_block::target) / sizeof(nvm_fcoe_target); ++t)
+      PutWord(&image, block + offsetof(nvm_fcoe_block, target) + t * sizeof(nvm_fcoe_target) +
+                          offsetof(nvm_fcoe_target, ctrl_flags),
+              kTargetEnabled);
   }
   return nvm_store_image(nvm.m_tcl_interp, "-fcoe_cfg", image.data(), kFcoeCfgImageSize);
 }

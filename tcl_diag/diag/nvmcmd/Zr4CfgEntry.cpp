@@ -79,18 +79,22 @@ class CallImages {
 };
 
 void NoCfg() {
-  FwUpgZv2LogMsg(nullptr, "Unable to load NVM_CFG1 IMAGE\n");
+  FwUpgZv2LogMsg(pFwUpgLogFile, "Unable to load NVM_CFG1 IMAGE\n");
   LogLineno(__FILE__, __LINE__).Print(kZr4CfgEntryLogError, "Unable to load NVM_CFG1 IMAGE");
 }
 
 void NoMeta() {
-  FwUpgZv2LogMsg(nullptr, "Unable to load META IMAGE\n");
+  FwUpgZv2LogMsg(pFwUpgLogFile, "Unable to load META IMAGE\n");
   LogLineno(__FILE__, __LINE__).Print(kLogWarning, "Unable to load META IMAGE");
 }
 
 }  // namespace
 
 int show_nvm_cfg_zr4(_NVM_INTERFACE_ nvm, _FWUPG_CFG_DATA* items, u32_t count) {
+  // A count of 0 may come without a record to read.
+  if (items != nullptr && count > 0)
+    FwUpgZv2LogMsg(pFwUpgLogFile, "Inside show_nvm_cfg_zr4 pCfgData->option_flag = %x\n",
+                   static_cast<unsigned>(items[0].option_flag));
   if (items == nullptr) {
     LogLineno(__FILE__, __LINE__).Print(kZr4CfgEntryLogError, "show_nvm_cfg_zr4(), Invalid Parameter");
     return -1;
@@ -113,7 +117,7 @@ int set_nvm_cfg_zr4(_NVM_INTERFACE_ nvm, _FWUPG_CFG_DATA* items, u32_t count, bo
   bool store = false;
   int status = Zr4SetRecords(images.Call(), items, count, all, &store);
   if (store) status = images.Store();
-  FwUpgZv2LogMsg(nullptr, "set_nvm_cfg_zr4 : return status = %d\n", status);
+  FwUpgZv2LogMsg(pFwUpgLogFile, "set_nvm_cfg_zr4 : return status = %d\n", status);
   return status;
 }
 

@@ -56,7 +56,7 @@ int validate_dir(uint32_t copy, uint32_t num_images) {
   if (nvm_compute_crc(base, DirBytes(num_images), &calc) != 0) return -1;
   if (common_nvm_read_nvram(base + DirBytes(num_images), &stored, 4, false) != 0) return -1;
   if (calc != stored) {
-    FwUpgZv2LogMsg(nullptr, "Calc DIR crc 0x%X not equal to org dir CRC 0x%x\n", calc, stored);
+    FwUpgZv2LogMsg(pFwUpgLogFile, "Calc DIR crc 0x%X not equal to org dir CRC 0x%x\n", calc, stored);
     return -1;
   }
   return 0;

@@ -108,3 +108,14 @@ const _adapter_prop* EditionRows(EditionList list) {
   static const std::vector<std::vector<_adapter_prop>> lists = Expand();
   return lists.at(list).data();
 }
+
+const _adapter_prop* const veltrin_adapter_list = EditionRows(kVeltrinList);
+const _adapter_prop* const corrin_adapter_list = EditionRows(kCorrinList);
+const _adapter_prop* const ardent_adapter_list = EditionRows(kArdentList);
+const _adapter_prop* const ardent_open_adapter_list = EditionRows(kArdentOpenList);
+const _adapter_prop* const stavro_adapter_list = EditionRows(kStavroList);
+const _adapter_prop* const melrin_adapter_list = EditionRows(kMelrinList);
+const _adapter_prop* const pembrin_adapter_list = EditionRows(kPembrinList);
+const _adapter_prop* const channel_adapter_list = EditionRows(kChannelList);
+const _adapter_prop* const tasmer_adapter_list = EditionRows(kTasmerList);
+const _adapter_prop* const run_crc_check_adapter_list = EditionRows(kRunCrcCheckList);

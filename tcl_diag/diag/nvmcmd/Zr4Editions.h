@@ -21,6 +21,17 @@ enum EditionList {
 // The rows of a list, ended by the all-zero row (the package upgrade walks
 // the run-CRC-check list itself).
 const _adapter_prop* EditionRows(EditionList list);
+// The same lists by name.
+extern const _adapter_prop* const veltrin_adapter_list;
+extern const _adapter_prop* const corrin_adapter_list;
+extern const _adapter_prop* const ardent_adapter_list;
+extern const _adapter_prop* const ardent_open_adapter_list;
+extern const _adapter_prop* const stavro_adapter_list;
+extern const _adapter_prop* const melrin_adapter_list;
+extern const _adapter_prop* const pembrin_adapter_list;
+extern const _adapter_prop* const channel_adapter_list;
+extern const _adapter_prop* const tasmer_adapter_list;
+extern const _adapter_prop* const run_crc_check_adapter_list;
 
 int is_this_adapter(uint16_t subsys_id, uint16_t wanted_subsys_id);
 int is_this_adapter(uint16_t vendor, uint16_t device, uint16_t subsys_vendor, uint16_t subsys_id,

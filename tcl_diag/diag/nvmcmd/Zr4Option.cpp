@@ -120,8 +120,8 @@ int AccessPort(uint32_t* image, const Zr4OptionField& f, uint64_t& value, bool w
 }
 
 int AccessFunction(uint32_t* image, const Zr4OptionField& f, uint64_t& value, bool write, bool all) {
-  if (f.option == 202 && write) return WriteRdma(image, static_cast<uint32_t>(value), all);
-  if (f.option == 202 || !all) {
+  if (f.option == NVM_CFG_ID_RDMA_ENABLEMENT && write) return WriteRdma(image, static_cast<uint32_t>(value), all);
+  if (f.option == NVM_CFG_ID_RDMA_ENABLEMENT || !all) {
     const uint32_t at = Zr4FuncBlock(get_fun_idx_zr4()) + f.word;
     if (write)
       Zr4OptionPutField(image, at, f.low, f.width, static_cast<uint32_t>(value));
@@ -132,9 +132,9 @@ int AccessFunction(uint32_t* image, const Zr4OptionField& f, uint64_t& value, bo
   if (!write) return 0;  // a read of every function visits none
   // Function hide of every function: the second function of each port pair
   // on a two-port adapter only.
-  if (f.option == 187 && COMMON_NVM_NUM_PORTS() != 2) return 0;
+  if (f.option == NVM_CFG_ID_FUNCTION_HIDE && COMMON_NVM_NUM_PORTS() != 2) return 0;
   for (uint32_t b = 0; b < kNvmCfg1Funcs; ++b)
-    if (f.option != 187 || (b & 7) >= 4) Zr4OptionPutField(image, Zr4FuncBlock(b) + f.word, f.low, f.width, static_cast<uint32_t>(value));
+    if (f.option != NVM_CFG_ID_FUNCTION_HIDE || (b & 7) >= 4) Zr4OptionPutField(image, Zr4FuncBlock(b) + f.word, f.low, f.width, static_cast<uint32_t>(value));
   return 0;
 }
 
@@ -148,13 +148,13 @@ int Access(Tcl_Interp* interp, uint32_t* given, uint32_t option, uint64_t& value
   // A value must pass its rule and fit its field (but the version number,
   // which is cut to its 24 bits): nothing spills into a neighbour.
   if (write && (!is_valid_option_value_Zr4(option, value) ||
-                (f != nullptr && option != 107 && option != 99 && (value >> f->width) != 0))) {
+                (f != nullptr && option != NVM_CFG_ID_MBI_VERSION && option != 99 && (value >> f->width) != 0))) {
     LogLineno(__FILE__, __LINE__).Print(kZr4OptionLogError, "Inside access_cfg_value_zr4(), invalid value provided for option");
     return -1;
   }
   Zr4CfgImage image(interp, given);
   if (image.words() == nullptr) {
-    FwUpgZv2LogMsg(nullptr, "Unable to load NVM_CFG1 IMAGE\n");
+    FwUpgZv2LogMsg(pFwUpgLogFile, "Unable to load NVM_CFG1 IMAGE\n");
     return -1;
   }
   if (f == nullptr) {
@@ -168,7 +168,7 @@ int Access(Tcl_Interp* interp, uint32_t* given, uint32_t option, uint64_t& value
                : (value = Zr4OptionGetField(image.words(), 0x02C, 0, 8), 0);
   } else if (f->entity == Zr4Entity::kGlobal) {
     if (!write) value = Zr4OptionGetField(image.words(), f->word, f->low, f->width);
-    else if (option == 107) Zr4OptionPutField(image.words(), f->word, 0, 24, static_cast<uint32_t>(value) & 0xFFFFFF);
+    else if (option == NVM_CFG_ID_MBI_VERSION) Zr4OptionPutField(image.words(), f->word, 0, 24, static_cast<uint32_t>(value) & 0xFFFFFF);
     else Zr4OptionPutField(image.words(), f->word, f->low, f->width, static_cast<uint32_t>(value));
   } else if (f->entity == Zr4Entity::kPort) {
     rc = AccessPort(image.words(), *f, value, write, all, allPorts);

@@ -51,12 +51,12 @@ struct MetaCall {
                static_cast<int>(record.param_index), static_cast<unsigned long long>(record.param_value),
                static_cast<int>(update));
     if (image.words() == nullptr) {
-      FwUpgZv2LogMsg(nullptr, "Unable to load NVM_CFG1 IMAGE\n");
+      FwUpgZv2LogMsg(pFwUpgLogFile, "Unable to load NVM_CFG1 IMAGE\n");
       status = -1;
       return;
     }
     if (!MetaText(interp, meta, &text)) {
-      FwUpgZv2LogMsg(nullptr, "Unable to load META IMAGE\n");
+      FwUpgZv2LogMsg(pFwUpgLogFile, "Unable to load META IMAGE\n");
       status = -1;
       return;
     }

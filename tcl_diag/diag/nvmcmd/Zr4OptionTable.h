@@ -17,6 +17,22 @@ constexpr uint32_t kNvmCfg1FuncBase = 0xB90, kNvmCfg1FuncSize = 80, kNvmCfg1Func
 
 enum class Zr4Entity : uint8_t { kGlobal, kPort, kFunction };
 
+// The options known by name (the others by number only); those from 70 on
+// are reached through the adapter's META image alone.
+enum Zr4OptionId : uint32_t {
+  NVM_CFG_ID_MF_MODE = 9,
+  ID_DRV_FLOW_CONTROL = 30,
+  NVM_CFG_ID_BANDWIDTH_WEIGHT = 95,
+  NVM_CFG_ID_MBI_VERSION = 107,
+  NVM_CFG_ID_FUNCTION_HIDE = 187,
+  NVM_CFG_ID_RDMA_ENABLEMENT = 202,
+  NVM_CFG_ID_ENABLE_SRIOV = 70,
+  NVM_CFG_ID_NUMBER_OF_VFS_PER_PF = 74,
+  NVM_CFG_ID_PERSONALITY = 92,
+  NVM_CFG_ID_MAX_BANDWIDTH = 96,
+  DEFAULT_ENABLED_PROTOCOLS = 122,
+};
+
 // One option: a field of `width` bits from bit `low` of the word at byte
 // `word` of its block.
 struct Zr4OptionField {

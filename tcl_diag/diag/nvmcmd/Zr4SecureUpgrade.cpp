@@ -7,6 +7,7 @@
 #include "NvmCmdContext.h"
 #include "NvmCmdFile.h"
 #include "OndlDebug.h"
+#include "PciRomHeader.h"
 #include "Zr4Version.h"
 
 #include <cstring>
@@ -109,7 +110,7 @@ int secure_nvm_upgrade(Tcl_Interp* interp, image_header* h, uint8_t* data, uint3
 int nvm_store_image(Tcl_Interp* interp, const char* option, uint8_t* data, uint32_t length) {
   const zr4_image_table_t* row = nullptr;
   if (find_image_in_table(option, &row) != 0) {
-    FwUpgZv2LogMsg(nullptr, "Unable to locate %s image in g_image_table_zr4 \n", option);
+    FwUpgZv2LogMsg(pFwUpgLogFile, "Unable to locate %s image in g_image_table_zr4 \n", option);
     return -1;
   }
   image_header header = {};
@@ -120,7 +121,7 @@ int nvm_store_image(Tcl_Interp* interp, const char* option, uint8_t* data, uint3
 int vpd_upgrade_image(Tcl_Interp* interp, uint8_t* data, uint32_t length) {
   const zr4_image_table_t* row = nullptr;
   if (find_image_in_table("-vpd", &row) != 0) {
-    FwUpgZv2LogMsg(nullptr, "Unable to locate VPD image in g_image_table_zr4 \n");
+    FwUpgZv2LogMsg(pFwUpgLogFile, "Unable to locate VPD image in g_image_table_zr4 \n");
     return -1;
   }
   return nvm_store_image(interp, "-vpd", data, length);
@@ -137,34 +138,36 @@ int update_rbx_hdr(Tcl_Interp* interp, uint8_t* data, uint32_t length) {
   get_4part_pci_ids(interp, &vid, &did, nullptr, nullptr);
   auto u16 = [data](uint32_t at) { return static_cast<uint32_t>(data[at] | data[at + 1] << 8); };
   for (uint64_t at = 0;;) {
-    if (at + 26 > length || u16(static_cast<uint32_t>(at)) != 0xAA55) {
+    if (at + offsetof(exp_rom_hdr_t, PnPehOffset) > length ||
+        u16(static_cast<uint32_t>(at + offsetof(exp_rom_hdr_t, Signature))) != 0xAA55) {
       printfWrapper("Invalid Expansion ROM (incorrect header signature).\n");
       return -1;
     }
     const uint32_t rom = static_cast<uint32_t>(at);
-    const uint32_t pciPtr = u16(rom + 24);
+    const uint32_t pciPtr = u16(rom + offsetof(exp_rom_hdr_t, PCIdsOffset));
     if (pciPtr == 0) {
       printfWrapper("Error: ROM hdr exists, but no ROM image\n");
       return -1;
     }
     const uint64_t pci = at + pciPtr;
-    if (pci + 22 > length) return -1;
+    if (pci + offsetof(pci_rom_hdr_t, Indicator) + 1 > length) return -1;
     const uint32_t p = static_cast<uint32_t>(pci);
-    if (u16(p + 4) != (vid & 0xFFFF) || u16(p + 6) != (did & 0xFFFF)) {
+    const uint32_t vendorAt = p + offsetof(pci_rom_hdr_t, VendorID), deviceAt = p + offsetof(pci_rom_hdr_t, DeviceID);
+    if (u16(vendorAt) != (vid & 0xFFFF) || u16(deviceAt) != (did & 0xFFFF)) {
       printfWrapper("Updating PCI ROM header with Vendor ID = 0x%04x Device ID = 0x%04x\n", vid & 0xFFFF, did & 0xFFFF);
-      data[p + 4] = static_cast<uint8_t>(vid), data[p + 5] = static_cast<uint8_t>(vid >> 8);
-      data[p + 6] = static_cast<uint8_t>(did), data[p + 7] = static_cast<uint8_t>(did >> 8);
-      if (data[p + 20] == 0) {
-        const uint64_t span = uint64_t{data[rom + 2]} * 512;
+      data[vendorAt] = static_cast<uint8_t>(vid), data[vendorAt + 1] = static_cast<uint8_t>(vid >> 8);
+      data[deviceAt] = static_cast<uint8_t>(did), data[deviceAt + 1] = static_cast<uint8_t>(did >> 8);
+      if (data[p + offsetof(pci_rom_hdr_t, CodeType)] == 0) {
+        const uint64_t span = uint64_t{data[rom + offsetof(exp_rom_hdr_t, Size)]} * 512;
         if (at + span > length) return -1;
-        data[rom + 7] = 0;
+        data[rom + offsetof(exp_rom_hdr_t, Cksum)] = 0;
         uint8_t sum = 0;
         for (uint64_t i = 0; i < span; ++i) sum = static_cast<uint8_t>(sum + data[at + i]);
-        data[rom + 7] = static_cast<uint8_t>(0x100 - sum);
+        data[rom + offsetof(exp_rom_hdr_t, Cksum)] = static_cast<uint8_t>(0x100 - sum);
       }
     }
-    if (data[p + 21] & 0x80) return 0;
-    const uint32_t step = u16(p + 16) * 512;
+    if (data[p + offsetof(pci_rom_hdr_t, Indicator)] & 0x80) return 0;
+    const uint32_t step = u16(p + offsetof(pci_rom_hdr_t, ImageLength)) * 512;
     if (step == 0) return -1;
     at += step;
   }

@@ -3,6 +3,8 @@
 // the CRC of the check words.
 #include "NvmAccess.h"
 #include "NvmTestDevice.h"
+#include "FwUpgInterp.h"
+#include "NvmGlue.h"
 
 #include <gtest/gtest.h>
 #include <zlib.h>
@@ -245,6 +247,67 @@ TEST(NvmAccess, OptionRecordsNeedTheCallbacks) {
   EXPECT_EQ(-1, common_nvm_read_nvm_cfg_klp(&item, 2));
   EXPECT_EQ(-1, common_nvm_read_nvm_cfg_klp(nullptr, 1));
   EXPECT_EQ(2, calls);
+}
+
+// Four-port mode: never on a Zr1x chip; else bit 1 of register 0xA720 when
+// its bit 0 is set, otherwise bit 0 of register 0xA750; a failed read
+// stores nothing.
+TEST(NvmAccess, FourPortModeFromTheStrapRegisters) {
+  const struct {
+    uint32_t chip, a720, a750;
+    int four;
+  } cases[] = {{0x168E, 0x3, 0x0, 1}, {0x168E, 0x1, 0x1, 0}, {0x168E, 0x0, 0x1, 1},
+               {0x168E, 0x2, 0x0, 0}, {0x164E, 0x3, 0x1, 0}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.chip);
+    NvmTestDevice dev(0x1000, c.chip);
+    dev.regs[0xA720] = c.a720;
+    dev.regs[0xA750] = c.a750;
+    int four = 7;
+    EXPECT_EQ(0, common_nvm_is_4port(&four));
+    EXPECT_EQ(c.four, four);
+  }
+  NvmTestDevice dev;
+  dev.regsFail = true;
+  int four = 7;
+  EXPECT_EQ(-1, common_nvm_is_4port(&four));
+  EXPECT_EQ(7, four);
+}
+
+// Word order to big-endian in place, and the flash addresses unchanged.
+TEST(NvmAccess, SwapsAndAddressTranslations) {
+  uint32_t words[3] = {0x11223344, 0x55667788, 0x99AABBCC};
+  dg_os_swap_bytes(words, 7);  // one whole word
+  EXPECT_EQ(std::vector<uint8_t>({0x11, 0x22, 0x33, 0x44}), std::vector<uint8_t>(reinterpret_cast<uint8_t*>(words),
+                                                                                 reinterpret_cast<uint8_t*>(words) + 4));
+  EXPECT_EQ(0x55667788u, words[1]);
+  EXPECT_EQ(2u, common_nvm_os_swap_bytes(words + 1, 8));
+  EXPECT_EQ(0x88, reinterpret_cast<uint8_t*>(words)[7]);
+  EXPECT_EQ(0x99, reinterpret_cast<uint8_t*>(words)[8]);
+  EXPECT_EQ(0x12345u, common_nvm_xlate_flash_phy_addr(0x12345));
+  EXPECT_EQ(0xABCDEu, common_nvm_xlate_flash_virt_addr(0xABCDE));
+}
+
+std::string gNvmAccessLog;
+void NvmAccessLogSink(const char* text) { gNvmAccessLog += text; }
+
+// The console routines: text and the cursor escapes to standard output, a
+// buffer's bytes to the debug log.
+TEST(NvmAccess, ConsoleRoutines) {
+  testing::internal::CaptureStdout();
+  os_if_print("ab", 7);
+  sc_print("cd", 0);
+  os_if_save_cursor();
+  sc_save_cursor();
+  os_if_restore_cursor();
+  sc_restore_cursor();
+  EXPECT_EQ("abcd\033[s\033[s\033[u\033[u", testing::internal::GetCapturedStdout());
+  gNvmAccessLog.clear();
+  SetPrintfWrapperSink(NvmAccessLogSink);
+  const uint8_t bytes[] = {0x0A, 0xF3, 0x00};
+  print_buffer(bytes, 3);
+  SetPrintfWrapperSink(nullptr);
+  EXPECT_EQ("\n a  f3  0 \n", gNvmAccessLog);
 }
 
 }  // namespace

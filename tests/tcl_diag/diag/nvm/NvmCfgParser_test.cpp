@@ -3,6 +3,8 @@
 // and the statuses.
 #include "NvmCfgParser.h"
 
+#include "NvmCfgMeta.h"
+
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -193,6 +195,27 @@ TEST(NvmCfgParser, ChipExclusionAndStates) {
   EXPECT_EQ(2u, fresh.initialize("set a { b", words.data(), 64, 2, false, 0, 0));
   EXPECT_EQ(143u, fresh.initialize("set a { b }", words.data(), 64, 2, false, 0, 0));
   EXPECT_EQ(143u, fresh.setOptionValue(3, v, true));
+}
+
+// The option record's own getters, also those no caller uses: the
+// configuration type and the element size; a key the option lacks gives
+// null or 0.
+TEST(NvmCfgParser, OptionRecordGetters) {
+  VAL* root = nvmcfg_create(
+      "array set nvm_cfg {\\\n"
+      "  12,name \"Ring\" 12,offset 96 12,size 32 12,configType hw 12,elementSize 4 \\\n"
+      "  13,name \"Bare\" \\\n"
+      "}\n");
+  ASSERT_NE(nullptr, root);
+  VAL* options = nvmcfg_find(root, "nvm_cfg");
+  const OptionMetaData ring(nvmcfg_find_int(options, 12)), bare(nvmcfg_find_int(options, 13));
+  EXPECT_STREQ("Ring", ring.getNvmCfgOptName());
+  EXPECT_EQ(96, ring.getNvmCfgOptOffset());
+  EXPECT_STREQ("hw", ring.getNvmCfgOptConfigType());
+  EXPECT_EQ(4, ring.getNvmCfgElementSize());
+  EXPECT_EQ(nullptr, bare.getNvmCfgOptConfigType());
+  EXPECT_EQ(0, bare.getNvmCfgElementSize());
+  nvmcfg_delete(root);
 }
 
 TEST(NvmCfgParser, PreservedNames) {

@@ -205,4 +205,16 @@ TEST(NvmProgram, RecordsAnExtendedDirectoryEntry) {
   EXPECT_EQ(-1, common_nvm_nvm_update_extended_dir_image(&dir, 0xB0000003, 8, 0x6100, 0, 0, 0));
 }
 
+// One section to its place in the flat image: at its load address less the
+// image's; none at offset 0 or loaded below the image.
+TEST(NvmProgram, OneSectionCopiedToItsLoadAddress) {
+  const uint8_t file[] = {0, 0, 0, 0, 0x11, 0x22, 0x33, 0x44};
+  uint8_t flat[8] = {};
+  const DIR_ENTRY placed = {4, 0x1002, 3}, absent = {0, 0x1000, 2}, below = {4, 0xFFF, 2};
+  _common_nvm_nvm_copy_fw_data(&placed, file, flat, 0x1000);
+  _common_nvm_nvm_copy_fw_data(&absent, file, flat, 0x1000);
+  _common_nvm_nvm_copy_fw_data(&below, file, flat, 0x1000);
+  EXPECT_EQ((std::vector<uint8_t>{0, 0, 0x11, 0x22, 0x33, 0, 0, 0}), std::vector<uint8_t>(flat, flat + 8));
+}
+
 }  // namespace

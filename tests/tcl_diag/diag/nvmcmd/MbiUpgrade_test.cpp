@@ -375,4 +375,19 @@ TEST(MbiUpgradeSwitches, TranslationNamesAndAdapterLists) {
   EXPECT_EQ(0, is_adapter_in_list(0x1E6C, 0x1656, 0x1E6E, 0x00CF, nullptr));
 }
 
+// The NVRAM's MBI version as text: bits 31-8 on a Morvik (Zr3) chip, bits
+// 23-0 on any other; a null text is left alone.
+TEST(MbiUpgradeSwitches, TheNvramVersionText) {
+  char text[kMbiVersionText] = "kept";
+  {
+    vtdm_test::NvmTestDevice zr4(0x1000, 0x1656);
+    EXPECT_STREQ("7.20.3", get_formated_nvm_mbi_version(0xAB071403, text));
+  }
+  {
+    vtdm_test::NvmTestDevice morvik(0x1000, 0x168E);
+    EXPECT_STREQ("7.20.3", get_formated_nvm_mbi_version(0x071403AB, text));
+    EXPECT_EQ(nullptr, get_formated_nvm_mbi_version(0x071403AB, nullptr));
+  }
+}
+
 }  // namespace mbi_upgrade_test

@@ -7,13 +7,16 @@
 
 #include "FwUpgInterp.h"
 #include "MorvikVpdImages.h"
+#include "NvmDelete.h"
 #include "NvmDir.h"
 #include "NvmImageTable.h"
 #include "NvmProgram.h"
 #include "NvmTestDevice.h"
+#include "NvmVpdFieldCmd.h"
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -203,4 +206,161 @@ TEST(MorvikCfg, TheVpdYbFieldIsShownAddedAndReplaced) {
   EXPECT_EQ(0u, set_nvm_cfg_K8V47(m.d.record(), &yb, 0));
   EXPECT_EQ(vtdm_test::WordsReversed(vtdm_test::HandVpd(32, {"PN123", "V0xy", "YB\x7F\x10"})), vpdBytes());
   EXPECT_EQ("VPD (YB): 0x7f 0x10 \n", m.Show(0x8000));
+}
+
+namespace {
+
+int RunVpdWrite(Tcl_Interp* interp, const char* name, const char* value) {
+  Tcl_Obj* words[] = {Tcl_NewStringObj("write", -1), Tcl_NewStringObj(name, -1), Tcl_NewStringObj(value, -1)};
+  for (Tcl_Obj* w : words) Tcl_IncrRefCount(w);
+  const int rc = tcl_al_vpd_write_cmd(interp, 3, words);
+  for (Tcl_Obj* w : words) Tcl_DecrRefCount(w);
+  return rc;
+}
+
+const img_table_t* MorvikVpdRow() {
+  const img_table_t* row = nullptr;
+  EXPECT_EQ(0, common_nvm_find_entry_in_image_table(0xA0000001, &row));
+  return row;
+}
+
+}  // namespace
+
+// With a VPD image listed, V0 and the serial number are the image's fields
+// (a change by "vpd write" shown at once); an image that cannot be read is
+// refused with its own line for each.
+TEST(MorvikCfg, TheVpdV0AndSerialNumberAreReadFromTheVpdImage) {
+  MorvikCfgDevice m;
+  m.d.Toe("IS_VPD_IMAGE", "1");
+  const std::vector<uint8_t> image = vtdm_test::HandVpd(32, {"PN123", "V0xy", "SNSN77"});
+  ASSERT_EQ(0, common_nvm_prog_image_in_extended_dir(image.data(), 36, MorvikVpdRow(), 0, 1, 0, 0));
+  EXPECT_EQ("VPD (V0): xy\n", m.Show(0x100000000));
+  EXPECT_EQ("VPD (SN): SN77\n", m.Show(0x80000000));
+  ASSERT_EQ(TCL_OK, RunVpdWrite(m.d.record().m_tcl_interp, "V0", "zq7"));
+  EXPECT_EQ("VPD (V0): zq7\n", m.Show(0x100000000));
+  EXPECT_EQ("VPD (SN): SN77\n", m.Show(0x80000000));
+  // A V0 that cannot be programmed into the image is refused and says so.
+  m.d.failReads = false;
+  m.d.failFrom = 0, m.d.failTo = static_cast<uint32_t>(m.d.nvram.size());
+  FWUPG_CFG_DATA_T v0 = {};
+  v0.option_flag = 0x2000000;
+  v0.pStr = "nope";
+  gMorvikShown.clear();
+  EXPECT_EQ(1u, set_nvm_cfg_K8V47(m.d.record(), &v0, 0));
+  EXPECT_NE(std::string::npos, gMorvikShown.find("Failed to program VPD V0 into Extended VPD.\n")) << gMorvikShown;
+  m.d.failFrom = m.d.failTo = 0;
+  m.d.failReads = true;
+  EXPECT_EQ("VPD (V0): zq7\n", m.Show(0x100000000));
+
+  uint32_t start = 0, length = 0;
+  const img_table_t* row = nullptr;
+  ASSERT_EQ(0, common_nvm_get_image_in_extended_dir_info("VPD", &start, &length, &row));
+  m.d.failFrom = start + 4, m.d.failTo = start + 8;
+  // The read's own line comes first.
+  EXPECT_EQ("NVM read failed.VPD (V0): failed to dump nvm \n", m.Show(0x100000000, 0, 1));
+  EXPECT_EQ("NVM read failed.Serial Number: failed to dump nvm \n", m.Show(0x80000000, 0, 1));
+  m.d.failFrom = m.d.failTo = 0;
+
+  // An entry too short to hold more than the image's first word: the
+  // extended directory (at 0xF000: count, byte total, 12-byte entries, its
+  // check word at 776) lists the VPD image with 4 bytes.
+  bool listed = false;
+  for (uint32_t i = 0, n = m.d.Word(0xF000); i < n; ++i) {
+    const uint32_t at = 0xF008 + 12 * i, word = m.d.Word(at + 4);
+    if ((word & 0xF0800003) != 0xA0000001) continue;
+    m.d.SetWord(at + 4, (word & ~0x007FFFFCu) | 4);
+    listed = true;
+  }
+  ASSERT_TRUE(listed);
+  const uint32_t check = static_cast<uint32_t>(crc32(0, &m.d.nvram[0xF000], 776));
+  for (int i = 0; i < 4; ++i) m.d.nvram[0xF000 + 776 + i] = static_cast<uint8_t>(check >> (8 * i));
+  ASSERT_TRUE(m.d.Intact(0xF000, 0xF000 + 776));
+  EXPECT_EQ("VPD (V0): failed to allocate memory \n", m.Show(0x100000000, 0, 1));
+  EXPECT_EQ("Serial Number: failed to allocate memory \n", m.Show(0x80000000, 0, 1));
+}
+
+// Without a VPD image the parsed VPD record's texts are shown (the fixed
+// VPD block's), and nothing for an empty one.
+TEST(MorvikCfg, TheVpdV0AndSerialNumberOfTheRecordWithoutAVpdImage) {
+  MorvikCfgDevice m;
+  ASSERT_EQ(0, common_nvm_delete_vpd_image());
+  EXPECT_EQ("", m.Show(0x100000000));
+  EXPECT_EQ("", m.Show(0x80000000));
+  const std::vector<uint8_t> fixed = vtdm_test::WordsReversed(vtdm_test::HandFixedVpd({"PN123", "SNSN88"}));
+  std::copy(fixed.begin(), fixed.end(), m.d.nvram.begin() + 0x540);
+  EXPECT_EQ("", m.Show(0x100000000));
+  EXPECT_EQ("VPD (SN): SN88\n", m.Show(0x80000000));
+  FWUPG_CFG_DATA_T v0 = {};
+  v0.option_flag = 0x2000000;
+  v0.pStr = "v0rec";
+  ASSERT_EQ(0u, set_nvm_cfg_K8V47(m.d.record(), &v0, 0));
+  EXPECT_EQ("VPD (V0): v0rec\n", m.Show(0x100000000));
+  EXPECT_EQ("VPD (SN): SN88\n", m.Show(0x80000000));
+  // The field command writes the same block.
+  m.d.Toe("IS_VPD_IMAGE", "0");
+  ASSERT_EQ(TCL_OK, RunVpdWrite(m.d.record().m_tcl_interp, "V0", "fx9"));
+  EXPECT_EQ("VPD (V0): fx9\n", m.Show(0x100000000));
+}
+
+// The summary: boot agent and management lines only where their images are
+// (the management firmware's two images here), the VPD image's V0.
+TEST(MorvikCfg, TheSummaryShowsWhatTheNvramHolds) {
+  MorvikCfgDevice m;
+  EXPECT_EQ(
+      "rbx/pxe firmware not found in the NVRAM\ndcbx: 0\nmanagement firmware not found in the NVRAM\nwol: 0\n"
+      "shadow_swim: 0\n",
+      m.Show(0));
+  m.d.Toe("IS_VPD_IMAGE", "1");
+  const std::vector<uint8_t> image = vtdm_test::HandVpd(32, {"V0s5"});
+  ASSERT_EQ(0, common_nvm_prog_image_in_extended_dir(image.data(), 36, MorvikVpdRow(), 0, 1, 0, 0));
+  for (uint32_t type : {0x20000003u, 0x30000003u}) {
+    const img_table_t* row = nullptr;
+    ASSERT_EQ(0, common_nvm_find_entry_in_image_table(type, &row));
+    const std::vector<uint8_t> mfw(64, 0x5A);
+    ASSERT_EQ(0, common_nvm_prog_image_in_extended_dir(mfw.data(), 64, row, 0, 1, 0, 0)) << type;
+  }
+  EXPECT_EQ(0u, m.Set(0x8, 1));        // management firmware
+  EXPECT_EQ(0u, m.Set(0x20000, 1));    // DCBX
+  EXPECT_EQ(0u, m.Set(0x40000, 1));    // shadow SWIM
+  EXPECT_EQ("rbx/pxe firmware not found in the NVRAM\ndcbx: 1\nmgmt(mfw/ncsi/ump/ipmi): 1\nwol: 0\nVPD (V0): s5\n"
+            "shadow_swim: 1\n",
+            m.Show(0));
+}
+
+namespace {
+std::string gMorvikExec;
+}  // namespace
+
+// Wake-on-LAN: set, stored and the device reset; a store that fails says
+// so and resets nothing. The option call reaches the same settings, the
+// option number only with the numbered-option flag.
+TEST(MorvikCfg, WakeOnLanAndTheOptionCall) {
+  MorvikCfgDevice m;
+  gMorvikExec.clear();
+  m.d.record().m_tm_exec_cmd = [](Tcl_Interp*, u8_t* cmd, u8_t) -> int {
+    gMorvikExec += reinterpret_cast<const char*>(cmd);
+    gMorvikExec += ";";
+    return 0;
+  };
+  EXPECT_EQ(0u, set_wol_cfg_K8V47(m.d.record(), 1));
+  EXPECT_EQ("_reset;", gMorvikExec);
+  EXPECT_NE(std::string::npos, m.Show(0).find("wol: 1\n"));
+  EXPECT_EQ(0u, set_wol_cfg_K8V47(m.d.record(), 0));
+  EXPECT_NE(std::string::npos, m.Show(0).find("wol: 0\n"));
+
+  gMorvikExec.clear();
+  m.d.failReads = false;
+  m.d.failFrom = 0, m.d.failTo = 0x20000;
+  gMorvikShown.clear();
+  EXPECT_EQ(1u, set_wol_cfg_K8V47(m.d.record(), 1));
+  EXPECT_EQ("Error, new config updates not saved.\n", gMorvikShown);
+  EXPECT_EQ("", gMorvikExec);
+  m.d.failFrom = m.d.failTo = 0;
+
+  Tcl_Interp* interp = m.d.record().m_tcl_interp;
+  EXPECT_EQ(0u, set_cfg_option_K8V47(interp, 0x4000, 16, 9));
+  EXPECT_EQ("Option #16: value = 0x9\n", m.Show(0x10, 16));
+  EXPECT_EQ(0u, set_cfg_option_K8V47(interp, 0x20000, 16, 1));
+  EXPECT_EQ("DCBX: Enabled\n", m.Show(0x200000000));
+  EXPECT_EQ("Option #16: value = 0x9\n", m.Show(0x10, 16));
 }

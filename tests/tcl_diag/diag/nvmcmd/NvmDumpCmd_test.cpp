@@ -4,12 +4,14 @@
 #include "NvmDumpCmd.h"
 
 #include "DebugDump.h"
+#include "NvmTestDevice.h"
 #include "TestRoot.h"
 #include "Zr4OptionDevice.h"
 #include "Zr4TestDir.h"
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <fstream>
 #include <iterator>
 
@@ -139,6 +141,26 @@ TEST(NvmDumpCmdZr4, VpdAndHardwareSettingsAsText) {
   t.d.Printed();
   EXPECT_EQ(77, t.Run({"_dump", "-mdump", t.File("c")}));
   EXPECT_EQ("Can't find MDUMP image\n", t.d.Printed());
+}
+
+// A long read in pieces of 4096 bytes and the rest, as the NVRAM holds the
+// bytes; the first failed piece ends it with 1.
+TEST(NvmReadWrapper, ReadsInPiecesOf4096Bytes) {
+  vtdm_test::NvmTestDevice dev(0x4000, 0x1656);
+  for (uint32_t i = 0; i < dev.nvram.size(); ++i) dev.nvram[i] = static_cast<uint8_t>(i * 13 + (i >> 9));
+  std::vector<uint32_t> words((8192 + 12) / 4, 0);
+  dev.log.clear();
+  ASSERT_EQ(0, common_nvm_read_nvram_wrapper(0x400, words.data(), 8192 + 12, false));
+  ASSERT_EQ(3u, dev.log.size());
+  EXPECT_EQ(0x400u, dev.log[0].addr);
+  EXPECT_EQ(4096u, dev.log[0].bytes);
+  EXPECT_EQ(0x1400u, dev.log[1].addr);
+  EXPECT_EQ(4096u, dev.log[1].bytes);
+  EXPECT_EQ(0x2400u, dev.log[2].addr);
+  EXPECT_EQ(12u, dev.log[2].bytes);
+  EXPECT_EQ(0, memcmp(words.data(), &dev.nvram[0x400], 8192 + 12));
+  dev.failFrom = 0x1800, dev.failTo = 0x1804;
+  EXPECT_EQ(1, common_nvm_read_nvram_wrapper(0x400, words.data(), 8192 + 12, false));
 }
 
 }  // namespace

@@ -193,14 +193,7 @@ TEST(MorvikVpdFields, FieldsAreKeptAcrossAProgramming) {
 // "123", EC "E", SN "S", MN "M", RV with its checksum (off by one when
 // asked), the end tag at 127.
 void PutFixedBlock(vtdm_test::NvmTestDevice* d, uint8_t checksumError) {
-  std::vector<uint8_t> block = {0x82, 3, 0, 'A', 'B', 0, 0x90, 118, 0, 'P', 'N', 3, '1', '2', '3', 'E', 'C', 1, 'E',
-                                'S', 'N', 1, 'S', 'M', 'N', 1, 'M', 'R', 'V', 97};
-  uint8_t sum = 0;
-  for (uint8_t b : block) sum = static_cast<uint8_t>(sum + b);
-  block.push_back(static_cast<uint8_t>(0x100 - sum + checksumError));
-  block.resize(256, 0);
-  block[127] = 0x78;
-  const std::vector<uint8_t> held = WordsReversed(block);
+  const std::vector<uint8_t> held = WordsReversed(vtdm_test::HandFixedVpd({"PN123", "ECE", "SNS", "MNM"}, checksumError));
   std::copy(held.begin(), held.end(), d->nvram.begin() + 0x540);
 }
 

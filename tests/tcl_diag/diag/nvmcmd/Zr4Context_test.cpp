@@ -156,6 +156,38 @@ TEST(Zr4Dir, FindAndLoad) {
   EXPECT_EQ(0u, len);
 }
 
+// A fresh directory describes itself; entries are found by type (first
+// one) and by table name, and an absent type or unknown name gives -1 with
+// the index 0.
+TEST(Zr4Dir, FreshDirectoryAndLookUpsInIt) {
+  std::vector<nvm_dir> buffer(1);
+  nvm_dir& dir = buffer[0];
+  memset(&dir, 0x5A, sizeof dir);
+  ASSERT_EQ(0, init_nvm_dir(&dir));
+  EXPECT_EQ(1, dir.seq);
+  ASSERT_EQ(1u, dir.num_images);
+  EXPECT_EQ(12u, dir.code_images[0].image_type);
+  EXPECT_EQ(0x2000u, dir.code_images[0].nvm_start_addr);
+  EXPECT_EQ(36u, dir.code_images[0].len);
+  EXPECT_EQ(0u, dir.code_images[0].sram_start_addr);
+  EXPECT_EQ(0u, dir.code_images[0].sram_run_addr);
+
+  dir.num_images = 4;
+  dir.code_images[1] = {10, 0x8000, 12, 0, 0};
+  dir.code_images[2] = {5, 0x9000, 0x400, 0, 0};
+  dir.code_images[3] = {10, 0xA000, 8, 0, 0};
+  uint32_t index = 77;
+  EXPECT_EQ(0, find_image_by_type_in_dir(&dir, 10, &index));
+  EXPECT_EQ(1u, index);
+  EXPECT_EQ(-1, find_image_by_type_in_dir(&dir, 26, &index));
+  EXPECT_EQ(0u, index);
+  index = 77;
+  EXPECT_EQ(0, find_image_by_name_in_dir(&dir, "NVM_CFG1", &index));
+  EXPECT_EQ(1u, index);
+  index = 77;
+  EXPECT_EQ(-1, find_image_by_name_in_dir(&dir, "NO_SUCH_IMAGE", &index));
+}
+
 TEST(Zr4Dir, DumpFileMode) {
   Zr4ContextDevice d;
   PutDir(&d, 0x2000, 1, {{12, 0x2000, 56}, {10, 0x8000, 12}});

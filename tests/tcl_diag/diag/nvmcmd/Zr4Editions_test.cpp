@@ -9,13 +9,17 @@ namespace {
 TEST(Zr4Editions, ListLengths) {
   const struct {
     EditionList list;
+    const _adapter_prop* named;
     int rows;
-  } lists[] = {{kVeltrinList, 122}, {kCorrinList, 73}, {kArdentList, 86}, {kArdentOpenList, 18},
-               {kStavroList, 5},    {kMelrinList, 22}, {kPembrinList, 6}, {kChannelList, 38},
-               {kTasmerList, 12},   {kRunCrcCheckList, 4}};
+  } lists[] = {{kVeltrinList, veltrin_adapter_list, 122},     {kCorrinList, corrin_adapter_list, 73},
+               {kArdentList, ardent_adapter_list, 86},        {kArdentOpenList, ardent_open_adapter_list, 18},
+               {kStavroList, stavro_adapter_list, 5},         {kMelrinList, melrin_adapter_list, 22},
+               {kPembrinList, pembrin_adapter_list, 6},       {kChannelList, channel_adapter_list, 38},
+               {kTasmerList, tasmer_adapter_list, 12},        {kRunCrcCheckList, run_crc_check_adapter_list, 4}};
   for (const auto& l : lists) {
     int n = 0;
     const _adapter_prop* r = EditionRows(l.list);
+    EXPECT_EQ(r, l.named) << l.list;
     while (r[n].valid != 0) {
       EXPECT_EQ(1u, r[n].valid);
       ++n;
