@@ -1,5 +1,5 @@
-// The two headers of a PCI expansion ROM image, as the PCI firmware
-// specification lays them out: the ROM header at the image's start and the
+// The two headers of a PCI expansion ROM image, as every such image lays
+// them out: the ROM header at the image's start and the
 // PCI data structure it points to. All fields are little-endian; readers
 // take them by their offsets (offsetof) from the image bytes.
 #ifndef VTDM_NVM_PCI_ROM_HEADER_H
