@@ -519,7 +519,7 @@ bool PhysicalAdapterNicPartitionCxtInfoForZr4::ApplyNicPartitionFile(const TslyS
 namespace {
 
 // The FunctionConfig elements of port p.
-void WriteFunctionConfigs(cfgxml::Writer& out, const MultiFunctionCfgForZr4& cfg, const Editions& ed, uint8_t isNpar,
+void WriteZr4FunctionConfigs(cfgxml::Writer& out, const MultiFunctionCfgForZr4& cfg, const Editions& ed, uint8_t isNpar,
                           uint32_t portCount, uint32_t p, bool oneG) {
   for (uint32_t f = 0; f < 16; ++f) {
     if (f % portCount != p) continue;
@@ -545,7 +545,7 @@ void WriteFunctionConfigs(cfgxml::Writer& out, const MultiFunctionCfgForZr4& cfg
 
 // The port elements: each port's default-mode protocols, then, on an
 // adapter that takes NIC partitioning here, each port's partitions.
-void WritePortConfigs(cfgxml::Writer& out, PhysicalAdapter* adapter, const MultiFunctionCfgForZr4& cfg,
+void WriteZr4PortConfigs(cfgxml::Writer& out, PhysicalAdapter* adapter, const MultiFunctionCfgForZr4& cfg,
                       const Editions& ed, uint8_t isNpar, uint32_t& portCount) {
   std::list<DataObject*>& list = adapter->GetPorts();
   std::vector<DataObject*> ports(list.begin(), list.end());
@@ -595,7 +595,7 @@ void WritePortConfigs(cfgxml::Writer& out, PhysicalAdapter* adapter, const Multi
           port->GetEEEMode(&value);
           out.Element("EEE", EeeWord(value));
         }
-        WriteFunctionConfigs(out, cfg, ed, isNpar, portCount, p, port->Is1GOnly());
+        WriteZr4FunctionConfigs(out, cfg, ed, isNpar, portCount, p, port->Is1GOnly());
         out.End();
       }
     }
@@ -627,7 +627,7 @@ bool PhysicalAdapterNicPartitionCxtInfoForZr4::SaveNicPartitionFile(const TslySt
     if (ed.Ep()) out.Element("EPMode", "Disabled");
   }
 
-  WritePortConfigs(out, adapter, cfg, ed, isNpar, m_portCount);
+  WriteZr4PortConfigs(out, adapter, cfg, ed, isNpar, m_portCount);
   out.End();
   if (!out.Commit(path.GetString())) Error("Failed to create the adapter Multi-Function configuration XML file.\r\n");
   return true;

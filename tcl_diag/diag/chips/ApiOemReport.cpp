@@ -60,7 +60,7 @@ void NumberLine(FILE* f, const char* indent, const char* key, uint32_t value, bo
 
 // A fixed-size text field as a terminated text.
 template <size_t N>
-std::string Field(const char (&text)[N]) {
+std::string FieldText(const char (&text)[N]) {
   return std::string(text, strnlen(text, N));
 }
 
@@ -182,8 +182,8 @@ void add_adapter_port_entry_json(FILE* f, const _ADAPTER_INFO* a, const char* mo
   add_adapter_port_info(f, "serialnumber", serial);
   add_adapter_port_info(f, "transporttype", media);
   add_adapter_port_info(f, "driverversion", a->adapter.driver_version);
-  add_adapter_port_info(f, "firmwareversion", Field(fw->mbi_ver).c_str());
-  add_adapter_port_info(f, "bootbiosversion", Field(fw->rbx_ver).c_str());
+  add_adapter_port_info(f, "firmwareversion", FieldText(fw->mbi_ver).c_str());
+  add_adapter_port_info(f, "bootbiosversion", FieldText(fw->rbx_ver).c_str());
   add_adapter_port_info_bin(f, "status", status);
   add_adapter_port_info_bin(f, "supportedspeed", supported);
   add_adapter_port_info_bin(f, "currentspeed", current);
