@@ -23,9 +23,11 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <fstream>
 #include <iterator>
 #include <string>
+#include <utility>
 #include <vector>
 
 using vtdm_test::RunLine;
@@ -56,6 +58,30 @@ class UpgradeCmd : public ::testing::Test {
   uint32_t Line(const vtdm_test::DemoFunction& f, const std::vector<std::string>& words) {
     Select(host_, f.ifname);
     return RunLine(words);
+  }
+  // The line run as RunLine runs it, inside a catch: the status code it ends
+  // with and the Tcl code the command itself returned.
+  std::pair<uint32_t, int> Caught(const vtdm_test::DemoFunction& f, const std::vector<std::string>& words) {
+    Select(host_, f.ifname);
+    std::vector<const char*> argv;
+    for (const std::string& w : words) argv.push_back(w.c_str());
+    char* script = Tcl_Merge(static_cast<int>(argv.size()), argv.data());
+    EXPECT_TRUE(SetUpgCommand({"catch", script, "::caught", "::options"}));
+    Tcl_Free(script);
+    Tcl_Interp* interp = CreateInterp();
+    EXPECT_NE(nullptr, interp);
+    if (interp == nullptr) return {0xFFFFFFFF, -1};
+    ProcessCommand(interp);
+    int code = -1;
+    Tcl_Obj* options = Tcl_GetVar2Ex(interp, "::options", nullptr, TCL_GLOBAL_ONLY);
+    Tcl_Obj* key = Tcl_NewStringObj("-code", -1);
+    Tcl_IncrRefCount(key);
+    Tcl_Obj* value = nullptr;
+    if (options != nullptr && Tcl_DictObjGet(nullptr, options, key, &value) == TCL_OK && value != nullptr)
+      Tcl_GetIntFromObj(nullptr, value, &code);
+    Tcl_DecrRefCount(key);
+    Tcl_DeleteInterp(interp);
+    return {g_uUpgRetCode, code};
   }
 
   vtdm_test::LibraryOnHost host_;
@@ -251,7 +277,9 @@ TEST_F(UpgradeCmd, ASecondGenerationUpgradeSavesAndRestores) {
   EXPECT_TRUE(upgraded == AdapterFile(eth2.c_str(), nvram));
   EXPECT_FALSE(Exists(save));
 
-  EXPECT_EQ(138u, Line(vtdm_test::kSecondGen, {"upgrade", "-bc", v752, save}));
+  // The command answers with the restore's code: the restore worked.
+  EXPECT_EQ(std::make_pair(138u, TCL_OK), Caught(vtdm_test::kSecondGen, {"upgrade", "-bc", v752, save}));
+  EXPECT_TRUE(g_bDriverReload);
   // The saved NVRAM came back byte for byte: the restore keeps nothing of
   // the adapter's own (no size bits at 0x128, no check words of its own at
   // 0x1FC and 0x2FC).
@@ -260,6 +288,17 @@ TEST_F(UpgradeCmd, ASecondGenerationUpgradeSavesAndRestores) {
   EXPECT_EQ(0x07050100u, version(restored));
   EXPECT_TRUE(upgraded == restored) << "the restore rewrote bytes of the saved NVRAM";
   EXPECT_FALSE(Exists(save));
+
+  // The adapter now refuses every NVRAM write: the NVRAM is still saved,
+  // the upgrade fails and so does the restore (140), the driver is still to
+  // be reloaded, the command answers with the restore's failure and the
+  // save file goes.
+  ASSERT_TRUE(vtdm::SetSimFault(vtdm::SysRoot(), eth2, "seeprom", EIO, &err)) << err;
+  EXPECT_EQ(std::make_pair(140u, TCL_ERROR), Caught(vtdm_test::kSecondGen, {"upgrade", "-bc", v752, save}));
+  EXPECT_TRUE(g_bDriverReload);
+  EXPECT_TRUE(upgraded == AdapterFile(eth2.c_str(), nvram));
+  EXPECT_FALSE(Exists(save));
+  ASSERT_TRUE(vtdm::SetSimFault(vtdm::SysRoot(), eth2, "seeprom", 0, &err)) << err;
 }
 
 // The Morvik adapter (eth3), a package for its ids with a save file. A
