@@ -10,6 +10,7 @@
 #include "VtmapiPartCfg.h"
 
 #include <climits>
+#include <cstddef>
 #include <cstdlib>
 #include <cstring>
 #include <strings.h>
@@ -192,6 +193,16 @@ FwupgZv2::eFwFileType GetFwFileType(const char* option) {
   return o != nullptr ? o->kind : FwupgZv2::kUnknownFw;
 }
 
+void SetFcoeCmdOption(std::vector<std::string>& line, bool bCfg, bool bCfgPrg) {
+  const char* sub = bCfg && bCfgPrg ? "-cp" : bCfg ? "-c" : bCfgPrg ? "-p" : nullptr;
+  if (sub == nullptr) return;
+  for (size_t i = line.size(); i-- > 0;)
+    if (strcasecmp(line[i].c_str(), "-feb") == 0) {
+      line.insert(line.begin() + static_cast<std::ptrdiff_t>(i) + 1, sub);
+      return;
+    }
+}
+
 void SetUpgradeFolder(const std::string& folder) { gUpgradeFolder = folder; }
 
 bool IsInUpgradeFolder(const std::string& name) {
@@ -311,6 +322,10 @@ int UpgradeCmd(Tcl_Interp* interp, int objc, Tcl_Obj* const objv[], bool outer) 
     if (current == nullptr || current->check == nullptr) return FwUpgUpgradeCmdFail(filter.errorCode());
     if (!(filter.*(current->check))(0))
       return FwUpgUpgradeCmdFail(current->check == &FilterDevices::isFirmwareUpgradeAllowed ? kFwNotApplicable : filter.errorCode());
+    // The engines take the force flags from the command line: the FCoE boot
+    // code's program flag only where the adapter holds its program.
+    if (kind == FwupgZv2::kISCSI) filter.hasIscsiCprgForCurrentDevice();
+    if (kind == FwupgZv2::kFCOE) SetFcoeCmdOption(line, forceCfg, forcePrg && filter.hasFcoeCprgForCurrentDevice());
   }
   // The command's names are the platform's; the engines open files where
   // the platform has them.

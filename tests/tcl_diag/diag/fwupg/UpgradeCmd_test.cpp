@@ -386,6 +386,28 @@ TEST_F(UpgradeCmd, RefusalsSendNothing) {
   }
 }
 
+// The FCoE boot code's force flags as the engines take them: one sub-option
+// right after the last "-feb" (any case), none without a flag.
+TEST(UpgradeCmdFcoe, ForceFlagsFollowTheFcoeOption) {
+  const struct {
+    bool cfg, prg;
+    std::vector<std::string> line;
+  } cases[] = {
+      {true, true, {"_upgrade", "-F", "-FEB", "-cp", "f"}},
+      {true, false, {"_upgrade", "-F", "-FEB", "-c", "f"}},
+      {false, true, {"_upgrade", "-F", "-FEB", "-p", "f"}},
+      {false, false, {"_upgrade", "-F", "-FEB", "f"}},
+  };
+  for (const auto& c : cases) {
+    std::vector<std::string> line = {"_upgrade", "-F", "-FEB", "f"};
+    SetFcoeCmdOption(line, c.cfg, c.prg);
+    EXPECT_EQ(c.line, line) << c.cfg << c.prg;
+  }
+  std::vector<std::string> noFeb = {"_upgrade", "-bc", "f"};
+  SetFcoeCmdOption(noFeb, true, true);
+  EXPECT_EQ((std::vector<std::string>{"_upgrade", "-bc", "f"}), noFeb);
+}
+
 // With an upload folder named, an image or save name outside it (directly,
 // through "..", or through a link in the folder) is refused before anything
 // runs: the save file named is not even removed.
