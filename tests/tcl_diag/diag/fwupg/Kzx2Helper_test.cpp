@@ -17,6 +17,7 @@
 #include <iterator>
 #include <stdexcept>
 #include <sys/stat.h>
+#include <unistd.h>
 
 using namespace vtdm_test;
 
@@ -523,6 +524,53 @@ TEST(Kzx2Helper, DumpFileInPlaceOfTheDevice) {
   EXPECT_EQ(13u, g_uUpgRetCode);
   g_Kzx2Helper.mszNvramDumpFile[0] = '\0';
   EXPECT_EQ(0u, rec.Events().size());
+}
+
+// With the flag 0x40 the firmware wrappers read and write the adapter's own
+// dump file "./" + its permanent MAC address text + ".dmp" in the working
+// folder in place of the device: words as the file holds them, written
+// byte-reversed. A read past the end and a missing file fail with the
+// device-access statuses 59 (read) and 80 (write), with their texts.
+TEST(Kzx2Helper, FirmwareWrappersOnTheAdaptersDumpFile) {
+  LibraryOnHost host;
+  Select(host, kMorvik.ifname);
+  snprintf(g_AdapterInfoEx.adap_info.permanent_mac_addr, sizeof g_AdapterInfoEx.adap_info.permanent_mac_addr, "%s",
+           "00:10:18:AA:BB:CC");
+  char* name = GetDumpFile(&g_AdapterInfoEx);
+  ASSERT_NE(nullptr, name);
+  EXPECT_STREQ("./00:10:18:AA:BB:CC.dmp", name);
+  delete[] name;
+
+  ScopedTempDir dir;
+  char cwd[4096];
+  ASSERT_NE(nullptr, getcwd(cwd, sizeof cwd));
+  ASSERT_EQ(0, chdir(dir.path().c_str()));
+  const std::string file = "00:10:18:AA:BB:CC.dmp";
+  WriteText(file, std::string("\x11\x12\x13\x14\x21\x22\x23\x24\x31\x32\x33\x34\x41\x42\x43\x44", 16));
+  SeamRecorder rec;
+  Kzx2Helper::mdwFlags = 0x40;
+  uint32_t words[2] = {};
+  EXPECT_EQ(0u, Kzx2Helper::VtmapiReadFirmwareWrapper(g_AdapterInfoEx.adap_info.handle, 4, words, 2));
+  EXPECT_EQ(0x24232221u, words[0]);
+  EXPECT_EQ(0x34333231u, words[1]);
+  uint32_t word = 0x01020304;
+  EXPECT_EQ(0u, Kzx2Helper::VtmapiWriteFirmwareWrapper(g_AdapterInfoEx.adap_info.handle, 8, &word, 1));
+  EXPECT_EQ(std::string("\x11\x12\x13\x14\x21\x22\x23\x24\x01\x02\x03\x04\x41\x42\x43\x44", 16), ReadText(file));
+  testing::internal::CaptureStdout();
+  EXPECT_EQ(59u, Kzx2Helper::VtmapiReadFirmwareWrapper(g_AdapterInfoEx.adap_info.handle, 12, words, 2));
+  EXPECT_EQ("nReadBytes (1) != uBufLen (2) .\r\n", testing::internal::GetCapturedStdout());
+  ASSERT_EQ(0, unlink(file.c_str()));
+  testing::internal::CaptureStdout();
+  EXPECT_EQ(59u, Kzx2Helper::VtmapiReadFirmwareWrapper(g_AdapterInfoEx.adap_info.handle, 0, words, 1));
+  EXPECT_EQ(80u, Kzx2Helper::VtmapiWriteFirmwareWrapper(g_AdapterInfoEx.adap_info.handle, 0, &word, 1));
+  EXPECT_EQ("Failed to open dump file.\r\nFailed to open dump file.\r\n", testing::internal::GetCapturedStdout());
+  Kzx2Helper::mdwFlags = 0;
+  ASSERT_EQ(0, chdir(cwd));
+  EXPECT_EQ(0u, rec.Events().size()) << "the device was reached";
+  // An address text that would lead out of the folder names no file.
+  snprintf(g_AdapterInfoEx.adap_info.permanent_mac_addr, sizeof g_AdapterInfoEx.adap_info.permanent_mac_addr, "%s",
+           "../x");
+  EXPECT_EQ(nullptr, GetDumpFile(&g_AdapterInfoEx));
 }
 
 // The NIC partitions' MAC addresses are corrected on the adapters of the
