@@ -158,3 +158,16 @@ int set_vpd_info(const _vpd_info_t* info, media_vpd_t* vpd) {
 }
 
 }  // namespace vpd
+
+void dg_get_vpd_info(vpd::_vpd_info_t* info, vpd::media_vpd_t* block, u8_t print) {
+  vpd::get_vpd_info(info, block, print, vpd::kMorvikVpdDefaults);
+}
+
+int dg_set_vpd_info(vpd::_vpd_info_t* info, vpd::media_vpd_t* block) {
+  vpd::set_vpd_info(info, block);
+  return 0;
+}
+
+void dg_vpd_set_defaults(vpd::_vpd_info_t* info, u32_t flags) {
+  vpd::vpd_set_defaults(info, flags, vpd::kMorvikVpdDefaults);
+}

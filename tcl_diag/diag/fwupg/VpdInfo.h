@@ -52,4 +52,11 @@ void vpd_set_defaults(_vpd_info_t* info, u32_t flags, const VpdDefaults& default
 
 }  // namespace vpd
 
+// The Morvik and Zr4 engine's fixed VPD block: decoded with the Morvik
+// adapters' defaults for what is damaged, encoded (always 0), and the
+// Morvik adapters' defaults of the flag bits set.
+void dg_get_vpd_info(vpd::_vpd_info_t* info, vpd::media_vpd_t* block, u8_t print);
+int dg_set_vpd_info(vpd::_vpd_info_t* info, vpd::media_vpd_t* block);
+void dg_vpd_set_defaults(vpd::_vpd_info_t* info, u32_t flags);
+
 #endif
