@@ -7,10 +7,14 @@
 #include "FwUpgZv2.h"
 #include "Kzx2Helper.h"
 #include "SysRoot.h"
+#include "VtmapiApi.h"
+#include "VtmapiFcoeCfg.h"
 #include "VtmapiPartCfg.h"
+#include "VtmapiService.h"
 
 #include <climits>
 #include <cstddef>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <strings.h>
@@ -153,6 +157,77 @@ void FixNparBlock() {
   else
     Kzx2Helper::DebugPrint("%s():Failed to fix NPAR block\n", "FWUPG_Upgrade_Cmd");
 }
+
+// The server maker Ardent's Zr4 editions whose storage configuration
+// blocks are written again when the NVRAM shows a checksum error before a
+// package goes in: {vendor, device, subsystem vendor, subsystem}.
+const uint32_t auto_crc_ardent_storage_blk_fix_adapters[][4] = {
+    {0x1E6C, 0x1656, 0x1E6E, 0x00CF}, {0x1E6C, 0x1664, 0x1E6E, 0x00CF}, {0x1E6C, 0x1644, 0x1E6E, 0x00F6},
+    {0x1E6C, 0x1654, 0x1E6E, 0x0223}, {0x1E6C, 0x1664, 0x1E6E, 0x0223}, {0x1E6C, 0x1656, 0x1E6E, 0x0245},
+    {0x1E6C, 0x165C, 0x1E6E, 0x0245}, {0x1E6C, 0x165E, 0x1E6E, 0x0245}, {0x1E6C, 0x1664, 0x1E6E, 0x0245},
+    {0x1E6C, 0x1654, 0x1E6E, 0x0287}, {0x1E6C, 0x165C, 0x1E6E, 0x0287}, {0x1E6C, 0x165E, 0x1E6E, 0x0287},
+    {0x1E6C, 0x1664, 0x1E6E, 0x0287},
+};
+
+void TraceFixFailure(const char* call, uint32_t status) {
+  Kzx2Helper::DebugPrint("FWUPG_Upgrade_Cmd: %s failed uRet  = %d \n ", call, static_cast<int>(status));
+}
+
+// Reads a storage configuration block whole and writes it back without its
+// last word (the check word, which the write makes anew). Failures are only
+// traced.
+template <typename Word, typename Get, typename Set>
+void RewriteStorageBlock(uint32_t handle, Get get, const char* getName, Set set, const char* setName) {
+  uint32_t size = 0;
+  uint32_t s = get(handle, nullptr, &size);
+  if (s != 0 || size <= 4) {
+    TraceFixFailure(getName, s);
+    return;
+  }
+  std::vector<uint32_t> block((size + 3) / 4, 0);
+  s = get(handle, reinterpret_cast<Word*>(block.data()), &size);
+  if (s != 0 || size <= 4 || size > block.size() * 4) {
+    TraceFixFailure(getName, s);
+    return;
+  }
+  s = set(handle, block.data(), size - 4);
+  if (s != 0) TraceFixFailure(setName, s);
+}
+
+// The adapter's package version, when its text reads "%d.%d.%d".
+bool PackageVersion(uint32_t handle, int* major, int* minor) {
+  Vt_FW_INFO_K8YXX info;
+  memset(&info, 0, sizeof info);
+  info.version = 1;
+  const uint32_t s = VtmapiGetK8YXXFwInfo(handle, &info);
+  if (s != 0) {
+    TraceFixFailure("VtmapiGetK8YXXFwInfo", s);
+    return false;
+  }
+  char text[sizeof info.mbi_ver + 1];
+  memcpy(text, info.mbi_ver, sizeof info.mbi_ver);
+  text[sizeof info.mbi_ver] = '\0';
+  int sub = 0;
+  return sscanf(text, "%d.%d.%d", major, minor, &sub) == 3;
+}
+
+}  // namespace
+
+void FixArdentStorageBlocks() {
+  const Vt_ADAPTER_INFO_EX& a = g_AdapterInfoEx;
+  const uint32_t handle = a.adap_info.handle;
+  for (const auto& row : auto_crc_ardent_storage_blk_fix_adapters) {
+    if (row[0] != a.vendor_id || row[1] != a.device_id || row[2] != a.subsystem_vendor_id || row[3] != a.subsystem_id)
+      continue;
+    int major = 0, minor = 0;
+    if (!PackageVersion(handle, &major, &minor)) continue;
+    if (major != 8 || minor < 35 || minor > 37 || FwUpgUpgradeCmdSelType() != kFwUpgUpgradeCmdNicZr4) continue;
+    RewriteStorageBlock<uint32_t>(handle, VtmapiGetIscsiCfg, "VtmapiGetIscsiCfg", VtmapiSetIscsiCfg, "VtmapiSetIscsiCfg");
+    RewriteStorageBlock<uint8_t>(handle, VtmapiGetFcoeCfg, "VtmapiGetFcoeCfg", VtmapiSetFcoeCfg, "VtmapiSetFcoeCfg");
+  }
+}
+
+namespace {
 
 // The lexical absolute form of a name: "." and empty parts dropped; false
 // when it climbs with "..".
@@ -357,7 +432,7 @@ int UpgradeCmd(Tcl_Interp* interp, int objc, Tcl_Obj* const objv[], bool outer) 
   // found before is the package's to mend, and the check after it tells.
   if ((type == kFwUpgUpgradeCmdNicMorvik || type == kFwUpgUpgradeCmdNicZr4) && mbi) {
     const uint32_t was = g_uUpgRetCode;
-    ChecksumBroken(interp);
+    if (ChecksumBroken(interp)) FixArdentStorageBlocks();
     g_uUpgRetCode = was;
     Tcl_ResetResult(interp);
   }

@@ -29,6 +29,12 @@ FwupgZv2::eFwFileType GetFwFileType(const char* option);
 // line right after its last "-feb"; nothing without a flag (or a "-feb").
 void SetFcoeCmdOption(std::vector<std::string>& line, bool bCfg, bool bCfgPrg);
 
+// Before a package goes into an adapter whose NVRAM shows a checksum error:
+// on the Ardent editions listed, with a Zr4 package version 8.35 to 8.37,
+// the iSCSI and FCoE configuration blocks are read and written back, which
+// writes their check words anew. Failures are only traced.
+void FixArdentStorageBlocks();
+
 // Programs a saved NVRAM dump back as the whole NVRAM when it is a dump of
 // the selected adapter; the file is removed afterwards. The Tcl code of the
 // program command, 1 (with the filter's code) when the file is not such a

@@ -15,6 +15,7 @@
 #include "SimRequests.h"
 #include "SysRoot.h"
 #include "TestRoot.h"
+#include "VtmapiLog.h"
 #include "Zv2Bootcode.h"
 
 #include <gtest/gtest.h>
@@ -384,6 +385,57 @@ TEST_F(UpgradeCmd, RefusalsSendNothing) {
     EXPECT_TRUE(zr4 == AdapterFile(vtdm_test::kZr4.ifname, "upgrade.bin")) << c.what;
     EXPECT_TRUE(morvik == AdapterFile(vtdm_test::kMorvik.ifname, "nvram.bin")) << c.what;
   }
+}
+
+// Before a package goes into an Ardent Zr4 edition of package version 8.35
+// to 8.37 whose NVRAM shows a checksum error, its iSCSI and FCoE
+// configuration blocks are read and written back without their last word.
+// The device takes a block only at its whole length (status 5 otherwise),
+// so each write is refused and traced, and the blocks stay as they were.
+// Another version, or ids of no Ardent edition listed, touch nothing.
+TEST_F(UpgradeCmd, ArdentStorageBlocksAreWrittenBackBeforeAPackage) {
+  ASSERT_EQ(0u, host_.status);
+  const std::string& eth5 = vtdm_test::kZr4.ifname;
+  const std::string log = vtdm::RootPath("/var/tmp/vtmapilnx.log");
+  const uint32_t savedLevel = tmapi.debug_level;
+  tmapi.debug_level |= VTMAPI_LOG_INFO;
+  const std::string iscsiFailed = "FWUPG_Upgrade_Cmd: VtmapiSetIscsiCfg failed uRet  = 5 \n ";
+  const std::string fcoeFailed = "FWUPG_Upgrade_Cmd: VtmapiSetFcoeCfg failed uRet  = 5 \n ";
+  // The package version 8.x.1 in the configuration image (NVM_CFG1 at
+  // 0x10C000, the version's bytes sub, minor, major from byte 124).
+  // The Zr4 NVRAM lies behind the driver's secure access, in bootcfg.bin.
+  const std::string nvram = vtdm::SimAdapterDir(vtdm::SysRoot(), eth5) + "/bootcfg.bin";
+  auto withVersion = [&](uint8_t minor) {
+    std::string nv = vtdm_test::ReadText(nvram);
+    EXPECT_GE(nv.size(), 0x10C000u + 128);
+    if (nv.size() < 0x10C000u + 128) return nv;
+    nv.replace(0x10C000 + 124, 3, std::string({'\x01', static_cast<char>(minor), '\x08'}));
+    std::ofstream(nvram, std::ios::binary) << nv;
+    return nv;
+  };
+  const struct {
+    uint8_t minor;
+    uint32_t subsystem;
+    bool rewritten;
+  } cases[] = {{36, 0x00CF, true},  {35, 0x0245, true},  {37, 0x0245, true},
+               {34, 0x00CF, false}, {38, 0x00CF, false}, {36, 0x00CE, false},
+               {36, 0x0287, false}};  // an Ardent subsystem id, not of this device
+  for (const auto& c : cases) {
+    const std::string nv = withVersion(c.minor);
+    Select(host_, eth5.c_str());
+    g_AdapterInfoEx.vendor_id = 0x1E6C;
+    g_AdapterInfoEx.device_id = 0x1656;
+    g_AdapterInfoEx.subsystem_vendor_id = 0x1E6E;
+    g_AdapterInfoEx.subsystem_id = c.subsystem;
+    const size_t mark = vtdm_test::ReadText(log).size();
+    FixArdentStorageBlocks();
+    const std::string traced = vtdm_test::ReadText(log).substr(mark);
+    EXPECT_EQ(c.rewritten, traced.find(iscsiFailed) != std::string::npos) << int{c.minor} << " " << c.subsystem << traced;
+    EXPECT_EQ(c.rewritten, traced.find(fcoeFailed) != std::string::npos) << int{c.minor} << " " << c.subsystem;
+    EXPECT_EQ(std::string::npos, traced.find("FWUPG_Upgrade_Cmd: VtmapiGet")) << traced;
+    EXPECT_TRUE(nv == vtdm_test::ReadText(nvram));
+  }
+  tmapi.debug_level = savedLevel;
 }
 
 // The FCoE boot code's force flags as the engines take them: one sub-option
