@@ -96,6 +96,53 @@ TEST(Kzx2Helper, DeviceContextOfEachDemoAdapter) {
   }
 }
 
+// The second generation's medium from registers 0x808 (A) and 0x8EC (B):
+// on a K375 chip (A >> 16 0x5709) by B's media selector, the PHY field
+// (bits 23..21 with bit 25, else bits 10..8) deciding for selector 0 by port;
+// on another chip bit 0 of A. An unknown medium is refused (16) with its
+// line and no PHY_TYPE; VAUX_PRESET is bit 30 of register 0x40C.
+TEST(Kzx2Helper, SecondGenerationMedium) {
+  LibraryOnHost host;
+  ASSERT_EQ(0u, host.status);
+  Select(host, kSecondGen.ifname);
+  DiagMode diag;
+  std::string err;
+  ASSERT_TRUE(vtdm::PokeSimRegister(host.root(), kSecondGen.ifname, 0, 0x40C, 0x40000000, &err)) << err;
+  const struct {
+    uint32_t a, b, port;
+    const char* medium;  // null: unknown
+  } cases[] = {
+      {0x57090000, 0x00000100, 0, "COPPER"}, {0x57090000, 0x00000100, 1, "SERDES"},
+      {0x57090000, 0x00000400, 0, "SERDES"}, {0x57090000, 0x00000400, 1, "SERDES"},
+      {0x57090000, 0x00000300, 0, "COPPER"}, {0x57090000, 0x00000300, 1, "COPPER"},
+      {0x57090000, 0x02400000, 0, "COPPER"}, {0x57090000, 0x02400000, 1, "SERDES"},
+      {0x57090000, 0x00000003, 1, "COPPER"}, {0x57090000, 0x0000000C, 0, "SERDES"},
+      {0x57090000, 0x00000700, 0, nullptr},  {0x57090000, 0x00000005, 0, nullptr},
+      {0x12340001, 0x00000003, 0, "SERDES"}, {0x12340000, 0x0000000C, 1, "COPPER"},
+  };
+  for (const auto& c : cases) {
+    ASSERT_TRUE(vtdm::PokeSimRegister(host.root(), kSecondGen.ifname, 0, 0x808, c.a, &err)) << err;
+    ASSERT_TRUE(vtdm::PokeSimRegister(host.root(), kSecondGen.ifname, 0, 0x8EC, c.b, &err)) << err;
+    g_TslyAdapterInfoEx.port_id = c.port;
+    Tcl_Interp* interp = CreateInterp();
+    testing::internal::CaptureStdout();
+    const uint32_t s = g_Kzx2Helper.SetSelectedNIC(nvm_interface_internal(interp, nullptr));
+    const std::string printed = testing::internal::GetCapturedStdout();
+    const std::string what = std::to_string(c.port) + " " + std::to_string(c.b);
+    if (c.medium == nullptr) {
+      EXPECT_EQ(16u, s) << what;
+      EXPECT_EQ("Unknown media_type = 255\n", printed) << what;
+      EXPECT_EQ("<unset>", Toe(interp, "PHY_TYPE")) << what;
+    } else {
+      EXPECT_EQ(0u, s) << what;
+      EXPECT_EQ("", printed) << what;
+      EXPECT_EQ(c.medium, Toe(interp, "PHY_TYPE")) << what;
+      EXPECT_EQ("1", Toe(interp, "VAUX_PRESET")) << what;
+    }
+    Tcl_DeleteInterp(interp);
+  }
+}
+
 // Two reads inside the first 256 words cost one device read; a read at
 // offset 0 always goes to the device; a write empties the cache. The
 // simulated Zr4 driver offers no raw NVRAM access: its status reads as 147.
