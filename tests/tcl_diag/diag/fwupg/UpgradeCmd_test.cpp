@@ -438,6 +438,26 @@ TEST_F(UpgradeCmd, ArdentStorageBlocksAreWrittenBackBeforeAPackage) {
   tmapi.debug_level = savedLevel;
 }
 
+// A management firmware image (MFW1 behind its append header) through the
+// Morvik adapter's upgrade: once it is programmed the NIC partitioning block
+// is read and written back, which the trace tells.
+TEST_F(UpgradeCmd, AMorvikManagementFirmwareUpgradeRewritesThePartitionBlock) {
+  ASSERT_EQ(0u, host_.status);
+  std::string mfw(256, 'm');
+  mfw.replace(0x1C, 4, std::string("\x00\x05\x10\x07", 4));
+  std::string image;
+  for (uint32_t w : {0x669955AAu, 1u, 0x3177666Du, 0u, static_cast<uint32_t>(mfw.size())}) vtdm_test::AppendLe(&image, w);
+  const std::string f = File("mfw.bin", image + mfw);
+  const std::string log = vtdm::RootPath("/var/tmp/vtmapilnx.log");
+  const uint32_t savedLevel = tmapi.debug_level;
+  tmapi.debug_level |= VTMAPI_LOG_INFO;
+  const size_t mark = vtdm_test::ReadText(log).size();
+  EXPECT_EQ(95u, Line(vtdm_test::kMorvik, {"upgrade", "-F", "-mfw", f}));
+  const std::string traced = vtdm_test::ReadText(log).substr(mark);
+  tmapi.debug_level = savedLevel;
+  EXPECT_NE(std::string::npos, traced.find("FWUPG_Upgrade_Cmd():Successfully fixed NPAR block")) << traced.substr(0, 4000);
+}
+
 // The FCoE boot code's force flags as the engines take them: one sub-option
 // right after the last "-feb" (any case), none without a flag.
 TEST(UpgradeCmdFcoe, ForceFlagsFollowTheFcoeOption) {
