@@ -174,8 +174,9 @@ void TraceFixFailure(const char* call, uint32_t status) {
 }
 
 // Reads a storage configuration block whole and writes it back without its
-// last word (the check word, which the write makes anew). Failures are only
-// traced.
+// last word, the check word, for the write to make anew. A device that takes
+// a block only at its whole length refuses that write; like every failure
+// here it is only traced.
 template <typename Word, typename Get, typename Set>
 void RewriteStorageBlock(uint32_t handle, Get get, const char* getName, Set set, const char* setName) {
   uint32_t size = 0;
@@ -194,7 +195,8 @@ void RewriteStorageBlock(uint32_t handle, Get get, const char* getName, Set set,
   if (s != 0) TraceFixFailure(setName, s);
 }
 
-// The adapter's package version, when its text reads "%d.%d.%d".
+// The adapter's package version, when its text reads as "%d.%d.%d" (at
+// least the major and minor numbers).
 bool PackageVersion(uint32_t handle, int* major, int* minor) {
   Vt_FW_INFO_K8YXX info;
   memset(&info, 0, sizeof info);
@@ -208,7 +210,7 @@ bool PackageVersion(uint32_t handle, int* major, int* minor) {
   memcpy(text, info.mbi_ver, sizeof info.mbi_ver);
   text[sizeof info.mbi_ver] = '\0';
   int sub = 0;
-  return sscanf(text, "%d.%d.%d", major, minor, &sub) == 3;
+  return sscanf(text, "%d.%d.%d", major, minor, &sub) >= 2;
 }
 
 }  // namespace
