@@ -310,6 +310,7 @@ constexpr uint32_t kDumpFileNameSize = 520;
 // are written byte-reversed, as the device holds them.
 uint32_t DumpFileTransfer(bool write, uint32_t uOffset, uint32_t* pDataBuf, uint32_t uBufLen) {
   const uint32_t failed = write ? VTMAPI_WRITE_EEPROM_FAILED : VTMAPI_READ_EEPROM_FAILED;
+  if (pDataBuf == nullptr && uBufLen != 0) return failed;
   char* name = GetDumpFile(&g_AdapterInfoEx);
   int fd = name != nullptr ? open(vtdm::RootPath(name).c_str(), O_RDWR | O_NOFOLLOW | O_CLOEXEC) : -1;
   delete[] name;
