@@ -260,7 +260,7 @@ int _toe_nvm_cfg_upgrade_cmd(ClientData cd, Tcl_Interp* interp, int objc, Tcl_Ob
 
 // ---- phy ------------------------------------------------------------------------------
 
-int FWUPG_Phy_Cmd(ClientData, Tcl_Interp*, int objc, Tcl_Obj* const objv[]) {
+int FWUPG_Phy_Cmd(ClientData, Tcl_Interp* interp, int objc, Tcl_Obj* const objv[]) {
   if (objc < 2) return Usage();
   if (!MorvikOrZr4()) {
     internal_error_handler(kFwNotApplicable);
@@ -272,19 +272,18 @@ int FWUPG_Phy_Cmd(ClientData, Tcl_Interp*, int objc, Tcl_Obj* const objv[]) {
     internal_error_handler(kFwFileMissing);
     return TCL_ERROR;
   }
+  {
+    // The image filter decides whether the file is a PHY image for the
+    // adapter's external PHY.
+    FwupgZv2::FilterDevices filter(interp, file, FwupgZv2::kPHY);
+    if (!filter.isValid() || !filter.isPHYValidForDevice()) {
+      internal_error_handler(filter.errorCode());
+      return TCL_ERROR;
+    }
+  }
   std::string data;
   if (!vtdm::ReadRegularFile(vtdm::RootPath(file), data)) {
     internal_error_handler(13);
-    return TCL_ERROR;
-  }
-  auto word = [&](size_t at) {
-    uint32_t v = 0;
-    if (at + 4 <= data.size()) memcpy(&v, data.data() + at, 4);
-    return v;
-  };
-  uint32_t type = FwupgZv2::PhyTypeOfTag(word(8));
-  if (data.size() < 12 || word(0) != 0x669955AA || !FwupgZv2::CheckExtPhyType(0, type)) {
-    internal_error_handler(98);
     return TCL_ERROR;
   }
   uint32_t s = VtmapiWritePhyFirmware(g_AdapterInfoEx.adap_info.handle, reinterpret_cast<const uint8_t*>(data.data()),
