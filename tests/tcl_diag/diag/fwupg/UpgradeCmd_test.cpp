@@ -458,6 +458,33 @@ TEST_F(UpgradeCmd, AMorvikManagementFirmwareUpgradeRewritesThePartitionBlock) {
   EXPECT_NE(std::string::npos, traced.find("FWUPG_Upgrade_Cmd():Successfully fixed NPAR block")) << traced.substr(0, 4000);
 }
 
+// An FCoE boot configuration image (tag 0x63626566 behind the append
+// header; the demo Morvik's NVRAM lists that block) given with "-feb" on
+// the Morvik adapter: "-c" reaches the engine's line right after "-feb";
+// "-p" only when the adapter holds an FCoE program (the demo's holds none),
+// so it goes nowhere; "-cp" without that program is "-c".
+TEST_F(UpgradeCmd, TheFcoeBootCodesForceFlagsInTheEngineLine) {
+  ASSERT_EQ(0u, host_.status);
+  std::string image;
+  for (uint32_t w : {0x669955AAu, 1u, 0x63626566u, 0u, 64u}) vtdm_test::AppendLe(&image, w);
+  const std::string f = File("feb.bin", image + std::string(64, 'f'));
+  const std::string log = vtdm::RootPath("/var/tmp/vtmapilnx.log");
+  const uint32_t savedLevel = tmapi.debug_level;
+  tmapi.debug_level |= VTMAPI_LOG_INFO;
+  const struct {
+    const char* flag;
+    const char* line;
+  } cases[] = {{"-c", "_upgrade -feb -c "}, {"-p", "_upgrade -feb "}, {"-cp", "_upgrade -feb -c "}};
+  for (const auto& c : cases) {
+    const size_t mark = vtdm_test::ReadText(log).size();
+    Line(vtdm_test::kMorvik, {"upgrade", "-feb", c.flag, f});
+    const std::string traced = vtdm_test::ReadText(log).substr(mark);
+    EXPECT_NE(std::string::npos, traced.find(std::string("FWUPG_Upgrade_Cmd() calling [") + c.line + vtdm::RootPath(f) + "]"))
+        << c.flag << traced.substr(0, 3000);
+  }
+  tmapi.debug_level = savedLevel;
+}
+
 // The FCoE boot code's force flags as the engines take them: one sub-option
 // right after the last "-feb" (any case), none without a flag.
 TEST(UpgradeCmdFcoe, ForceFlagsFollowTheFcoeOption) {
