@@ -458,29 +458,38 @@ TEST_F(UpgradeCmd, AMorvikManagementFirmwareUpgradeRewritesThePartitionBlock) {
   EXPECT_NE(std::string::npos, traced.find("FWUPG_Upgrade_Cmd():Successfully fixed NPAR block")) << traced.substr(0, 4000);
 }
 
-// An FCoE boot configuration image (tag 0x63626566 behind the append
-// header; the demo Morvik's NVRAM lists that block) given with "-feb" on
-// the Morvik adapter: "-c" reaches the engine's line right after "-feb";
-// "-p" only when the adapter holds an FCoE program (the demo's holds none),
-// so it goes nowhere; "-cp" without that program is "-c".
-TEST_F(UpgradeCmd, TheFcoeBootCodesForceFlagsInTheEngineLine) {
+// Storage boot images on the Morvik adapter, each behind its append header
+// with the tag of a block the demo's NVRAM lists (FCoE 0x63626566, iSCSI
+// 0x63626900), and the engine line the upgrade builds: with "-feb", "-c"
+// follows "-feb"; "-p" only when the adapter holds an FCoE program (the
+// demo's holds none), so it goes nowhere; "-cp" without that program is
+// "-c". "-bc" then "-ib": the file is checked as iSCSI boot code, both
+// options stand in the line, and the iSCSI force flag stays out of it.
+TEST_F(UpgradeCmd, TheEngineLineOfStorageBootImages) {
   ASSERT_EQ(0u, host_.status);
-  std::string image;
-  for (uint32_t w : {0x669955AAu, 1u, 0x63626566u, 0u, 64u}) vtdm_test::AppendLe(&image, w);
-  const std::string f = File("feb.bin", image + std::string(64, 'f'));
+  auto image = [&](const char* name, uint32_t tag) {
+    std::string bytes;
+    for (uint32_t w : {0x669955AAu, 1u, tag, 0u, 64u}) vtdm_test::AppendLe(&bytes, w);
+    return File(name, bytes + std::string(64, 's'));
+  };
+  const std::string feb = image("feb.bin", 0x63626566), ib = image("ib.bin", 0x63626900);
   const std::string log = vtdm::RootPath("/var/tmp/vtmapilnx.log");
   const uint32_t savedLevel = tmapi.debug_level;
   tmapi.debug_level |= VTMAPI_LOG_INFO;
   const struct {
-    const char* flag;
-    const char* line;
-  } cases[] = {{"-c", "_upgrade -feb -c "}, {"-p", "_upgrade -feb "}, {"-cp", "_upgrade -feb -c "}};
+    std::vector<std::string> words;
+    std::string line;
+  } cases[] = {
+      {{"upgrade", "-feb", "-c", feb}, "_upgrade -feb -c " + vtdm::RootPath(feb)},
+      {{"upgrade", "-feb", "-p", feb}, "_upgrade -feb " + vtdm::RootPath(feb)},
+      {{"upgrade", "-feb", "-cp", feb}, "_upgrade -feb -c " + vtdm::RootPath(feb)},
+      {{"upgrade", "-bc", "-ib", "-cp", ib}, "_upgrade -bc -ib " + vtdm::RootPath(ib)},
+  };
   for (const auto& c : cases) {
     const size_t mark = vtdm_test::ReadText(log).size();
-    Line(vtdm_test::kMorvik, {"upgrade", "-feb", c.flag, f});
+    Line(vtdm_test::kMorvik, c.words);
     const std::string traced = vtdm_test::ReadText(log).substr(mark);
-    EXPECT_NE(std::string::npos, traced.find(std::string("FWUPG_Upgrade_Cmd() calling [") + c.line + vtdm::RootPath(f) + "]"))
-        << c.flag << traced.substr(0, 3000);
+    EXPECT_NE(std::string::npos, traced.find("FWUPG_Upgrade_Cmd() calling [" + c.line + "]")) << c.line;
   }
   tmapi.debug_level = savedLevel;
 }
