@@ -348,6 +348,43 @@ TEST_F(UpgradeCmd, AMorvikUpgradeSavesAndRestores) {
   EXPECT_FALSE(Exists(save));
 }
 
+// A Morvik package whose SWIM group check cannot run (the adapter's shared
+// memory address, register 0xA2B4, reads 0): with a save file the saved
+// NVRAM is programmed back before the package (138), the driver is to be
+// reloaded, nothing of the package is written and the save file goes;
+// without one the failure is only traced and the package goes in.
+TEST_F(UpgradeCmd, AMorvikPackageWhoseSwimGroupCheckFailsRestores) {
+  ASSERT_EQ(0u, host_.status);
+  const std::string& eth3 = vtdm_test::kMorvik.ifname;
+  Select(host_, eth3.c_str());
+  auto id = [](uint32_t v) { return static_cast<uint16_t>(v); };
+  vtdm_test::MbiSpec spec;
+  spec.major = 9;
+  std::string mfw(256, 'm');
+  mfw.replace(0x1C, 4, std::string("\x00\x05\x10\x07", 4));
+  std::string appended;
+  for (uint32_t w : {0x669955AAu, 1u, 0x3177666Du, 0u, static_cast<uint32_t>(mfw.size())})
+    vtdm_test::AppendLe(&appended, w);
+  appended += mfw;
+  spec.images = {{vtdm::mbi::kRegionMFW, vtdm_test::Bytes(appended.begin(), appended.end())}};
+  spec.cards = {{id(g_AdapterInfoEx.vendor_id), id(g_AdapterInfoEx.device_id), id(g_AdapterInfoEx.subsystem_vendor_id),
+                 id(g_AdapterInfoEx.subsystem_id), 0x1}};
+  const vtdm_test::Bytes pkg = vtdm_test::BuildMbi(spec);
+  const std::string f = File("morvik.bin", std::string(pkg.begin(), pkg.end()));
+  const std::string save = dir_.path() + "/morvik-save.bin";
+  std::string err;
+  ASSERT_TRUE(vtdm::PokeSimRegister(vtdm::SysRoot(), eth3, 0, 0xA2B4, 0, &err)) << err;
+
+  const std::string before = AdapterFile(eth3.c_str(), "nvram.bin");
+  EXPECT_EQ(138u, Line(vtdm_test::kMorvik, {"upgrade", "-mbi", f, save}));
+  EXPECT_TRUE(g_bDriverReload);
+  EXPECT_TRUE(before == AdapterFile(eth3.c_str(), "nvram.bin"));
+  EXPECT_FALSE(Exists(save));
+
+  EXPECT_EQ(95u, Line(vtdm_test::kMorvik, {"upgrade", "-mbi", f}));
+  EXPECT_FALSE(morvik_nvram::ListedImage(AdapterFile(eth3.c_str(), "nvram.bin"), 0x20000003).image.empty());
+}
+
 // Option and file refusals, each with its code and nothing sent to the
 // adapter: the option table's rules, missing and overlong names.
 TEST_F(UpgradeCmd, RefusalsSendNothing) {
