@@ -85,6 +85,26 @@ class UpgradeCmd : public ::testing::Test {
     return {g_uUpgRetCode, code};
   }
 
+  // A package for the Morvik adapter's ids holding one management firmware
+  // image (MFW1 behind its append header, version 7.16.5).
+  std::string MorvikMfwPackage() {
+    Select(host_, vtdm_test::kMorvik.ifname);
+    auto id = [](uint32_t v) { return static_cast<uint16_t>(v); };
+    vtdm_test::MbiSpec spec;
+    spec.major = 9;
+    std::string mfw(256, 'm');
+    mfw.replace(0x1C, 4, std::string("\x00\x05\x10\x07", 4));
+    std::string appended;
+    for (uint32_t w : {0x669955AAu, 1u, 0x3177666Du, 0u, static_cast<uint32_t>(mfw.size())})
+      vtdm_test::AppendLe(&appended, w);
+    appended += mfw;
+    spec.images = {{vtdm::mbi::kRegionMFW, vtdm_test::Bytes(appended.begin(), appended.end())}};
+    spec.cards = {{id(g_AdapterInfoEx.vendor_id), id(g_AdapterInfoEx.device_id),
+                   id(g_AdapterInfoEx.subsystem_vendor_id), id(g_AdapterInfoEx.subsystem_id), 0x1}};
+    const vtdm_test::Bytes pkg = vtdm_test::BuildMbi(spec);
+    return File("morvik-mfw.bin", std::string(pkg.begin(), pkg.end()));
+  }
+
   vtdm_test::LibraryOnHost host_;
   vtdm_test::ScopedTempDir dir_;
 };
@@ -356,21 +376,7 @@ TEST_F(UpgradeCmd, AMorvikUpgradeSavesAndRestores) {
 TEST_F(UpgradeCmd, AMorvikPackageWhoseSwimGroupCheckFailsRestores) {
   ASSERT_EQ(0u, host_.status);
   const std::string& eth3 = vtdm_test::kMorvik.ifname;
-  Select(host_, eth3.c_str());
-  auto id = [](uint32_t v) { return static_cast<uint16_t>(v); };
-  vtdm_test::MbiSpec spec;
-  spec.major = 9;
-  std::string mfw(256, 'm');
-  mfw.replace(0x1C, 4, std::string("\x00\x05\x10\x07", 4));
-  std::string appended;
-  for (uint32_t w : {0x669955AAu, 1u, 0x3177666Du, 0u, static_cast<uint32_t>(mfw.size())})
-    vtdm_test::AppendLe(&appended, w);
-  appended += mfw;
-  spec.images = {{vtdm::mbi::kRegionMFW, vtdm_test::Bytes(appended.begin(), appended.end())}};
-  spec.cards = {{id(g_AdapterInfoEx.vendor_id), id(g_AdapterInfoEx.device_id), id(g_AdapterInfoEx.subsystem_vendor_id),
-                 id(g_AdapterInfoEx.subsystem_id), 0x1}};
-  const vtdm_test::Bytes pkg = vtdm_test::BuildMbi(spec);
-  const std::string f = File("morvik.bin", std::string(pkg.begin(), pkg.end()));
+  const std::string f = MorvikMfwPackage();
   const std::string save = dir_.path() + "/morvik-save.bin";
   std::string err;
   ASSERT_TRUE(vtdm::PokeSimRegister(vtdm::SysRoot(), eth3, 0, 0xA2B4, 0, &err)) << err;
@@ -383,6 +389,27 @@ TEST_F(UpgradeCmd, AMorvikPackageWhoseSwimGroupCheckFailsRestores) {
 
   EXPECT_EQ(95u, Line(vtdm_test::kMorvik, {"upgrade", "-mbi", f}));
   EXPECT_FALSE(morvik_nvram::ListedImage(AdapterFile(eth3.c_str(), "nvram.bin"), 0x20000003).image.empty());
+}
+
+// A Morvik package that goes in while a block of the NVRAM holds a wrong
+// check word (a byte of the FCoE boot configuration block at 0x1000
+// changed): the check after the package finds the checksum error, so the
+// saved NVRAM is programmed back (138) and the package is undone.
+TEST_F(UpgradeCmd, AMorvikPackageThatLeavesAChecksumErrorIsUndone) {
+  ASSERT_EQ(0u, host_.status);
+  const std::string& eth3 = vtdm_test::kMorvik.ifname;
+  const std::string f = MorvikMfwPackage();
+  const std::string save = dir_.path() + "/morvik-save.bin";
+  std::string nv = AdapterFile(eth3.c_str(), "nvram.bin");
+  ASSERT_GT(nv.size(), 0x1000u);
+  nv[0x1000] = static_cast<char>(nv[0x1000] ^ 0x5A);
+  std::string err;
+  ASSERT_TRUE(vtdm::SetSimImage(vtdm::SysRoot(), eth3, vtdm::SimImage::kNvram, nv, &err)) << err;
+
+  EXPECT_EQ(138u, Line(vtdm_test::kMorvik, {"upgrade", "-mbi", f, save}));
+  EXPECT_TRUE(g_bDriverReload);
+  EXPECT_TRUE(morvik_nvram::ListedImage(AdapterFile(eth3.c_str(), "nvram.bin"), 0x20000003).image.empty());
+  EXPECT_FALSE(Exists(save));
 }
 
 // Option and file refusals, each with its code and nothing sent to the
