@@ -5,6 +5,7 @@
 // in order, in its "upgrade.bin"); an appended boot image on the Morvik
 // adapter (eth3), read back from its NVRAM file; the option and file
 // refusals, and the upload folder that confines the names.
+#include "DebugDump.h"
 #include "FwUpgTestUtil.h"
 #include "FwUpgUpgradeCmd.h"
 #include "MbiPackage.h"
@@ -499,6 +500,33 @@ TEST_F(UpgradeCmd, ArdentStorageBlocksAreWrittenBackBeforeAPackage) {
     EXPECT_EQ(std::string::npos, traced.find("FWUPG_Upgrade_Cmd: VtmapiGet")) << traced;
     EXPECT_TRUE(nv == vtdm_test::ReadText(nvram));
   }
+
+  // Through the upgrade of a package for the edition: the blocks are written
+  // back only when the check before the package finds a checksum error. With
+  // NVRAM access the demo's check finds one (its blank blocks carry no check
+  // words); without it the check is refused and finds none.
+  withVersion(36);
+  vtdm_test::MbiSpec spec;
+  spec.major = 99;
+  const Zr4Bundle bundle;
+  spec.images = {{vtdm::mbi::kRegionMFW, vtdm_test::Bytes(bundle.bytes.begin(), bundle.bytes.end())}};
+  spec.cards = {{0x1E6C, 0x1656, 0x1E6E, 0x00CF, 0x1}};
+  const vtdm_test::Bytes pkg = vtdm_test::BuildMbi(spec);
+  const std::string f = File("ardent.bin", std::string(pkg.begin(), pkg.end()));
+  for (int access : {1, -1}) {
+    Select(host_, eth5.c_str());
+    g_AdapterInfoEx.vendor_id = 0x1E6C;
+    g_AdapterInfoEx.device_id = 0x1656;
+    g_AdapterInfoEx.subsystem_vendor_id = 0x1E6E;
+    g_AdapterInfoEx.subsystem_id = 0x00CF;
+    set_nvram_access_support(access);
+    const size_t mark = vtdm_test::ReadText(log).size();
+    RunLine({"upgrade", "-mbi", f});
+    const std::string traced = vtdm_test::ReadText(log).substr(mark);
+    EXPECT_EQ(access == 1, traced.find(iscsiFailed) != std::string::npos) << access;
+    EXPECT_EQ(access == 1, traced.find(fcoeFailed) != std::string::npos) << access;
+  }
+  set_nvram_access_support(-1);
   tmapi.debug_level = savedLevel;
 }
 
