@@ -420,6 +420,8 @@ TEST_F(UpgradeCmd, RefusalsSendNothing) {
   const std::string f = File("image.bin", std::string(64, 'i'));
   const std::string missing = dir_.path() + "/none.bin";
   const std::string longName = dir_.path() + "/" + std::string(520, 'n');
+  // A save name that cannot be removed: a folder that holds a file.
+  const std::string folder = File("kept/inside.bin", "kept").substr(0, dir_.path().size() + 5);
   const struct {
     const char* what;
     const vtdm_test::DemoFunction* on;
@@ -442,6 +444,7 @@ TEST_F(UpgradeCmd, RefusalsSendNothing) {
       {"no image option", &vtdm_test::kZr4, {"upgrade", f}, 78},
       {"a file that is no package", &vtdm_test::kZr4, {"upgrade", "-mbi", f}, 126},
       {"a name longer than the engines hold", &vtdm_test::kZr4, {"upgrade", "-mbi", longName}, 2},
+      {"a save file that cannot be removed", &vtdm_test::kZr4, {"upgrade", "-mbi", f, folder}, 50},
   };
   for (const auto& c : cases) {
     const std::string zr4 = AdapterFile(vtdm_test::kZr4.ifname, "upgrade.bin");
