@@ -413,6 +413,23 @@ TEST_F(UpgradeCmd, AMorvikPackageThatLeavesAChecksumErrorIsUndone) {
   EXPECT_FALSE(Exists(save));
 }
 
+// The restore of a file that is no NVRAM dump (no image header): refused
+// with the dump check's code (77) and 1, nothing programmed, the file kept.
+TEST_F(UpgradeCmd, ARestoreOfAFileThatIsNoDumpIsRefused) {
+  ASSERT_EQ(0u, host_.status);
+  const std::string notDump = File("not-a-dump.bin", std::string(1024, 'd'));
+  Select(host_, vtdm_test::kSecondGen.ifname);
+  const std::string before = AdapterFile(vtdm_test::kSecondGen.ifname, "nvram.bin");
+  Tcl_Interp* interp = CreateInterp();
+  ASSERT_NE(nullptr, interp);
+  g_uUpgRetCode = 0;
+  EXPECT_EQ(TCL_ERROR, DoRestoreWithDumpFile(interp, notDump.c_str()));
+  EXPECT_EQ(77u, g_uUpgRetCode);
+  Tcl_DeleteInterp(interp);
+  EXPECT_TRUE(before == AdapterFile(vtdm_test::kSecondGen.ifname, "nvram.bin"));
+  EXPECT_TRUE(Exists(notDump));
+}
+
 // Option and file refusals, each with its code and nothing sent to the
 // adapter: the option table's rules, missing and overlong names.
 TEST_F(UpgradeCmd, RefusalsSendNothing) {
