@@ -121,6 +121,8 @@ class ILTEntry {
   ILTEntry() = default;
   ILTEntry(const uint8_t* entry, uint32_t fileSize);
   bool isValidImageEntry() const { return misValidRegion; }
+  // A copy of the entry's 32 bytes as the table holds them.
+  std::vector<uint8_t> getRegion() const { return std::vector<uint8_t>(mEntry, mEntry + kIltEntrySize); }
   uint32_t getRegionType() const;
   uint32_t getImageOffset() const;
   uint32_t getImageLength() const;

@@ -82,6 +82,11 @@ class TmISCSIDeviceImp : public TmISCSIDeviceOps {
                                    const TslyString& TargetName);
   // 1, 61 or 62 for iscsiadm's answer; 62 becomes 61 when asked.
   static ErrorStatus GetErrFromIscsiadmMsg(const char* buf, bool convertReloginToLogout);
+  // The device's iface whose address shares the longest run of leading
+  // bytes (three of IPv4, fifteen of IPv6) with the target's, from the
+  // portals last enumerated; an unaddressed iface is taken while none is
+  // chosen. True when bestIface names one.
+  bool FindBestIfaceForAddress(const TslyString& targetAddr, TslyString& bestIface);
 
   // ---- Iface files (TmISCSIDeviceIfaces.cpp) ------------------------------------
   ErrorStatus GetMTU(const TslyString& ifaceFileName, IFACE_FILE_INFO& info);

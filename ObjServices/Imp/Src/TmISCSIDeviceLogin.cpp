@@ -51,6 +51,49 @@ ErrorStatus TmISCSIDeviceImp::GetErrFromIscsiadmMsg(const char* buf, bool conver
   return eFailed;
 }
 
+bool TmISCSIDeviceImp::FindBestIfaceForAddress(const TslyString& targetAddr, TslyString& bestIface) {
+  if (m_AddrIfaceMap.empty()) return false;
+  U32 target4 = 0, entry4 = 0;
+  U8 target6[16] = {}, entry6[16] = {};
+  const bool ipv4 = ParseAddress(targetAddr.GetString(), target4, target6) == AddressFamily::kIPv4;
+  U8 target[16] = {}, entry[16] = {};
+  if (ipv4)
+    memcpy(target, &target4, sizeof target4);
+  else
+    memcpy(target, target6, sizeof target6);
+  const int bytes = ipv4 ? 3 : 15;
+  int best = -1;
+  // The address an unaddressed iface stands for is the one its session
+  // uses; without a session the address looked at last stays.
+  TslyString address;
+  for (const auto& e : m_AddrIfaceMap) {
+    const bool entryIsV6 = e.first.Find(':') != -1;
+    if (!e.first.IsEmpty() && entryIsV6 == ipv4) continue;
+    if (IsAnyAddress(e.first, ipv4)) {
+      TslyString real;
+      if (FindRealIPFromSession(e.second, real)) address = real;
+    } else {
+      address = e.first;
+    }
+    if (address.IsEmpty()) {
+      if (bestIface.IsEmpty()) bestIface = e.second;
+      continue;
+    }
+    const AddressFamily family = ParseAddress(address.GetString(), entry4, entry6);
+    if (family != (ipv4 ? AddressFamily::kIPv4 : AddressFamily::kIPv6)) continue;
+    if (ipv4)
+      memcpy(entry, &entry4, sizeof entry4);
+    else
+      memcpy(entry, entry6, sizeof entry6);
+    for (int i = 0; i < bytes && entry[i] == target[i]; ++i)
+      if (i > best) {
+        best = i;
+        bestIface = e.second;
+      }
+  }
+  return !bestIface.IsEmpty();
+}
+
 // ---- Login -----------------------------------------------------------------------------
 
 ErrorStatus TmISCSIDeviceImp::LoginToISCSITargetEx(const std::vector<std::string>& nodeCmd, IscsiAuthTypes AuthType,

@@ -260,7 +260,7 @@ int _toe_nvm_cfg_upgrade_cmd(ClientData cd, Tcl_Interp* interp, int objc, Tcl_Ob
 
 // ---- phy ------------------------------------------------------------------------------
 
-int FWUPG_Phy_Cmd(ClientData, Tcl_Interp*, int objc, Tcl_Obj* const objv[]) {
+int FWUPG_Phy_Cmd(ClientData, Tcl_Interp* interp, int objc, Tcl_Obj* const objv[]) {
   if (objc < 2) return Usage();
   if (!MorvikOrZr4()) {
     internal_error_handler(kFwNotApplicable);
@@ -272,19 +272,18 @@ int FWUPG_Phy_Cmd(ClientData, Tcl_Interp*, int objc, Tcl_Obj* const objv[]) {
     internal_error_handler(kFwFileMissing);
     return TCL_ERROR;
   }
+  {
+    // The image filter decides whether the file is a PHY image for the
+    // adapter's external PHY.
+    FwupgZv2::FilterDevices filter(interp, file, FwupgZv2::kPHY);
+    if (!filter.isValid() || !filter.isPHYValidForDevice()) {
+      internal_error_handler(filter.errorCode());
+      return TCL_ERROR;
+    }
+  }
   std::string data;
   if (!vtdm::ReadRegularFile(vtdm::RootPath(file), data)) {
     internal_error_handler(13);
-    return TCL_ERROR;
-  }
-  auto word = [&](size_t at) {
-    uint32_t v = 0;
-    if (at + 4 <= data.size()) memcpy(&v, data.data() + at, 4);
-    return v;
-  };
-  uint32_t type = FwupgZv2::PhyTypeOfTag(word(8));
-  if (data.size() < 12 || word(0) != 0x669955AA || (type != FwupgZv2::GetExtPhyType(0) && type != FwupgZv2::GetExtPhyType(1))) {
-    internal_error_handler(98);
     return TCL_ERROR;
   }
   uint32_t s = VtmapiWritePhyFirmware(g_AdapterInfoEx.adap_info.handle, reinterpret_cast<const uint8_t*>(data.data()),
@@ -414,8 +413,8 @@ int FWUPG_NvmCfg_Cmd(ClientData cd, Tcl_Interp* interp, int objc, Tcl_Obj* const
 
 int shim_env_get_int(Tcl_Interp* i, char* n, u32_t* v) { return g_Kzx2Helper.env_get_int(i, n, v); }
 void shim_toe_flush() { g_Kzx2Helper.toe_flush(); }
-int shim_toe_getch() { return getchar(); }
-void shim_setintobjdisptype(Tcl_Obj*, int) {}
+int toe_getch() { return getchar(); }
+void tcl_setintobjdisptype(Tcl_Obj*, int) {}
 toe_status_t shim_read32(u32_t d, u32_t a, u32_t* v, bool s) { return g_Kzx2Helper.td_read_nv_mem32(d, a, v, s); }
 toe_status_t shim_write32(u32_t d, u32_t a, u32_t v, bool s) { return g_Kzx2Helper.td_write_nv_mem32(d, a, v, s); }
 toe_status_t shim_readblk(u32_t d, u32_t a, u32_t n, u32_t* p, bool s) {
@@ -431,9 +430,9 @@ toe_status_t shim_write_cfg(u32_t d, FWUPG_CFG_DATA_T* items, U32 n) {
 toe_status_t shim_readreg(u32_t d, u32_t a, u32_t* v) { return g_Kzx2Helper.td_read_reg32(d, a, v); }
 toe_status_t shim_writereg(u32_t d, u32_t a, u32_t v) { return g_Kzx2Helper.td_write_reg32(d, a, v); }
 int shim_exec(Tcl_Interp* i, u8_t* c, u8_t all) { return g_Kzx2Helper.tm_exec_cmd(i, c, all); }
-void shim_collect(u32_t, u8_t) {}
-void shim_title() {}
-void shim_info(int) {}
+void collect_dev_info(u32_t, u8_t) {}
+void disp_dev_title() {}
+void disp_dev_info(int) {}
 
 }  // namespace
 
@@ -463,8 +462,8 @@ _NVM_INTERFACE_ nvm_interface_internal(Tcl_Interp* interp, void* clientData) {
   nvm.m_client_data = clientData;
   nvm.m_env_get_int = shim_env_get_int;
   nvm.m_toe_flush = shim_toe_flush;
-  nvm.m_toe_getch = shim_toe_getch;
-  nvm.m_Tcl_SetIntObjDispType = shim_setintobjdisptype;
+  nvm.m_toe_getch = toe_getch;
+  nvm.m_Tcl_SetIntObjDispType = tcl_setintobjdisptype;
   nvm.m_td_read_nv_mem32 = shim_read32;
   nvm.m_td_write_nv_mem32 = shim_write32;
   nvm.m_td_read_nv_mem_blk = shim_readblk;
@@ -472,9 +471,9 @@ _NVM_INTERFACE_ nvm_interface_internal(Tcl_Interp* interp, void* clientData) {
   nvm.m_td_read_reg32 = shim_readreg;
   nvm.m_td_write_reg32 = shim_writereg;
   nvm.m_tm_exec_cmd = shim_exec;
-  nvm.m_collect_dev_info = shim_collect;
-  nvm.m_disp_dev_title = shim_title;
-  nvm.m_disp_dev_info = shim_info;
+  nvm.m_collect_dev_info = collect_dev_info;
+  nvm.m_disp_dev_title = disp_dev_title;
+  nvm.m_disp_dev_info = disp_dev_info;
   nvm.m_error_handler = error_handler;
   nvm.m_chip_rev_id = g_AdapterInfoEx.chip_rev_id;
   nvm.m_td_read_nvm_cfg = shim_read_cfg;

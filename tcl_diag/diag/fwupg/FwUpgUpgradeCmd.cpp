@@ -7,9 +7,14 @@
 #include "FwUpgZv2.h"
 #include "Kzx2Helper.h"
 #include "SysRoot.h"
+#include "VtmapiApi.h"
+#include "VtmapiFcoeCfg.h"
 #include "VtmapiPartCfg.h"
+#include "VtmapiService.h"
 
 #include <climits>
+#include <cstddef>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <strings.h>
@@ -153,6 +158,79 @@ void FixNparBlock() {
     Kzx2Helper::DebugPrint("%s():Failed to fix NPAR block\n", "FWUPG_Upgrade_Cmd");
 }
 
+// The server maker Ardent's Zr4 editions whose storage configuration
+// blocks are written again when the NVRAM shows a checksum error before a
+// package goes in: {vendor, device, subsystem vendor, subsystem}.
+const uint32_t auto_crc_ardent_storage_blk_fix_adapters[][4] = {
+    {0x1E6C, 0x1656, 0x1E6E, 0x00CF}, {0x1E6C, 0x1664, 0x1E6E, 0x00CF}, {0x1E6C, 0x1644, 0x1E6E, 0x00F6},
+    {0x1E6C, 0x1654, 0x1E6E, 0x0223}, {0x1E6C, 0x1664, 0x1E6E, 0x0223}, {0x1E6C, 0x1656, 0x1E6E, 0x0245},
+    {0x1E6C, 0x165C, 0x1E6E, 0x0245}, {0x1E6C, 0x165E, 0x1E6E, 0x0245}, {0x1E6C, 0x1664, 0x1E6E, 0x0245},
+    {0x1E6C, 0x1654, 0x1E6E, 0x0287}, {0x1E6C, 0x165C, 0x1E6E, 0x0287}, {0x1E6C, 0x165E, 0x1E6E, 0x0287},
+    {0x1E6C, 0x1664, 0x1E6E, 0x0287},
+};
+
+void TraceFixFailure(const char* call, uint32_t status) {
+  Kzx2Helper::DebugPrint("FWUPG_Upgrade_Cmd: %s failed uRet  = %d \n ", call, static_cast<int>(status));
+}
+
+// Reads a storage configuration block whole and writes it back without its
+// last word, the check word, for the write to make anew. A device that takes
+// a block only at its whole length refuses that write; like every failure
+// here it is only traced.
+template <typename Word, typename Get, typename Set>
+void RewriteStorageBlock(uint32_t handle, Get get, const char* getName, Set set, const char* setName) {
+  uint32_t size = 0;
+  uint32_t s = get(handle, nullptr, &size);
+  if (s != 0 || size <= 4) {
+    TraceFixFailure(getName, s);
+    return;
+  }
+  std::vector<uint32_t> block((size + 3) / 4, 0);
+  s = get(handle, reinterpret_cast<Word*>(block.data()), &size);
+  if (s != 0 || size <= 4 || size > block.size() * 4) {
+    TraceFixFailure(getName, s);
+    return;
+  }
+  s = set(handle, block.data(), size - 4);
+  if (s != 0) TraceFixFailure(setName, s);
+}
+
+// The adapter's package version, when its text reads as "%d.%d.%d" (at
+// least the major and minor numbers).
+bool PackageVersion(uint32_t handle, int* major, int* minor) {
+  Vt_FW_INFO_K8YXX info;
+  memset(&info, 0, sizeof info);
+  info.version = 1;
+  const uint32_t s = VtmapiGetK8YXXFwInfo(handle, &info);
+  if (s != 0) {
+    TraceFixFailure("VtmapiGetK8YXXFwInfo", s);
+    return false;
+  }
+  char text[sizeof info.mbi_ver + 1];
+  memcpy(text, info.mbi_ver, sizeof info.mbi_ver);
+  text[sizeof info.mbi_ver] = '\0';
+  int sub = 0;
+  return sscanf(text, "%d.%d.%d", major, minor, &sub) >= 2;
+}
+
+}  // namespace
+
+void FixArdentStorageBlocks() {
+  const Vt_ADAPTER_INFO_EX& a = g_AdapterInfoEx;
+  const uint32_t handle = a.adap_info.handle;
+  for (const auto& row : auto_crc_ardent_storage_blk_fix_adapters) {
+    if (row[0] != a.vendor_id || row[1] != a.device_id || row[2] != a.subsystem_vendor_id || row[3] != a.subsystem_id)
+      continue;
+    int major = 0, minor = 0;
+    if (!PackageVersion(handle, &major, &minor)) continue;
+    if (major != 8 || minor < 35 || minor > 37 || FwUpgUpgradeCmdSelType() != kFwUpgUpgradeCmdNicZr4) continue;
+    RewriteStorageBlock<uint32_t>(handle, VtmapiGetIscsiCfg, "VtmapiGetIscsiCfg", VtmapiSetIscsiCfg, "VtmapiSetIscsiCfg");
+    RewriteStorageBlock<uint8_t>(handle, VtmapiGetFcoeCfg, "VtmapiGetFcoeCfg", VtmapiSetFcoeCfg, "VtmapiSetFcoeCfg");
+  }
+}
+
+namespace {
+
 // The lexical absolute form of a name: "." and empty parts dropped; false
 // when it climbs with "..".
 bool Normalise(const std::string& name, std::string* out) {
@@ -190,6 +268,16 @@ FwupgZv2::eFwFileType GetFwFileType(const char* option) {
   if (strcasecmp(option, "-upg") == 0) return FwupgZv2::kPHY;
   const ImageOption* o = FindImageOption(option);
   return o != nullptr ? o->kind : FwupgZv2::kUnknownFw;
+}
+
+void SetFcoeCmdOption(std::vector<std::string>& line, bool bCfg, bool bCfgPrg) {
+  const char* sub = bCfg && bCfgPrg ? "-cp" : bCfg ? "-c" : bCfgPrg ? "-p" : nullptr;
+  if (sub == nullptr) return;
+  for (size_t i = line.size(); i-- > 0;)
+    if (strcasecmp(line[i].c_str(), "-feb") == 0) {
+      line.insert(line.begin() + static_cast<std::ptrdiff_t>(i) + 1, sub);
+      return;
+    }
 }
 
 void SetUpgradeFolder(const std::string& folder) { gUpgradeFolder = folder; }
@@ -311,6 +399,10 @@ int UpgradeCmd(Tcl_Interp* interp, int objc, Tcl_Obj* const objv[], bool outer) 
     if (current == nullptr || current->check == nullptr) return FwUpgUpgradeCmdFail(filter.errorCode());
     if (!(filter.*(current->check))(0))
       return FwUpgUpgradeCmdFail(current->check == &FilterDevices::isFirmwareUpgradeAllowed ? kFwNotApplicable : filter.errorCode());
+    // The engines take the force flags from the command line: the FCoE boot
+    // code's program flag only where the adapter holds its program.
+    if (kind == FwupgZv2::kISCSI) filter.hasIscsiCprgForCurrentDevice();
+    if (kind == FwupgZv2::kFCOE) SetFcoeCmdOption(line, forceCfg, forcePrg && filter.hasFcoeCprgForCurrentDevice());
   }
   // The command's names are the platform's; the engines open files where
   // the platform has them.
@@ -342,7 +434,7 @@ int UpgradeCmd(Tcl_Interp* interp, int objc, Tcl_Obj* const objv[], bool outer) 
   // found before is the package's to mend, and the check after it tells.
   if ((type == kFwUpgUpgradeCmdNicMorvik || type == kFwUpgUpgradeCmdNicZr4) && mbi) {
     const uint32_t was = g_uUpgRetCode;
-    ChecksumBroken(interp);
+    if (ChecksumBroken(interp)) FixArdentStorageBlocks();
     g_uUpgRetCode = was;
     Tcl_ResetResult(interp);
   }

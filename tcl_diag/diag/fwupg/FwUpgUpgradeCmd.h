@@ -16,12 +16,24 @@
 #include "FwupgFilter.h"
 
 #include <string>
+#include <vector>
 
 // Tcl code 0 success, 1 failure with the status in g_uUpgRetCode.
 int FWUPG_Upgrade_Cmd(ClientData, Tcl_Interp* interp, int objc, Tcl_Obj* const objv[]);
 
 // The image kind an option word names (any case); kUnknownFw for others.
 FwupgZv2::eFwFileType GetFwFileType(const char* option);
+
+// The FCoE boot code's sub-option: "-cp" for both force flags, "-c" for
+// force-configuration, "-p" for force-program, put into the engine command
+// line right after its last "-feb"; nothing without a flag (or a "-feb").
+void SetFcoeCmdOption(std::vector<std::string>& line, bool bCfg, bool bCfgPrg);
+
+// Before a package goes into an adapter whose NVRAM shows a checksum error:
+// on the Ardent editions listed, with a Zr4 package version 8.35 to 8.37,
+// the iSCSI and FCoE configuration blocks are read and written back, which
+// writes their check words anew. Failures are only traced.
+void FixArdentStorageBlocks();
 
 // Programs a saved NVRAM dump back as the whole NVRAM when it is a dump of
 // the selected adapter; the file is removed afterwards. The Tcl code of the

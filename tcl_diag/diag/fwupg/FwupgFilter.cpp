@@ -263,13 +263,15 @@ bool FilterDevices::isValidMBIFile() {
   return muErrorCode == 0;
 }
 
+bool FilterDevices::isZr2orZr3ImageFile() { return Word(0) == kImageMagic && (Word(4) == 1 || Word(4) == 2); }
+
 bool FilterDevices::isValidImageFormat(uint32_t& uType) {
   if (FwupgFilterSelType() == kFwupgFilterNicZr4) {
     if (mFwFileType == kRBX || mFwFileType == kMBI || mFwFileType == kHWIN) {
       uType = mFwFileType;
       return true;
     }
-    if (Word(0) == kImageMagic && (Word(4) == 1 || Word(4) == 2)) return Refuse(26);
+    if (isZr2orZr3ImageFile()) return Refuse(26);
     uType = 0;
     return true;
   }
@@ -382,7 +384,7 @@ bool FilterDevices::isNCSIValidForDevice(uint32_t dev) {
 bool FilterDevices::isPHYValidForDevice(uint32_t) {
   if (Word(0) != kImageMagic) return Refuse(98);
   uint32_t type = PhyTypeOfTag(Word(8));
-  return type == GetExtPhyType(0) || type == GetExtPhyType(1) ? true : Refuse(98);
+  return CheckExtPhyType(0, type) ? true : Refuse(98);
 }
 
 bool FilterDevices::isL2TValidForDevice(uint32_t) {
@@ -563,14 +565,20 @@ bool FilterDevices::isRQKValidForDevice(uint32_t dev) {
 
 // ---- PHY images -----------------------------------------------------------------
 
-uint32_t GetExtPhyType(uint32_t index) {
-  uint32_t v = index == 0 ? g_TslyAdapterInfoEx.ext_phy_config : index == 1 ? g_TslyAdapterInfoEx.ext_phy_config2 : 0;
+uint32_t GetExtPhyType(uint32_t, uint32_t phy_index) {
+  uint32_t v = phy_index == 0   ? g_TslyAdapterInfoEx.ext_phy_config
+               : phy_index == 1 ? g_TslyAdapterInfoEx.ext_phy_config2
+                                : 0;
   if (FwupgFilterSelType() == kFwupgFilterNicMorvik) {
     v &= 0xFF00;
     return v == 0x0A00 ? 0x0900 : v;
   }
   if (FwupgFilterSelType() == kFwupgFilterNicZr4) return v & 1;
   return v;
+}
+
+bool CheckExtPhyType(uint32_t device, uint32_t type) {
+  return type == GetExtPhyType(device, 0) || type == GetExtPhyType(device, 1);
 }
 
 uint32_t PhyTypeOfTag(uint32_t tag) {

@@ -118,6 +118,8 @@ class FilterDevices {
   bool isValidDumpFile();
   bool isValidMBIFile();
   bool isValidImageFormat(uint32_t& uType);
+  // A second-generation or Morvik image: the magic word first, format 1 or 2.
+  bool isZr2orZr3ImageFile();
   // The object's own kind passes its format check; another kind is refused
   // with `code`.
   bool IsFileOfKind(eFwFileType kind, uint32_t code);
@@ -157,8 +159,11 @@ bool IsGorseMediaTypeFiber(uint16_t device_id);
 // a tag of no known PHY. The image check and the "phy" command both ask it.
 uint32_t PhyTypeOfTag(uint32_t tag);
 // The PHY type of the selected adapter's external PHY (index 0 or 1) as a
-// PHY image must name it; 0 for another index.
-uint32_t GetExtPhyType(uint32_t index);
+// PHY image must name it; 0 for another index. The device number is not
+// looked at: the adapter is always the selected one.
+uint32_t GetExtPhyType(uint32_t device, uint32_t phy_index);
+// Whether a PHY type is that of one of the selected adapter's external PHYs.
+bool CheckExtPhyType(uint32_t device, uint32_t type);
 
 // The flash-page padding of a dump: each full 256-byte block followed by two
 // words 0x57105710 or 0x57095709 loses those 8 bytes. False without memory.

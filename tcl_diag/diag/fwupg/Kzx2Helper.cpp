@@ -21,6 +21,7 @@
 #include <cstdarg>
 #include <cstdio>
 #include <cstring>
+#include <new>
 #include <string>
 #include <vector>
 
@@ -260,7 +261,7 @@ toe_status_t Kzx2Helper::td_read_nv_mem32(u32_t dev, u32_t addr, u32_t* value, b
 }
 
 toe_status_t Kzx2Helper::td_write_nv_mem_blk(u32_t, u32_t start, u32_t nbytes, u32_t* array, bool swap) {
-  if (mszNvramDumpFile[0] != '\0') return 0;  // a dump file in place of the device is never written
+  if (mszNvramDumpFile[0] != '\0') return f_td_write_nv_mem_blk(mszNvramDumpFile, start, nbytes, array, swap);
   if (!DriverUp()) {
     internal_error_handler(kFwInterfaceDown);
     return kFwInterfaceDown;
@@ -277,7 +278,12 @@ toe_status_t Kzx2Helper::td_write_nv_mem_blk(u32_t, u32_t start, u32_t nbytes, u
   return 0;
 }
 
+toe_status_t Kzx2Helper::f_td_write_nv_mem32(const char*, u32_t, u32_t, bool) { return 0; }
+
+toe_status_t Kzx2Helper::f_td_write_nv_mem_blk(const char*, u32_t, u32_t, u32_t*, bool) { return 0; }
+
 toe_status_t Kzx2Helper::td_write_nv_mem32(u32_t dev, u32_t addr, u32_t value, bool swap) {
+  if (mszNvramDumpFile[0] != '\0') return f_td_write_nv_mem32(mszNvramDumpFile, addr, value, swap);
   u32_t copy = value;
   return td_write_nv_mem_blk(dev, addr, 4, &copy, swap);
 }
@@ -293,8 +299,66 @@ void Kzx2Helper::EmptyCache() {
   memset(muBuf, 0, sizeof muBuf);
 }
 
+namespace {
+
+constexpr uint32_t kFlagDumpFile = 0x40;
+constexpr uint32_t kDumpFileNameSize = 520;
+
+// The words of a firmware read or write at uOffset of the selected adapter's
+// dump file (which must exist; a link is not followed): the device-access
+// status 59 (read) or 80 (write) when the file does not serve them. Words
+// are written byte-reversed, as the device holds them.
+uint32_t DumpFileTransfer(bool write, uint32_t uOffset, uint32_t* pDataBuf, uint32_t uBufLen) {
+  const uint32_t failed = write ? VTMAPI_WRITE_EEPROM_FAILED : VTMAPI_READ_EEPROM_FAILED;
+  if (pDataBuf == nullptr && uBufLen != 0) return failed;
+  char* name = GetDumpFile(&g_AdapterInfoEx);
+  int fd = name != nullptr ? open(vtdm::RootPath(name).c_str(), O_RDWR | O_NOFOLLOW | O_CLOEXEC) : -1;
+  delete[] name;
+  FILE* f = fd >= 0 ? fdopen(fd, "r+b") : nullptr;
+  if (f == nullptr) {
+    if (fd >= 0) close(fd);
+    Kzx2Helper::Output(0x10100, "Failed to open dump file.\r\n");
+    return failed;
+  }
+  uint32_t status = VTMAPI_OK;
+  if (fseeko(f, static_cast<off_t>(uOffset), SEEK_SET) != 0) {
+    Kzx2Helper::Output(0x10100, "Error seeking to uOffset (%u).\r\n", uOffset);
+    status = failed;
+  } else if (write) {
+    std::vector<uint32_t> words(pDataBuf, pDataBuf + uBufLen);
+    Kzx2Helper::swap_buffer(words.data(), uBufLen);
+    const size_t n = fwrite(words.data(), 4, uBufLen, f);
+    if (n != uBufLen) {
+      Kzx2Helper::Output(0x10100, "nWriteenBytes (%u) != uBufLen (%u) .\r\n", static_cast<uint32_t>(n), uBufLen);
+      status = failed;
+    }
+  } else {
+    const size_t n = fread(pDataBuf, 4, uBufLen, f);
+    if (n != uBufLen) {
+      Kzx2Helper::Output(0x10100, "nReadBytes (%u) != uBufLen (%u) .\r\n", static_cast<uint32_t>(n), uBufLen);
+      status = failed;
+    }
+  }
+  if (fclose(f) != 0 && status == VTMAPI_OK && write) status = failed;
+  return status;
+}
+
+}  // namespace
+
+char* GetDumpFile(const Vt_ADAPTER_INFO_EX* info) {
+  if (info == nullptr) return nullptr;
+  const size_t len = strnlen(info->adap_info.permanent_mac_addr, sizeof info->adap_info.permanent_mac_addr);
+  const std::string mac(info->adap_info.permanent_mac_addr, len);
+  if (mac.find('/') != std::string::npos || mac == "." || mac == "..") return nullptr;
+  char* name = new (std::nothrow) char[kDumpFileNameSize];
+  if (name == nullptr) return nullptr;
+  snprintf(name, kDumpFileNameSize, "./%s.dmp", mac.c_str());
+  return name;
+}
+
 uint32_t Kzx2Helper::VtmapiReadFirmwareWrapper(uint32_t handle, uint32_t uOffset, uint32_t* pDataBuf,
                                                uint32_t uBufLen) {
+  if ((mdwFlags & kFlagDumpFile) != 0) return DumpFileTransfer(false, uOffset, pDataBuf, uBufLen);
   // The cache answers words inside the first 256 (1,024 bytes) of one
   // adapter; offset 0 and longer reads go to the device.
   bool inCache = uOffset != 0 && uOffset % 4 == 0 && uOffset / 4 + uBufLen <= kCacheWords;
@@ -314,6 +378,7 @@ uint32_t Kzx2Helper::VtmapiReadFirmwareWrapper(uint32_t handle, uint32_t uOffset
 uint32_t Kzx2Helper::VtmapiWriteFirmwareWrapper(uint32_t handle, uint32_t uOffset, uint32_t* pDataBuf,
                                                 uint32_t uBufLen) {
   EmptyCache();
+  if ((mdwFlags & kFlagDumpFile) != 0) return DumpFileTransfer(true, uOffset, pDataBuf, uBufLen);
   if (FamilyOf(Kzx2HelperSelType())->Serves(kFamilySecureNvm)) {
     if (strstr(msCmdStr, "-mbi") != nullptr && (Sel().flags & VTMAPI_VTMK8YXX_KLPDEVICE) != 0) {
       Output(0x10200, "Upgrading through KLP path\n");

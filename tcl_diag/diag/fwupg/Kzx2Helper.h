@@ -93,6 +93,11 @@ class Kzx2Helper {
   toe_status_t f_td_read_nv_mem32(const char* file, u32_t addr, u32_t* value, bool swap);
   toe_status_t f_td_read_nv_mem_blk(const char* file, u32_t start, u32_t nbytes, u32_t* array, bool swap);
 
+  // Dump-file writes: the file stands for the device only to be read, so a
+  // write does nothing and answers 0.
+  toe_status_t f_td_write_nv_mem32(const char* file, u32_t addr, u32_t value, bool swap);
+  toe_status_t f_td_write_nv_mem_blk(const char* file, u32_t start, u32_t nbytes, u32_t* array, bool swap);
+
   // The adapters whose NIC partitions' MAC addresses are checked and
   // corrected from their ports' addresses.
   bool CanUpdateNPARMAC();
@@ -103,6 +108,8 @@ class Kzx2Helper {
   // then do nothing); empty, the device is read.
   char mszNvramDumpFile[520] = {};
   bool mbValid = false;
+  // Bit 0x40 sends the firmware wrappers' reads and writes to the adapter's
+  // own dump file (GetDumpFile) in place of the device.
   static uint32_t mdwFlags;
   static uint32_t mhHandle;
   static uint32_t muBuf[256];
@@ -112,6 +119,12 @@ class Kzx2Helper {
 
 extern Kzx2Helper g_Kzx2Helper;
 extern Kzx2Helper* gpToolHlp;
+
+// The adapter's own dump file, "./" + its permanent MAC address text +
+// ".dmp", in a newly allocated 520-byte text the caller frees with
+// delete[]; null when it cannot be allocated or the address text would
+// lead out of the folder.
+char* GetDumpFile(const Vt_ADAPTER_INFO_EX* info);
 
 // Virtual functions in virtual-connect mode: none here.
 uint32_t GetVFVC();

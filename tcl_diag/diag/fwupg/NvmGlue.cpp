@@ -112,3 +112,11 @@ int common_nvm_number_of_morvik_functions() {
   if (common_nvm_is_4port(&four) == 0 && four) return 4;
   return static_cast<int>(ToeNumber("PORT_CNT"));
 }
+
+void common_nvm_get_vpd_info(vpd::_vpd_info_t* info, vpd::media_vpd_t* block, uint8_t print) {
+  dg_get_vpd_info(info, block, print);
+}
+
+int common_nvm_set_vpd_info(vpd::_vpd_info_t* info, vpd::media_vpd_t* block) { return dg_set_vpd_info(info, block); }
+
+void common_nvm_vpd_set_defaults(vpd::_vpd_info_t* info, uint32_t flags) { dg_vpd_set_defaults(info, flags); }

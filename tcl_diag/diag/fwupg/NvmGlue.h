@@ -7,6 +7,8 @@
 #ifndef VTDM_FWUPG_NVM_GLUE_H
 #define VTDM_FWUPG_NVM_GLUE_H
 
+#include "VpdInfo.h"
+
 #include <cstdint>
 
 int common_nvm_get_func_num(uint32_t* num);
@@ -23,6 +25,11 @@ void common_nvm_free_virt(uint64_t address);
 // Each of length / 4 words to network byte order.
 void common_nvm_swap_bytes(uint32_t* buffer, uint32_t length);
 int common_nvm_number_of_morvik_functions();
+// The fixed VPD block (256 bytes at NVRAM offset 0x540) through the
+// engine's VPD helpers (VpdInfo.h): decoded, encoded, defaults set.
+void common_nvm_get_vpd_info(vpd::_vpd_info_t* info, vpd::media_vpd_t* block, uint8_t print);
+int common_nvm_set_vpd_info(vpd::_vpd_info_t* info, vpd::media_vpd_t* block);
+void common_nvm_vpd_set_defaults(vpd::_vpd_info_t* info, uint32_t flags);
 // Four-port mode: 0 with the answer, -1 when a register cannot be read.
 int common_nvm_is_4port(int* four_port);
 

@@ -63,6 +63,20 @@ std::string TrimBlanks(const std::string& text) {
   return text.substr(first, text.find_last_not_of(' ') - first + 1);
 }
 
+void remove_white_spaces(const char* src, uint32_t count, char* dst) {
+  if (dst == nullptr) return;
+  const std::string kept = src != nullptr ? TrimBlanks(std::string(src, strnlen(src, count))) : std::string();
+  memcpy(dst, kept.c_str(), kept.size() + 1);
+}
+
+uint32_t write_text_file(const char* path, const uint8_t* text) {
+  constexpr uint32_t kNoText = 2, kCannotCreate = 50;
+  if (text == nullptr) return kNoText;
+  const int fd = OpenTextDump(path);
+  if (fd < 0) return kCannotCreate;
+  return WriteTextDump(fd, reinterpret_cast<const char*>(text)) ? 0 : kCannotCreate;
+}
+
 long TextRevisionValue(const std::string& line) {
   const size_t eq = line.find('=');
   if (eq == std::string::npos) return -1;

@@ -33,5 +33,14 @@ uint32_t ImageNetWord(const uint8_t* at);
 
 // The text without its leading and trailing blanks (the character ' ').
 std::string TrimBlanks(const std::string& text);
+// The first `count` characters of `src` (fewer when it ends before) into
+// `dst` without leading and trailing blanks, NUL-terminated: `dst` holds
+// count + 1 characters.
+void remove_white_spaces(const char* src, uint32_t count, char* dst);
+
+// The text into a new file (or an existing empty one; never through a
+// link): 0, 2 for a null text, 50 when the file cannot be created or already
+// holds data, or the text cannot be written whole.
+uint32_t write_text_file(const char* path, const uint8_t* text);
 
 #endif

@@ -37,6 +37,32 @@ const VpdDefaults kZv2VpdDefaults = {{"Tessaly Solvane II Ethernet Controller", 
 const VpdDefaults kMorvikVpdDefaults = {{"Tessaly TQMK8V47 Solvane II 10 GigE", "TQM9K8V47A1", "220197-2", "0123456789",
                                          "1e6b", "XYZ01234567", "", ""}};
 
+bool vpd_check_region(u8_t id, const _vpd_region_t* region, uint16_t max) {
+  return region != nullptr && region->tag == id && (region->len[0] | region->len[1] << 8) <= max;
+}
+
+int vpd_check_field(const media_vpd_t* vpd, u32_t* cursor, const char* keyword, u32_t max, u8_t* dest,
+                    u32_t* taken) {
+  const u8_t* a = vpd->bytes;
+  const u32_t at = *cursor;
+  if (at + 3 > kUsed || a[at] != static_cast<u8_t>(keyword[0]) || a[at + 1] != static_cast<u8_t>(keyword[1]))
+    return -1;
+  const u32_t len = a[at + 2];
+  const u32_t data = at + 3;
+  if (len > max)
+    printf("** Error: The max length for field %c%c is %d,\nbut found %d instead. Truncated\n", keyword[0], keyword[1],
+           static_cast<int>(max), static_cast<int>(len));
+  // The copy stays within the field and within the parsed part.
+  u32_t take = len < max ? len : max;
+  if (data + take > kUsed) take = kUsed - data;
+  memcpy(dest, a + data, take);
+  if (taken != nullptr) *taken = take;
+  // A field longer than its maximum is passed over whole: the walk goes on
+  // at the next field, and the area is left as it is.
+  *cursor = data + len;
+  return 0;
+}
+
 void vpd_set_defaults(_vpd_info_t* info, u32_t flags, const VpdDefaults& defaults) {
   const char* const* t = defaults.texts;
   if (flags & 0x01) VpdInfoSetText(info->id_string, t[0]);
@@ -53,23 +79,26 @@ int get_vpd_info(_vpd_info_t* info, const media_vpd_t* vpd, u8_t verbose, const 
   memset(info, 0, sizeof *info);
   const u8_t* a = vpd->bytes;
   const u32_t idLen = Len16(a, 1);
-  if (a[0] != kTagId || idLen > 48) {
+  if (!vpd_check_region(kTagId, reinterpret_cast<const _vpd_region_t*>(a), 48)) {
     if (verbose) printf("** Error: No valid VPD header found\n");
     return 1;
   }
   memcpy(info->id_string, a + 3, idLen);
   const u32_t ro = 3 + idLen;
-  if (a[ro] != kTagReadOnly || Len16(a, ro + 1) > 122 - idLen) {
+  if (!vpd_check_region(kTagReadOnly, reinterpret_cast<const _vpd_region_t*>(a + ro), static_cast<uint16_t>(122 - idLen))) {
     printf("rRegion vpd_check_region failed\n");
     return 1;
   }
   u32_t cursor = ro + 3;
   while (cursor + 3 <= kUsed) {
-    const u32_t len = a[cursor + 2];
     const u32_t data = cursor + 3;
     const Keyword* kw = nullptr;
+    u32_t take = 0;
     for (const Keyword& k : kKeywords)
-      if (a[cursor] == k.name[0] && a[cursor + 1] == k.name[1]) kw = &k;
+      if (vpd_check_field(vpd, &cursor, k.name, k.max, reinterpret_cast<u8_t*>(info) + k.offset, &take) == 0) {
+        kw = &k;
+        break;
+      }
     if (kw == nullptr) {
       bool good = false;
       if (a[cursor] == 'R' && a[cursor + 1] == 'V') {
@@ -86,17 +115,7 @@ int get_vpd_info(_vpd_info_t* info, const media_vpd_t* vpd, u8_t verbose, const 
       vpd_set_defaults(info, kVpdDefaultsKeepId, defaults);
       return 2;
     }
-    if (len > kw->max)
-      printf("** Error: The max length for field %c%c is %d,\nbut found %d instead. Truncated\n", kw->name[0],
-             kw->name[1], kw->max, len);
-    // The copy stays within the field and within the parsed part.
-    u32_t take = len < kw->max ? len : kw->max;
-    if (data + take > kUsed) take = kUsed - data;
-    memcpy(reinterpret_cast<u8_t*>(info) + kw->offset, a + data, take);
     if (kw->name[0] == 'Y') info->yb_len = static_cast<u8_t>(take);
-    // A field longer than its maximum is passed over whole: the walk goes on
-    // at the next field, and the area is left as it is.
-    cursor = data + len;
   }
   return 0;
 }
@@ -158,3 +177,16 @@ int set_vpd_info(const _vpd_info_t* info, media_vpd_t* vpd) {
 }
 
 }  // namespace vpd
+
+void dg_get_vpd_info(vpd::_vpd_info_t* info, vpd::media_vpd_t* block, u8_t print) {
+  vpd::get_vpd_info(info, block, print, vpd::kMorvikVpdDefaults);
+}
+
+int dg_set_vpd_info(vpd::_vpd_info_t* info, vpd::media_vpd_t* block) {
+  vpd::set_vpd_info(info, block);
+  return 0;
+}
+
+void dg_vpd_set_defaults(vpd::_vpd_info_t* info, u32_t flags) {
+  vpd::vpd_set_defaults(info, flags, vpd::kMorvikVpdDefaults);
+}

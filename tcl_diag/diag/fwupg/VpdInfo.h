@@ -28,6 +28,23 @@ struct media_vpd_t {
   u8_t bytes[256];
 };
 
+// A tag of the area: its byte and its 16-bit length, least significant byte
+// first.
+struct _vpd_region_t {
+  u8_t tag;
+  u8_t len[2];
+};
+static_assert(sizeof(_vpd_region_t) == 3, "a VPD tag");
+
+// True when the region's tag is `id` and its length at most `max`.
+bool vpd_check_region(u8_t id, const _vpd_region_t* region, uint16_t max);
+// When the field at *cursor of the area's parsed part has the keyword: its
+// data, cut to `max` bytes (with a message when it is longer), copied into
+// `dest`, *taken the bytes copied (when given), *cursor moved past the whole
+// field, and 0; otherwise -1 and nothing changed.
+int vpd_check_field(const media_vpd_t* vpd, u32_t* cursor, const char* keyword, u32_t max, u8_t* dest,
+                    u32_t* taken = nullptr);
+
 // The default sets the second-generation engine applies.
 constexpr u32_t kVpdDefaultsAll = 0x5F, kVpdDefaultsKeepId = 0x5E;
 
@@ -63,5 +80,11 @@ inline int common_nvm_set_vpd_info(const vpd::_vpd_info_t* info, vpd::media_vpd_
   return vpd::set_vpd_info(info, vpd);
 }
 inline void common_nvm_vpd_set_defaults(vpd::_vpd_info_t* info, u32_t flags) { vpd::vpd_set_defaults(info, flags); }
+// The Morvik and Zr4 engine's fixed VPD block: decoded with the Morvik
+// adapters' defaults for what is damaged, encoded (always 0), and the
+// Morvik adapters' defaults of the flag bits set.
+void dg_get_vpd_info(vpd::_vpd_info_t* info, vpd::media_vpd_t* block, u8_t print);
+int dg_set_vpd_info(vpd::_vpd_info_t* info, vpd::media_vpd_t* block);
+void dg_vpd_set_defaults(vpd::_vpd_info_t* info, u32_t flags);
 
 #endif

@@ -141,7 +141,7 @@ int common_nvm_load_cfg(nvm_cfg* nvram, nvm_cfg* shmem, _nvm_nic_part_cfg_t* par
   if ((rc = common_nvm_read_nvm_cfg(nvram, path, port, &vpd, &dir, part, niv, profiles, shared_ext)) != 0) return rc;
   memcpy(nvram->spare_part_num, dir.spare_part_num, sizeof nvram->spare_part_num);
   // A VPD area that does not parse gives no part number to take over.
-  const bool parsed = common_nvm_get_vpd_info(&nvram->vpd_info, &vpd, 0) == 0;
+  const bool parsed = vpd::get_vpd_info(&nvram->vpd_info, &vpd, 0) == 0;
   if (parsed && !Ardent(nvram->port_cfg[1])) PutText(nvram->shared_cfg, nvram->vpd_info.part_num, 16);
   nvram->nic_part_hdr = part->words[0];
   memcpy(nvram->nic_part_port, &part->words[(4 + 24 * path + 12 * port) / 4], sizeof nvram->nic_part_port);
@@ -214,7 +214,7 @@ int common_nvm_store_cfg(nvm_cfg* nvram, nvm_cfg* shmem, const _nvm_nic_part_cfg
   // parses: one that does not is left as it is.
   const int ownRead = NvmCfgRead(kDirStart, &dir, kDirBytes) | NvmCfgRead(kNvmCfgVpdStart, vpd.bytes, kNvmCfgVpdBytes);
   vpd::_vpd_info_t probe;
-  const bool parsed = ownRead == 0 && common_nvm_get_vpd_info(&probe, &vpd, 0) == 0;
+  const bool parsed = ownRead == 0 && vpd::get_vpd_info(&probe, &vpd, 0) == 0;
   for (uint32_t k = 0; k < paths; ++k) {
     const uint32_t up = Up(k);
     manuf_info_t manuf;
@@ -232,7 +232,7 @@ int common_nvm_store_cfg(nvm_cfg* nvram, nvm_cfg* shmem, const _nvm_nic_part_cfg
     if (k == own) {
       memcpy(&manuf.words[(44 + 400 * port) / 4], nvram->port_cfg, sizeof nvram->port_cfg);
       memcpy(&feature.words[(4 + 116 * port) / 4], nvram->port_feature_cfg, sizeof nvram->port_feature_cfg);
-      if (parsed) common_nvm_set_vpd_info(&nvram->vpd_info, &vpd);
+      if (parsed) vpd::set_vpd_info(&nvram->vpd_info, &vpd);
       PutText(dir.spare_part_num, nvram->spare_part_num, sizeof dir.spare_part_num);
     }
     rc = common_nvm_program_nvm_cfg(nvram, static_cast<uint8_t>(k), static_cast<uint8_t>(own), &manuf, &feature,

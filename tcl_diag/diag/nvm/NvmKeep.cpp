@@ -163,11 +163,11 @@ int common_nvm_keep_vpd_fields(uint32_t len, uint8_t* image, bool swap, bool kee
   memcpy(own.bytes, image + kNvmKeepVpdStart, inside);
   if (swap) ReverseWords(own.bytes, kNvmKeepVpdBytes);
   vpd::_vpd_info_t kept, fresh;
-  if (common_nvm_get_vpd_info(&kept, &nvram, 0) != 0) return 0;
-  if (common_nvm_get_vpd_info(&fresh, &own, 1) != 0) return 0;
+  if (vpd::get_vpd_info(&kept, &nvram, 0) != 0) return 0;
+  if (vpd::get_vpd_info(&fresh, &own, 1) != 0) return 0;
   if (keep_sn && kept.serial_num[0] != '\0') snprintf(fresh.serial_num, sizeof fresh.serial_num, "%s", kept.serial_num);
   if (keep_ec && kept.eng_change[0] != '\0') snprintf(fresh.eng_change, sizeof fresh.eng_change, "%s", kept.eng_change);
-  common_nvm_set_vpd_info(&fresh, &own);
+  vpd::set_vpd_info(&fresh, &own);
   if (swap) ReverseWords(own.bytes, kNvmKeepVpdBytes);
   memcpy(image + kNvmKeepVpdStart, own.bytes, inside);
   return 0;

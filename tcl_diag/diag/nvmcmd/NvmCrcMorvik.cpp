@@ -180,9 +180,9 @@ void program_default_morvik_vpd() {
   if (common_nvm_read_nvram(kMorvikVpdOffset, &word, 4, true) != 0 || (word != 0 && word != 0xFFFFFFFF)) return;
   vpd::_vpd_info_t info;
   memset(&info, 0, sizeof info);
-  common_nvm_vpd_set_defaults(&info, 95);
+  vpd::vpd_set_defaults(&info, 95);
   vpd::media_vpd_t area;
-  common_nvm_set_vpd_info(&info, &area);
+  vpd::set_vpd_info(&info, &area);
   common_nvm_program_nvm(area.bytes, sizeof area.bytes, kMorvikVpdOffset, 0);
 }
 

@@ -4,6 +4,7 @@
 #include "FwUpgInterp.h"
 #include "NvmAccess.h"
 #include "NvmDir.h"
+#include "NvmGlue.h"
 #include "NvmProgram.h"
 #include "PrintMsg.h"
 #include "VpdInfo.h"
@@ -77,7 +78,7 @@ bool NvmVpdFieldCmdReadBlock(Tcl_Interp* interp, vpd::media_vpd_t* block, vpd::_
     NvmVpdFieldCmdAppend(interp, "Failed to read from NVM offset for VPD !!");
     return false;
   }
-  vpd::get_vpd_info(info, block, 1, vpd::kMorvikVpdDefaults);
+  common_nvm_get_vpd_info(info, block, 1);
   return true;
 }
 
@@ -176,7 +177,7 @@ int WriteBlockField(Tcl_Interp* interp, const std::string& name, const u8_t* dat
   char* text = FieldText(&info, *f);
   memset(text, 0, f->max + 1);
   memcpy(text, data, length);
-  vpd::set_vpd_info(&info, &block);
+  common_nvm_set_vpd_info(&info, &block);
   if (common_nvm_program_nvm(block.bytes, kVpdBlockBytes, kVpdBlockStart, 0) != 0) {
     NvmVpdFieldCmdAppend(interp, "Failed to program updated VPD info to NVM !!");
     return TCL_ERROR;

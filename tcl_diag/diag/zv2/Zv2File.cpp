@@ -8,6 +8,7 @@
 
 #include <cerrno>
 #include <cstring>
+#include <string>
 #include <vector>
 
 namespace zv2 {
@@ -119,6 +120,18 @@ int Strip8bytes(const _NVM_INTERFACE_&, u8_t* buf, u32_t len, u32_t* count) {
   }
   *count = out;
   return 0;
+}
+
+void exec_dev(const _NVM_INTERFACE_& nvm, u32_t dev) {
+  Tcl_Interp* interp = nvm.m_tcl_interp;
+  if (interp == nullptr) return;
+  Tcl_ResetResult(interp);
+  const std::string number = std::to_string(dev);
+  Tcl_Obj* words[] = {Tcl_NewStringObj("device", -1), Tcl_NewStringObj(number.c_str(), -1),
+                      Tcl_NewStringObj("-no_display", -1)};
+  for (Tcl_Obj* w : words) Tcl_IncrRefCount(w);
+  Tcl_EvalObjv(interp, 3, words, 0);
+  for (Tcl_Obj* w : words) Tcl_DecrRefCount(w);
 }
 
 }  // namespace zv2

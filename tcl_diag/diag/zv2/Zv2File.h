@@ -33,6 +33,12 @@ int Append8bytes(const _NVM_INTERFACE_& nvm, u8_t* buf, u32_t buf_len, u32_t* co
 // to two pad words behind it dropped; *count the length left. 0.
 int Strip8bytes(const _NVM_INTERFACE_& nvm, u8_t* buf, u32_t len, u32_t* count);
 
+// Switches the engine to device `dev` with the command "device <dev>
+// -no_display" in the record's interpreter (its result reset first); the
+// outcome is not used: an interpreter without a "device" command stays
+// where it is.
+void exec_dev(const _NVM_INTERFACE_& nvm, u32_t dev);
+
 }  // namespace zv2
 
 #endif

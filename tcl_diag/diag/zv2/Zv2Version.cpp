@@ -247,6 +247,10 @@ int image_ver_str_internal(const _NVM_INTERFACE_& nvm, const char* kind, char* o
   return fw_ver_string(nvm, nullptr, 0, offset, row->name, out, out_size);
 }
 
+int image_ver_str(Tcl_Interp* interp, const char* kind, char* out, u32_t out_size) {
+  return image_ver_str_internal(nvm_interface(interp), kind, out, out_size);
+}
+
 void print_rbx_ver_string(const char* text) {
   char buf[256];
   snprintf(buf, sizeof buf, "%s", text);

@@ -30,6 +30,8 @@ int fw_ver_string(const _NVM_INTERFACE_& nvm, const u8_t* image, u32_t image_len
                   char* out, u32_t out_size);
 // The version text of that kind's image in the NVRAM.
 int image_ver_str_internal(const _NVM_INTERFACE_& nvm, const char* kind, char* out, u32_t out_size);
+// The same through the record of the engine call under way.
+int image_ver_str(Tcl_Interp* interp, const char* kind, char* out, u32_t out_size);
 // Prints a boot agent's version text, one ROM image kind per line.
 void print_rbx_ver_string(const char* text);
 

@@ -8,11 +8,14 @@
 namespace zv2 {
 
 using vpd::_vpd_info_t;
+using vpd::_vpd_region_t;
 using vpd::get_vpd_info;
 using vpd::kVpdDefaultsAll;
 using vpd::kVpdDefaultsKeepId;
 using vpd::media_vpd_t;
 using vpd::set_vpd_info;
+using vpd::vpd_check_field;
+using vpd::vpd_check_region;
 using vpd::vpd_set_defaults;
 
 }  // namespace zv2

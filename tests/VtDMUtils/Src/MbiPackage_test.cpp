@@ -150,6 +150,9 @@ TEST(MbiPackage, SelectionByMatrix) {
   EXPECT_EQ(0u, img.getRegionType(1ull << 1));
   EXPECT_EQ(vtdm::mbi::kRegionMFW, img.getRegionType(1ull << 2));
   EXPECT_EQ(vtdm::mbi::kRegionL2T, img.getRegionType(1ull << 41));
+  // The entry's bytes as the table holds them: entry 2 at 32 + 32 x 2.
+  const Bytes file = BuildMbi(s);
+  EXPECT_EQ(Bytes(file.begin() + 96, file.begin() + 128), img.entries().at(1ull << 2).getRegion());
   ASSERT_EQ(2u, img.getNumImagesToUpgrade());
   EXPECT_NE(std::string::npos, img.getImageAtIndex(0).find("upgrade -F -mfw /var/tmp/"));
   EXPECT_NE(std::string::npos, img.getImageAtIndex(1).find("upgrade -F -l2t /var/tmp/"));

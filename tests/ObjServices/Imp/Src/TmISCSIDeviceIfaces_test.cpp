@@ -144,6 +144,36 @@ TEST_F(IscsiIfaceTest, RecordsReadFromIfaceFiles) {
   EXPECT_EQ(64u, s6.IPv6Address.prefixlen);
 }
 
+// The iface for an address: the one whose address shares the longest run of
+// leading bytes with it, the first in address order among equals, of the
+// address's family only; none when no address shares a first byte.
+TEST_F(IscsiIfaceTest, BestIfaceForAnAddress) {
+  Start(kOffloadHost);
+  device_ = Device("");
+  ASSERT_NE(nullptr, device_);
+  TslyString none;
+  EXPECT_FALSE(Imp()->FindBestIfaceForAddress("10.1.2.200", none)) << "no portals enumerated yet";
+  Fixture("near", "iface.ipaddress = 10.1.1.9/24\n");
+  Fixture("nearer", "iface.ipaddress = 10.1.2.3/24\n");
+  Fixture("six", "iface.ipaddress = fd00::7/64\n");
+  ASSERT_EQ(eOk, Imp()->EnumInitiatorPortals());
+  const struct {
+    const char* target;
+    const char* iface;  // "" for none
+  } cases[] = {
+      {"10.1.2.200", "nearer"},  // three bytes against two, though later in order
+      {"10.9.9.9", "near"},      // one byte each: the first
+      {"fd00::5", "six"},
+      {"192.168.0.1", ""},
+      {"fe80::1", ""},
+  };
+  for (const auto& c : cases) {
+    TslyString best;
+    EXPECT_EQ(c.iface[0] != '\0', Imp()->FindBestIfaceForAddress(c.target, best)) << c.target;
+    EXPECT_STREQ(c.iface, best.GetString()) << c.target;
+  }
+}
+
 TEST_F(IscsiIfaceTest, WithoutCidrSupportTheMaskIsAllOnes) {
   Start("host plain\nos redhat 5.5\nadapter morvik device=0x168E bus=0x04 slot=1\nport eth0 ipv4=10.1.1.1/24\n"
         "iscsi\n");

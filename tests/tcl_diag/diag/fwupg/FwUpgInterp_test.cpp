@@ -291,6 +291,42 @@ TEST(FwUpgInterp, FileNameIsOneWord) {
   ClearFwUpgEngineOps();
 }
 
+// "phy -upg <file>" on the Zr4 adapter whose external PHY is of type 1: a
+// PHY image whose tag 0x23 names type 1 passes the image filter and goes to
+// the PHY, whose write the simulated adapter does not take (106); one whose
+// tag names another PHY, or a file that is no image, is refused by the
+// filter with 98; the words and a missing file are checked first.
+TEST(FwUpgInterp, PhyImagesThroughTheFilter) {
+  LibraryOnHost host;
+  ASSERT_EQ(0u, host.status);
+  ScopedTempDir dir;
+  auto put = [&](const char* name, std::vector<uint32_t> words) {
+    std::string bytes;
+    for (uint32_t w : words)
+      for (int k = 0; k < 4; ++k) bytes.push_back(static_cast<char>(w >> (8 * k)));
+    return PutTestFile(dir.path(), name, bytes);
+  };
+  const std::string good = put("phy-1.bin", {0x669955AA, 1, 0x23, 0, 0x11223344, 0x55667788});
+  const std::string other = put("phy-b.bin", {0x669955AA, 1, 0x32383438, 0, 0x11223344});
+  const std::string plain = put("plain.bin", {0x12345678, 1, 0x23, 0});
+  const struct {
+    std::vector<std::string> words;
+    uint32_t code;
+  } cases[] = {
+      {{"phy", "-upg", good}, 106},
+      {{"phy", "-upg", other}, 98},
+      {{"phy", "-upg", plain}, 98},
+      {{"phy", "-upg", dir.path() + "/none.bin"}, 63},
+      {{"phy", "-UPG", good}, 2},
+      {{"phy", "-upg"}, 2},
+  };
+  for (const auto& c : cases) {
+    Select(host, kZr4.ifname);
+    g_TslyAdapterInfoEx.ext_phy_config = 0x1;
+    EXPECT_EQ(c.code, RunLine(c.words)) << c.words.back();
+  }
+}
+
 // cfg: option words and their checks, before any engine runs.
 TEST(FwUpgInterp, CfgWords) {
   LibraryOnHost host;

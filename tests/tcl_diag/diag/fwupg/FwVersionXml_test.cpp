@@ -46,6 +46,9 @@ std::string Lines(const FwXmlComponents& c) {
 
 class FwVersionXmlDemo : public ::testing::Test {
  protected:
+  // A fresh process: no NVRAM written yet, so a line that succeeds ends with
+  // 0 rather than with the reboot that an earlier write in the process asks.
+  void SetUp() override { g_bIsEEPROMUpdate = false; }
   // The document written for the line, and the mode of its file.
   std::string Export(const vtdm_test::DemoFunction& f, std::vector<std::string> words, mode_t* mode) {
     Select(host_, f.ifname);

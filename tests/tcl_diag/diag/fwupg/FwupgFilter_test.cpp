@@ -431,3 +431,31 @@ TEST(FwupgFilter, PhyTypeOfEachTag) {
                {0x22, 0xFF00},       {0x24, 0xFF00},       {0x32383439, 0xFF00}, {0, 0xFF00}};
   for (const auto& c : cases) EXPECT_EQ(c.type, PhyTypeOfTag(c.tag)) << std::hex << c.tag;
 }
+
+namespace {
+
+// The adapter's external PHY types as PHY images name them: the Morvik
+// family keeps the high byte (0x0A00 reads as 0x0900), the Zr4 family bit 0,
+// others the value; index 2 has none. The device number is not looked at.
+TEST(FwupgFilter, ExternalPhyTypesOfTheAdapter) {
+  const Vt_ADAPTER_INFO_EX savedAdapter = g_AdapterInfoEx;
+  const Vt_TSLY_ADAPTER_INFO_EX savedTsly = g_TslyAdapterInfoEx;
+  g_TslyAdapterInfoEx.ext_phy_config = 0x0A37;
+  g_TslyAdapterInfoEx.ext_phy_config2 = 0x0B12;
+  const struct {
+    uint32_t nicType, first, second;
+  } cases[] = {{5, 0x0900, 0x0B00}, {6, 1, 0}, {4, 0x0A37, 0x0B12}};
+  for (const auto& c : cases) {
+    g_AdapterInfoEx.adap_info.nic_type = c.nicType;
+    EXPECT_EQ(c.first, GetExtPhyType(9, 0)) << c.nicType;
+    EXPECT_EQ(c.second, GetExtPhyType(9, 1)) << c.nicType;
+    EXPECT_EQ(0u, GetExtPhyType(9, 2)) << c.nicType;
+    EXPECT_TRUE(CheckExtPhyType(9, c.first)) << c.nicType;
+    EXPECT_TRUE(CheckExtPhyType(9, c.second)) << c.nicType;
+    EXPECT_FALSE(CheckExtPhyType(9, 0x0D00)) << c.nicType;
+  }
+  g_AdapterInfoEx = savedAdapter;
+  g_TslyAdapterInfoEx = savedTsly;
+}
+
+}  // namespace

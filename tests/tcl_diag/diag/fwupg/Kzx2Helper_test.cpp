@@ -17,6 +17,7 @@
 #include <iterator>
 #include <stdexcept>
 #include <sys/stat.h>
+#include <unistd.h>
 
 using namespace vtdm_test;
 
@@ -91,6 +92,53 @@ TEST(Kzx2Helper, DeviceContextOfEachDemoAdapter) {
     EXPECT_EQ(0u, dev);
     EXPECT_EQ(1, g_Kzx2Helper.env_get_int(interp, "NO_SUCH", &dev));
     EXPECT_STREQ("$::toe(DEV) not defined", Tcl_GetStringResult(interp));
+    Tcl_DeleteInterp(interp);
+  }
+}
+
+// The second generation's medium from registers 0x808 (A) and 0x8EC (B):
+// on a K375 chip (A >> 16 0x5709) by B's media selector, the PHY field
+// (bits 23..21 with bit 25, else bits 10..8) deciding for selector 0 by port;
+// on another chip bit 0 of A. An unknown medium is refused (16) with its
+// line and no PHY_TYPE; VAUX_PRESET is bit 30 of register 0x40C.
+TEST(Kzx2Helper, SecondGenerationMedium) {
+  LibraryOnHost host;
+  ASSERT_EQ(0u, host.status);
+  Select(host, kSecondGen.ifname);
+  DiagMode diag;
+  std::string err;
+  ASSERT_TRUE(vtdm::PokeSimRegister(host.root(), kSecondGen.ifname, 0, 0x40C, 0x40000000, &err)) << err;
+  const struct {
+    uint32_t a, b, port;
+    const char* medium;  // null: unknown
+  } cases[] = {
+      {0x57090000, 0x00000100, 0, "COPPER"}, {0x57090000, 0x00000100, 1, "SERDES"},
+      {0x57090000, 0x00000400, 0, "SERDES"}, {0x57090000, 0x00000400, 1, "SERDES"},
+      {0x57090000, 0x00000300, 0, "COPPER"}, {0x57090000, 0x00000300, 1, "COPPER"},
+      {0x57090000, 0x02400000, 0, "COPPER"}, {0x57090000, 0x02400000, 1, "SERDES"},
+      {0x57090000, 0x00000003, 1, "COPPER"}, {0x57090000, 0x0000000C, 0, "SERDES"},
+      {0x57090000, 0x00000700, 0, nullptr},  {0x57090000, 0x00000005, 0, nullptr},
+      {0x12340001, 0x00000003, 0, "SERDES"}, {0x12340000, 0x0000000C, 1, "COPPER"},
+  };
+  for (const auto& c : cases) {
+    ASSERT_TRUE(vtdm::PokeSimRegister(host.root(), kSecondGen.ifname, 0, 0x808, c.a, &err)) << err;
+    ASSERT_TRUE(vtdm::PokeSimRegister(host.root(), kSecondGen.ifname, 0, 0x8EC, c.b, &err)) << err;
+    g_TslyAdapterInfoEx.port_id = c.port;
+    Tcl_Interp* interp = CreateInterp();
+    testing::internal::CaptureStdout();
+    const uint32_t s = g_Kzx2Helper.SetSelectedNIC(nvm_interface_internal(interp, nullptr));
+    const std::string printed = testing::internal::GetCapturedStdout();
+    const std::string what = std::to_string(c.port) + " " + std::to_string(c.b);
+    if (c.medium == nullptr) {
+      EXPECT_EQ(16u, s) << what;
+      EXPECT_EQ("Unknown media_type = 255\n", printed) << what;
+      EXPECT_EQ("<unset>", Toe(interp, "PHY_TYPE")) << what;
+    } else {
+      EXPECT_EQ(0u, s) << what;
+      EXPECT_EQ("", printed) << what;
+      EXPECT_EQ(c.medium, Toe(interp, "PHY_TYPE")) << what;
+      EXPECT_EQ("1", Toe(interp, "VAUX_PRESET")) << what;
+    }
     Tcl_DeleteInterp(interp);
   }
 }
@@ -523,6 +571,53 @@ TEST(Kzx2Helper, DumpFileInPlaceOfTheDevice) {
   EXPECT_EQ(13u, g_uUpgRetCode);
   g_Kzx2Helper.mszNvramDumpFile[0] = '\0';
   EXPECT_EQ(0u, rec.Events().size());
+}
+
+// With the flag 0x40 the firmware wrappers read and write the adapter's own
+// dump file "./" + its permanent MAC address text + ".dmp" in the working
+// folder in place of the device: words as the file holds them, written
+// byte-reversed. A read past the end and a missing file fail with the
+// device-access statuses 59 (read) and 80 (write), with their texts.
+TEST(Kzx2Helper, FirmwareWrappersOnTheAdaptersDumpFile) {
+  LibraryOnHost host;
+  Select(host, kMorvik.ifname);
+  snprintf(g_AdapterInfoEx.adap_info.permanent_mac_addr, sizeof g_AdapterInfoEx.adap_info.permanent_mac_addr, "%s",
+           "00:10:18:AA:BB:CC");
+  char* name = GetDumpFile(&g_AdapterInfoEx);
+  ASSERT_NE(nullptr, name);
+  EXPECT_STREQ("./00:10:18:AA:BB:CC.dmp", name);
+  delete[] name;
+
+  ScopedTempDir dir;
+  char cwd[4096];
+  ASSERT_NE(nullptr, getcwd(cwd, sizeof cwd));
+  ASSERT_EQ(0, chdir(dir.path().c_str()));
+  const std::string file = "00:10:18:AA:BB:CC.dmp";
+  WriteText(file, std::string("\x11\x12\x13\x14\x21\x22\x23\x24\x31\x32\x33\x34\x41\x42\x43\x44", 16));
+  SeamRecorder rec;
+  Kzx2Helper::mdwFlags = 0x40;
+  uint32_t words[2] = {};
+  EXPECT_EQ(0u, Kzx2Helper::VtmapiReadFirmwareWrapper(g_AdapterInfoEx.adap_info.handle, 4, words, 2));
+  EXPECT_EQ(0x24232221u, words[0]);
+  EXPECT_EQ(0x34333231u, words[1]);
+  uint32_t word = 0x01020304;
+  EXPECT_EQ(0u, Kzx2Helper::VtmapiWriteFirmwareWrapper(g_AdapterInfoEx.adap_info.handle, 8, &word, 1));
+  EXPECT_EQ(std::string("\x11\x12\x13\x14\x21\x22\x23\x24\x01\x02\x03\x04\x41\x42\x43\x44", 16), ReadText(file));
+  testing::internal::CaptureStdout();
+  EXPECT_EQ(59u, Kzx2Helper::VtmapiReadFirmwareWrapper(g_AdapterInfoEx.adap_info.handle, 12, words, 2));
+  EXPECT_EQ("nReadBytes (1) != uBufLen (2) .\r\n", testing::internal::GetCapturedStdout());
+  ASSERT_EQ(0, unlink(file.c_str()));
+  testing::internal::CaptureStdout();
+  EXPECT_EQ(59u, Kzx2Helper::VtmapiReadFirmwareWrapper(g_AdapterInfoEx.adap_info.handle, 0, words, 1));
+  EXPECT_EQ(80u, Kzx2Helper::VtmapiWriteFirmwareWrapper(g_AdapterInfoEx.adap_info.handle, 0, &word, 1));
+  EXPECT_EQ("Failed to open dump file.\r\nFailed to open dump file.\r\n", testing::internal::GetCapturedStdout());
+  Kzx2Helper::mdwFlags = 0;
+  ASSERT_EQ(0, chdir(cwd));
+  EXPECT_EQ(0u, rec.Events().size()) << "the device was reached";
+  // An address text that would lead out of the folder names no file.
+  snprintf(g_AdapterInfoEx.adap_info.permanent_mac_addr, sizeof g_AdapterInfoEx.adap_info.permanent_mac_addr, "%s",
+           "../x");
+  EXPECT_EQ(nullptr, GetDumpFile(&g_AdapterInfoEx));
 }
 
 // The NIC partitions' MAC addresses are corrected on the adapters of the

@@ -91,3 +91,46 @@ TEST(NvmGlue, PortsAndPaths) {
 }
 
 }  // namespace
+
+namespace {
+
+// The engine's fixed VPD block: the Morvik adapters' defaults set, encoded
+// (0x82 with the name's length and its zero, byte 127 the end tag 0x78) and
+// decoded back; a block with an unknown field takes the defaults of mask
+// 0x5E (PN, EC, SN, MN, V0) over what was read.
+TEST(NvmGlue, FixedVpdBlock) {
+  vpd::_vpd_info_t info;
+  memset(&info, 0, sizeof info);
+  common_nvm_vpd_set_defaults(&info, 0x1F);
+  EXPECT_STREQ("Tessaly TQMK8V47 Solvane II 10 GigE", info.id_string);
+  EXPECT_STREQ("TQM9K8V47A1", info.part_num);
+  EXPECT_STREQ("220197-2", info.eng_change);
+  EXPECT_STREQ("0123456789", info.serial_num);
+  EXPECT_STREQ("1e6b", info.mfr_id);
+  vpd::media_vpd_t block;
+  memset(&block, 0xEE, sizeof block);
+  EXPECT_EQ(0, common_nvm_set_vpd_info(&info, &block));
+  EXPECT_EQ(0x82, block.bytes[0]);
+  EXPECT_EQ(36, block.bytes[1]);  // 35 characters and the zero
+  EXPECT_EQ(0x78, block.bytes[127]);
+  vpd::_vpd_info_t back;
+  common_nvm_get_vpd_info(&back, &block, 0);
+  EXPECT_STREQ("Tessaly TQMK8V47 Solvane II 10 GigE", back.id_string);
+  EXPECT_STREQ("0123456789", back.serial_num);
+  EXPECT_STREQ("1e6b", back.mfr_id);
+
+  vpd::media_vpd_t odd;
+  memset(&odd, 0, sizeof odd);
+  const unsigned char head[] = {0x82, 2, 0, 'A', 0, 0x90, 20, 0, 'S', 'N', 2, '4', '2', 'Z', 'Z', 1, 'x'};
+  memcpy(odd.bytes, head, sizeof head);
+  testing::internal::CaptureStdout();
+  common_nvm_get_vpd_info(&back, &odd, 0);
+  testing::internal::GetCapturedStdout();
+  EXPECT_STREQ("A", back.id_string);
+  EXPECT_STREQ("TQM9K8V47A1", back.part_num);
+  EXPECT_STREQ("220197-2", back.eng_change);
+  EXPECT_STREQ("0123456789", back.serial_num);
+  EXPECT_STREQ("1e6b", back.mfr_id);
+}
+
+}  // namespace

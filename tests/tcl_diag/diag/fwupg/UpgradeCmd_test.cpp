@@ -5,6 +5,7 @@
 // in order, in its "upgrade.bin"); an appended boot image on the Morvik
 // adapter (eth3), read back from its NVRAM file; the option and file
 // refusals, and the upload folder that confines the names.
+#include "DebugDump.h"
 #include "FwUpgTestUtil.h"
 #include "FwUpgUpgradeCmd.h"
 #include "MbiPackage.h"
@@ -15,6 +16,7 @@
 #include "SimRequests.h"
 #include "SysRoot.h"
 #include "TestRoot.h"
+#include "VtmapiLog.h"
 #include "Zv2Bootcode.h"
 
 #include <gtest/gtest.h>
@@ -23,9 +25,11 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <fstream>
 #include <iterator>
 #include <string>
+#include <utility>
 #include <vector>
 
 using vtdm_test::RunLine;
@@ -56,6 +60,50 @@ class UpgradeCmd : public ::testing::Test {
   uint32_t Line(const vtdm_test::DemoFunction& f, const std::vector<std::string>& words) {
     Select(host_, f.ifname);
     return RunLine(words);
+  }
+  // The line run as RunLine runs it, inside a catch: the status code it ends
+  // with and the Tcl code the command itself returned.
+  std::pair<uint32_t, int> Caught(const vtdm_test::DemoFunction& f, const std::vector<std::string>& words) {
+    Select(host_, f.ifname);
+    std::vector<const char*> argv;
+    for (const std::string& w : words) argv.push_back(w.c_str());
+    char* script = Tcl_Merge(static_cast<int>(argv.size()), argv.data());
+    EXPECT_TRUE(SetUpgCommand({"catch", script, "::caught", "::options"}));
+    Tcl_Free(script);
+    Tcl_Interp* interp = CreateInterp();
+    EXPECT_NE(nullptr, interp);
+    if (interp == nullptr) return {0xFFFFFFFF, -1};
+    ProcessCommand(interp);
+    int code = -1;
+    Tcl_Obj* options = Tcl_GetVar2Ex(interp, "::options", nullptr, TCL_GLOBAL_ONLY);
+    Tcl_Obj* key = Tcl_NewStringObj("-code", -1);
+    Tcl_IncrRefCount(key);
+    Tcl_Obj* value = nullptr;
+    if (options != nullptr && Tcl_DictObjGet(nullptr, options, key, &value) == TCL_OK && value != nullptr)
+      Tcl_GetIntFromObj(nullptr, value, &code);
+    Tcl_DecrRefCount(key);
+    Tcl_DeleteInterp(interp);
+    return {g_uUpgRetCode, code};
+  }
+
+  // A package for the Morvik adapter's ids holding one management firmware
+  // image (MFW1 behind its append header, version 7.16.5).
+  std::string MorvikMfwPackage() {
+    Select(host_, vtdm_test::kMorvik.ifname);
+    auto id = [](uint32_t v) { return static_cast<uint16_t>(v); };
+    vtdm_test::MbiSpec spec;
+    spec.major = 9;
+    std::string mfw(256, 'm');
+    mfw.replace(0x1C, 4, std::string("\x00\x05\x10\x07", 4));
+    std::string appended;
+    for (uint32_t w : {0x669955AAu, 1u, 0x3177666Du, 0u, static_cast<uint32_t>(mfw.size())})
+      vtdm_test::AppendLe(&appended, w);
+    appended += mfw;
+    spec.images = {{vtdm::mbi::kRegionMFW, vtdm_test::Bytes(appended.begin(), appended.end())}};
+    spec.cards = {{id(g_AdapterInfoEx.vendor_id), id(g_AdapterInfoEx.device_id),
+                   id(g_AdapterInfoEx.subsystem_vendor_id), id(g_AdapterInfoEx.subsystem_id), 0x1}};
+    const vtdm_test::Bytes pkg = vtdm_test::BuildMbi(spec);
+    return File("morvik-mfw.bin", std::string(pkg.begin(), pkg.end()));
   }
 
   vtdm_test::LibraryOnHost host_;
@@ -251,7 +299,9 @@ TEST_F(UpgradeCmd, ASecondGenerationUpgradeSavesAndRestores) {
   EXPECT_TRUE(upgraded == AdapterFile(eth2.c_str(), nvram));
   EXPECT_FALSE(Exists(save));
 
-  EXPECT_EQ(138u, Line(vtdm_test::kSecondGen, {"upgrade", "-bc", v752, save}));
+  // The command answers with the restore's code: the restore worked.
+  EXPECT_EQ(std::make_pair(138u, TCL_OK), Caught(vtdm_test::kSecondGen, {"upgrade", "-bc", v752, save}));
+  EXPECT_TRUE(g_bDriverReload);
   // The saved NVRAM came back byte for byte: the restore keeps nothing of
   // the adapter's own (no size bits at 0x128, no check words of its own at
   // 0x1FC and 0x2FC).
@@ -260,6 +310,17 @@ TEST_F(UpgradeCmd, ASecondGenerationUpgradeSavesAndRestores) {
   EXPECT_EQ(0x07050100u, version(restored));
   EXPECT_TRUE(upgraded == restored) << "the restore rewrote bytes of the saved NVRAM";
   EXPECT_FALSE(Exists(save));
+
+  // The adapter now refuses every NVRAM write: the NVRAM is still saved,
+  // the upgrade fails and so does the restore (140), the driver is still to
+  // be reloaded, the command answers with the restore's failure and the
+  // save file goes.
+  ASSERT_TRUE(vtdm::SetSimFault(vtdm::SysRoot(), eth2, "seeprom", EIO, &err)) << err;
+  EXPECT_EQ(std::make_pair(140u, TCL_ERROR), Caught(vtdm_test::kSecondGen, {"upgrade", "-bc", v752, save}));
+  EXPECT_TRUE(g_bDriverReload);
+  EXPECT_TRUE(upgraded == AdapterFile(eth2.c_str(), nvram));
+  EXPECT_FALSE(Exists(save));
+  ASSERT_TRUE(vtdm::SetSimFault(vtdm::SysRoot(), eth2, "seeprom", 0, &err)) << err;
 }
 
 // The Morvik adapter (eth3), a package for its ids with a save file. A
@@ -308,6 +369,67 @@ TEST_F(UpgradeCmd, AMorvikUpgradeSavesAndRestores) {
   EXPECT_FALSE(Exists(save));
 }
 
+// A Morvik package whose SWIM group check cannot run (the adapter's shared
+// memory address, register 0xA2B4, reads 0): with a save file the saved
+// NVRAM is programmed back before the package (138), the driver is to be
+// reloaded, nothing of the package is written and the save file goes;
+// without one the failure is only traced and the package goes in.
+TEST_F(UpgradeCmd, AMorvikPackageWhoseSwimGroupCheckFailsRestores) {
+  ASSERT_EQ(0u, host_.status);
+  const std::string& eth3 = vtdm_test::kMorvik.ifname;
+  const std::string f = MorvikMfwPackage();
+  const std::string save = dir_.path() + "/morvik-save.bin";
+  std::string err;
+  ASSERT_TRUE(vtdm::PokeSimRegister(vtdm::SysRoot(), eth3, 0, 0xA2B4, 0, &err)) << err;
+
+  const std::string before = AdapterFile(eth3.c_str(), "nvram.bin");
+  EXPECT_EQ(138u, Line(vtdm_test::kMorvik, {"upgrade", "-mbi", f, save}));
+  EXPECT_TRUE(g_bDriverReload);
+  EXPECT_TRUE(before == AdapterFile(eth3.c_str(), "nvram.bin"));
+  EXPECT_FALSE(Exists(save));
+
+  EXPECT_EQ(95u, Line(vtdm_test::kMorvik, {"upgrade", "-mbi", f}));
+  EXPECT_FALSE(morvik_nvram::ListedImage(AdapterFile(eth3.c_str(), "nvram.bin"), 0x20000003).image.empty());
+}
+
+// A Morvik package that goes in while a block of the NVRAM holds a wrong
+// check word (a byte of the FCoE boot configuration block at 0x1000
+// changed): the check after the package finds the checksum error, so the
+// saved NVRAM is programmed back (138) and the package is undone.
+TEST_F(UpgradeCmd, AMorvikPackageThatLeavesAChecksumErrorIsUndone) {
+  ASSERT_EQ(0u, host_.status);
+  const std::string& eth3 = vtdm_test::kMorvik.ifname;
+  const std::string f = MorvikMfwPackage();
+  const std::string save = dir_.path() + "/morvik-save.bin";
+  std::string nv = AdapterFile(eth3.c_str(), "nvram.bin");
+  ASSERT_GT(nv.size(), 0x1000u);
+  nv[0x1000] = static_cast<char>(nv[0x1000] ^ 0x5A);
+  std::string err;
+  ASSERT_TRUE(vtdm::SetSimImage(vtdm::SysRoot(), eth3, vtdm::SimImage::kNvram, nv, &err)) << err;
+
+  EXPECT_EQ(138u, Line(vtdm_test::kMorvik, {"upgrade", "-mbi", f, save}));
+  EXPECT_TRUE(g_bDriverReload);
+  EXPECT_TRUE(morvik_nvram::ListedImage(AdapterFile(eth3.c_str(), "nvram.bin"), 0x20000003).image.empty());
+  EXPECT_FALSE(Exists(save));
+}
+
+// The restore of a file that is no NVRAM dump (no image header): refused
+// with the dump check's code (77) and 1, nothing programmed, the file kept.
+TEST_F(UpgradeCmd, ARestoreOfAFileThatIsNoDumpIsRefused) {
+  ASSERT_EQ(0u, host_.status);
+  const std::string notDump = File("not-a-dump.bin", std::string(1024, 'd'));
+  Select(host_, vtdm_test::kSecondGen.ifname);
+  const std::string before = AdapterFile(vtdm_test::kSecondGen.ifname, "nvram.bin");
+  Tcl_Interp* interp = CreateInterp();
+  ASSERT_NE(nullptr, interp);
+  g_uUpgRetCode = 0;
+  EXPECT_EQ(TCL_ERROR, DoRestoreWithDumpFile(interp, notDump.c_str()));
+  EXPECT_EQ(77u, g_uUpgRetCode);
+  Tcl_DeleteInterp(interp);
+  EXPECT_TRUE(before == AdapterFile(vtdm_test::kSecondGen.ifname, "nvram.bin"));
+  EXPECT_TRUE(Exists(notDump));
+}
+
 // Option and file refusals, each with its code and nothing sent to the
 // adapter: the option table's rules, missing and overlong names.
 TEST_F(UpgradeCmd, RefusalsSendNothing) {
@@ -315,6 +437,8 @@ TEST_F(UpgradeCmd, RefusalsSendNothing) {
   const std::string f = File("image.bin", std::string(64, 'i'));
   const std::string missing = dir_.path() + "/none.bin";
   const std::string longName = dir_.path() + "/" + std::string(520, 'n');
+  // A save name that cannot be removed: a folder that holds a file.
+  const std::string folder = File("kept/inside.bin", "kept").substr(0, dir_.path().size() + 5);
   const struct {
     const char* what;
     const vtdm_test::DemoFunction* on;
@@ -337,6 +461,7 @@ TEST_F(UpgradeCmd, RefusalsSendNothing) {
       {"no image option", &vtdm_test::kZr4, {"upgrade", f}, 78},
       {"a file that is no package", &vtdm_test::kZr4, {"upgrade", "-mbi", f}, 126},
       {"a name longer than the engines hold", &vtdm_test::kZr4, {"upgrade", "-mbi", longName}, 2},
+      {"a save file that cannot be removed", &vtdm_test::kZr4, {"upgrade", "-mbi", f, folder}, 50},
   };
   for (const auto& c : cases) {
     const std::string zr4 = AdapterFile(vtdm_test::kZr4.ifname, "upgrade.bin");
@@ -345,6 +470,162 @@ TEST_F(UpgradeCmd, RefusalsSendNothing) {
     EXPECT_TRUE(zr4 == AdapterFile(vtdm_test::kZr4.ifname, "upgrade.bin")) << c.what;
     EXPECT_TRUE(morvik == AdapterFile(vtdm_test::kMorvik.ifname, "nvram.bin")) << c.what;
   }
+}
+
+// Before a package goes into an Ardent Zr4 edition of package version 8.35
+// to 8.37 whose NVRAM shows a checksum error, its iSCSI and FCoE
+// configuration blocks are read and written back without their last word.
+// The device takes a block only at its whole length (status 5 otherwise),
+// so each write is refused and traced, and the blocks stay as they were.
+// Another version, or ids of no Ardent edition listed, touch nothing.
+TEST_F(UpgradeCmd, ArdentStorageBlocksAreWrittenBackBeforeAPackage) {
+  ASSERT_EQ(0u, host_.status);
+  const std::string& eth5 = vtdm_test::kZr4.ifname;
+  const std::string log = vtdm::RootPath("/var/tmp/vtmapilnx.log");
+  const uint32_t savedLevel = tmapi.debug_level;
+  tmapi.debug_level |= VTMAPI_LOG_INFO;
+  const std::string iscsiFailed = "FWUPG_Upgrade_Cmd: VtmapiSetIscsiCfg failed uRet  = 5 \n ";
+  const std::string fcoeFailed = "FWUPG_Upgrade_Cmd: VtmapiSetFcoeCfg failed uRet  = 5 \n ";
+  // The package version 8.x.1 in the configuration image (NVM_CFG1 at
+  // 0x10C000, the version's bytes sub, minor, major from byte 124).
+  // The Zr4 NVRAM lies behind the driver's secure access, in bootcfg.bin.
+  const std::string nvram = vtdm::SimAdapterDir(vtdm::SysRoot(), eth5) + "/bootcfg.bin";
+  auto withVersion = [&](uint8_t minor) {
+    std::string nv = vtdm_test::ReadText(nvram);
+    EXPECT_GE(nv.size(), 0x10C000u + 128);
+    if (nv.size() < 0x10C000u + 128) return nv;
+    nv.replace(0x10C000 + 124, 3, std::string({'\x01', static_cast<char>(minor), '\x08'}));
+    std::ofstream(nvram, std::ios::binary) << nv;
+    return nv;
+  };
+  const struct {
+    uint8_t minor;
+    uint32_t subsystem;
+    bool rewritten;
+  } cases[] = {{36, 0x00CF, true},  {35, 0x0245, true},  {37, 0x0245, true},
+               {34, 0x00CF, false}, {38, 0x00CF, false}, {36, 0x00CE, false},
+               {36, 0x0287, false}};  // an Ardent subsystem id, not of this device
+  for (const auto& c : cases) {
+    const std::string nv = withVersion(c.minor);
+    Select(host_, eth5.c_str());
+    g_AdapterInfoEx.vendor_id = 0x1E6C;
+    g_AdapterInfoEx.device_id = 0x1656;
+    g_AdapterInfoEx.subsystem_vendor_id = 0x1E6E;
+    g_AdapterInfoEx.subsystem_id = c.subsystem;
+    const size_t mark = vtdm_test::ReadText(log).size();
+    FixArdentStorageBlocks();
+    const std::string traced = vtdm_test::ReadText(log).substr(mark);
+    EXPECT_EQ(c.rewritten, traced.find(iscsiFailed) != std::string::npos) << int{c.minor} << " " << c.subsystem << traced;
+    EXPECT_EQ(c.rewritten, traced.find(fcoeFailed) != std::string::npos) << int{c.minor} << " " << c.subsystem;
+    EXPECT_EQ(std::string::npos, traced.find("FWUPG_Upgrade_Cmd: VtmapiGet")) << traced;
+    EXPECT_TRUE(nv == vtdm_test::ReadText(nvram));
+  }
+
+  // Through the upgrade of a package for the edition: the blocks are written
+  // back only when the check before the package finds a checksum error. With
+  // NVRAM access the demo's check finds one (its blank blocks carry no check
+  // words); without it the check is refused and finds none.
+  withVersion(36);
+  vtdm_test::MbiSpec spec;
+  spec.major = 99;
+  const Zr4Bundle bundle;
+  spec.images = {{vtdm::mbi::kRegionMFW, vtdm_test::Bytes(bundle.bytes.begin(), bundle.bytes.end())}};
+  spec.cards = {{0x1E6C, 0x1656, 0x1E6E, 0x00CF, 0x1}};
+  const vtdm_test::Bytes pkg = vtdm_test::BuildMbi(spec);
+  const std::string f = File("ardent.bin", std::string(pkg.begin(), pkg.end()));
+  for (int access : {1, -1}) {
+    Select(host_, eth5.c_str());
+    g_AdapterInfoEx.vendor_id = 0x1E6C;
+    g_AdapterInfoEx.device_id = 0x1656;
+    g_AdapterInfoEx.subsystem_vendor_id = 0x1E6E;
+    g_AdapterInfoEx.subsystem_id = 0x00CF;
+    set_nvram_access_support(access);
+    const size_t mark = vtdm_test::ReadText(log).size();
+    RunLine({"upgrade", "-mbi", f});
+    const std::string traced = vtdm_test::ReadText(log).substr(mark);
+    EXPECT_EQ(access == 1, traced.find(iscsiFailed) != std::string::npos) << access;
+    EXPECT_EQ(access == 1, traced.find(fcoeFailed) != std::string::npos) << access;
+  }
+  set_nvram_access_support(-1);
+  tmapi.debug_level = savedLevel;
+}
+
+// A management firmware image (MFW1 behind its append header) through the
+// Morvik adapter's upgrade: once it is programmed the NIC partitioning block
+// is read and written back, which the trace tells.
+TEST_F(UpgradeCmd, AMorvikManagementFirmwareUpgradeRewritesThePartitionBlock) {
+  ASSERT_EQ(0u, host_.status);
+  std::string mfw(256, 'm');
+  mfw.replace(0x1C, 4, std::string("\x00\x05\x10\x07", 4));
+  std::string image;
+  for (uint32_t w : {0x669955AAu, 1u, 0x3177666Du, 0u, static_cast<uint32_t>(mfw.size())}) vtdm_test::AppendLe(&image, w);
+  const std::string f = File("mfw.bin", image + mfw);
+  const std::string log = vtdm::RootPath("/var/tmp/vtmapilnx.log");
+  const uint32_t savedLevel = tmapi.debug_level;
+  tmapi.debug_level |= VTMAPI_LOG_INFO;
+  const size_t mark = vtdm_test::ReadText(log).size();
+  EXPECT_EQ(95u, Line(vtdm_test::kMorvik, {"upgrade", "-F", "-mfw", f}));
+  const std::string traced = vtdm_test::ReadText(log).substr(mark);
+  tmapi.debug_level = savedLevel;
+  EXPECT_NE(std::string::npos, traced.find("FWUPG_Upgrade_Cmd():Successfully fixed NPAR block")) << traced.substr(0, 4000);
+}
+
+// Storage boot images on the Morvik adapter, each behind its append header
+// with the tag of a block the demo's NVRAM lists (FCoE 0x63626566, iSCSI
+// 0x63626900), and the engine line the upgrade builds: with "-feb", "-c"
+// follows "-feb"; "-p" only when the adapter holds an FCoE program (the
+// demo's holds none), so it goes nowhere; "-cp" without that program is
+// "-c". "-bc" then "-ib": the file is checked as iSCSI boot code, both
+// options stand in the line, and the iSCSI force flag stays out of it.
+TEST_F(UpgradeCmd, TheEngineLineOfStorageBootImages) {
+  ASSERT_EQ(0u, host_.status);
+  auto image = [&](const char* name, uint32_t tag) {
+    std::string bytes;
+    for (uint32_t w : {0x669955AAu, 1u, tag, 0u, 64u}) vtdm_test::AppendLe(&bytes, w);
+    return File(name, bytes + std::string(64, 's'));
+  };
+  const std::string feb = image("feb.bin", 0x63626566), ib = image("ib.bin", 0x63626900);
+  const std::string log = vtdm::RootPath("/var/tmp/vtmapilnx.log");
+  const uint32_t savedLevel = tmapi.debug_level;
+  tmapi.debug_level |= VTMAPI_LOG_INFO;
+  const struct {
+    std::vector<std::string> words;
+    std::string line;
+  } cases[] = {
+      {{"upgrade", "-feb", "-c", feb}, "_upgrade -feb -c " + vtdm::RootPath(feb)},
+      {{"upgrade", "-feb", "-p", feb}, "_upgrade -feb " + vtdm::RootPath(feb)},
+      {{"upgrade", "-feb", "-cp", feb}, "_upgrade -feb -c " + vtdm::RootPath(feb)},
+      {{"upgrade", "-bc", "-ib", "-cp", ib}, "_upgrade -bc -ib " + vtdm::RootPath(ib)},
+  };
+  for (const auto& c : cases) {
+    const size_t mark = vtdm_test::ReadText(log).size();
+    Line(vtdm_test::kMorvik, c.words);
+    const std::string traced = vtdm_test::ReadText(log).substr(mark);
+    EXPECT_NE(std::string::npos, traced.find("FWUPG_Upgrade_Cmd() calling [" + c.line + "]")) << c.line;
+  }
+  tmapi.debug_level = savedLevel;
+}
+
+// The FCoE boot code's force flags as the engines take them: one sub-option
+// right after the last "-feb" (any case), none without a flag.
+TEST(UpgradeCmdFcoe, ForceFlagsFollowTheFcoeOption) {
+  const struct {
+    bool cfg, prg;
+    std::vector<std::string> line;
+  } cases[] = {
+      {true, true, {"_upgrade", "-F", "-FEB", "-cp", "f"}},
+      {true, false, {"_upgrade", "-F", "-FEB", "-c", "f"}},
+      {false, true, {"_upgrade", "-F", "-FEB", "-p", "f"}},
+      {false, false, {"_upgrade", "-F", "-FEB", "f"}},
+  };
+  for (const auto& c : cases) {
+    std::vector<std::string> line = {"_upgrade", "-F", "-FEB", "f"};
+    SetFcoeCmdOption(line, c.cfg, c.prg);
+    EXPECT_EQ(c.line, line) << c.cfg << c.prg;
+  }
+  std::vector<std::string> noFeb = {"_upgrade", "-bc", "f"};
+  SetFcoeCmdOption(noFeb, true, true);
+  EXPECT_EQ((std::vector<std::string>{"_upgrade", "-bc", "f"}), noFeb);
 }
 
 // With an upload folder named, an image or save name outside it (directly,

@@ -2,6 +2,7 @@
 // out by hand from the VPD format, the image (as NVRAM hands it over)
 // written back byte for byte, the serial-number and override rules, and a
 // table of refused files and images with their console texts.
+#include "TextFileIo.h"
 #include "VpdText.h"
 
 #include "TextFileTestUtil.h"
@@ -199,3 +200,31 @@ TEST_F(VpdTextFile, RefusedImagesAndFilesThatHoldData) {
 }
 
 }  // namespace
+
+namespace vtdm_test {
+
+// A field cut to its first characters and its blanks, and a text written
+// only into a new file.
+TEST_F(TextFileFolder, BlanksTrimmedAndATextWrittenIntoANewFile) {
+  const struct {
+    const char* src;
+    uint32_t count;
+    const char* kept;
+  } cases[] = {{"  ab c  ", 8, "ab c"}, {"  ab c  ", 4, "ab"}, {"ab", 9, "ab"}, {"   ", 3, ""}, {"\tx ", 3, "\tx"}};
+  for (const auto& c : cases) {
+    char dst[16];
+    memset(dst, 'z', sizeof dst);
+    remove_white_spaces(c.src, c.count, dst);
+    EXPECT_STREQ(c.kept, dst) << c.src << " " << c.count;
+  }
+  const std::string file = Path("default.txt");
+  EXPECT_EQ(2u, write_text_file(file.c_str(), nullptr));
+  EXPECT_FALSE(Exists(file));
+  EXPECT_EQ(0u, write_text_file(file.c_str(), reinterpret_cast<const uint8_t*>("REVISION=1\n")));
+  EXPECT_EQ("REVISION=1\n", ReadText(file));
+  EXPECT_EQ(50u, write_text_file(file.c_str(), reinterpret_cast<const uint8_t*>("again\n")));
+  EXPECT_EQ("REVISION=1\n", ReadText(file));
+  EXPECT_EQ(50u, write_text_file(Path("none/default.txt").c_str(), reinterpret_cast<const uint8_t*>("x")));
+}
+
+}  // namespace vtdm_test

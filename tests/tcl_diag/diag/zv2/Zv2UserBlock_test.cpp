@@ -2,6 +2,7 @@
 // in-memory NVRAM; blocks and areas laid by hand.
 #include "TestRoot.h"
 #include "Zv2CmdRun.h"
+#include "Zv2File.h"
 #include "Zv2TestDevice.h"
 #include "Zv2UserBlock.h"
 #include "Zv2VirtualNvm.h"
@@ -167,6 +168,22 @@ TEST(Zv2UserBlock, ShowsTheVpdFields) {
   ASSERT_EQ(0, RunCmd(zv2::toe_nvm_vpd_show_cmd, d.record().m_tcl_interp, {"vpd"}).status);
   EXPECT_EQ("VPD information :\nProduct Name: Acme\nProduct Name: S12\nVPD (V0): v0\nVPD (YB): 0x1 0xab \n",
             printed.Take());
+}
+
+// The switch to another device: "device <n> -no_display" evaluated, its
+// outcome not used; without a "device" command nothing happens.
+TEST(Zv2UserBlock, DeviceSwitchCommand) {
+  Tcl_Interp* interp = Tcl_CreateInterp();
+  _NVM_INTERFACE_ nvm;
+  memset(&nvm, 0, sizeof nvm);
+  nvm.m_tcl_interp = interp;
+  zv2::exec_dev(nvm, 3);
+  EXPECT_EQ(nullptr, Tcl_GetVar(interp, "::asked", TCL_GLOBAL_ONLY));
+  ASSERT_EQ(TCL_OK, Tcl_Eval(interp, "proc device {args} {lappend ::asked $args; return}"));
+  zv2::exec_dev(nvm, 3);
+  zv2::exec_dev(nvm, 12);
+  EXPECT_STREQ("{3 -no_display} {12 -no_display}", Tcl_GetVar(interp, "::asked", TCL_GLOBAL_ONLY));
+  Tcl_DeleteInterp(interp);
 }
 
 }  // namespace

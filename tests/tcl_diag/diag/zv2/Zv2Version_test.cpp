@@ -167,6 +167,13 @@ TEST(Zv2Version, FilesTheBootAgentsRomImagesBySlot) {
   EXPECT_STREQ("legacy RBX 1.2.52;EFI x64 2.1.5", text);
   ASSERT_EQ(0, zv2::image_ver_str_internal(d.record(), "RBX", text, sizeof text));
   EXPECT_STREQ("legacy RBX 1.2.52;EFI x64 2.1.5", text);
+  {
+    // The same through the engine call's record.
+    IZv2NvmMgr call(&d.record());
+    char viaCall[80] = "stale";
+    ASSERT_EQ(0, zv2::image_ver_str(d.record().m_tcl_interp, "RBX", viaCall, sizeof viaCall));
+    EXPECT_STREQ("legacy RBX 1.2.52;EFI x64 2.1.5", viaCall);
+  }
   // The walk stays inside a file shorter than the entry.
   ASSERT_EQ(0, zv2::fw_ver_string(d.record(), rom.data(), 512, 0, "RBX", text, sizeof text));
   EXPECT_STREQ("legacy RBX 1.2.52", text);

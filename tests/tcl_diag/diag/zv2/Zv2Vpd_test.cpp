@@ -165,4 +165,48 @@ TEST(Zv2Vpd, FullRecordIsCutToFitBeforeTheEndTag) {
   EXPECT_EQ(std::string(47, 'I'), back.id_string);
 }
 
+// A tag of the area: its byte and a length of at most the maximum (16 bits,
+// least significant byte first). A field: its keyword at the cursor, its
+// data cut to the maximum (with the message), the cursor past the whole
+// field; another keyword, or a field that does not begin in the parsed 128
+// bytes, leaves all as it was.
+TEST(Zv2Vpd, TagAndFieldChecks) {
+  const struct {
+    zv2::_vpd_region_t tag;
+    u8_t id;
+    uint16_t max;
+    bool ok;
+  } tags[] = {{{0x82, {48, 0}}, 0x82, 48, true}, {{0x82, {49, 0}}, 0x82, 48, false},
+              {{0x90, {48, 0}}, 0x82, 48, false}, {{0x90, {0, 1}}, 0x90, 255, false},
+              {{0x90, {0, 1}}, 0x90, 256, true}};
+  for (const auto& t : tags) EXPECT_EQ(t.ok, zv2::vpd_check_region(t.id, &t.tag, t.max)) << int{t.tag.len[0]};
+
+  zv2::media_vpd_t area;
+  memset(&area, 0, sizeof area);
+  memcpy(area.bytes + 10, "PN\x03" "abcSN\x05" "12345", 14);
+  memcpy(area.bytes + 125, "V0\x01", 3);
+  u8_t dest[8];
+  memset(dest, 0, sizeof dest);
+  u32_t cursor = 10, taken = 0;
+  EXPECT_EQ(-1, zv2::vpd_check_field(&area, &cursor, "EC", 16, dest, &taken));
+  EXPECT_EQ(10u, cursor);
+  ASSERT_EQ(0, zv2::vpd_check_field(&area, &cursor, "PN", 16, dest, &taken));
+  EXPECT_STREQ("abc", reinterpret_cast<char*>(dest));
+  EXPECT_EQ(3u, taken);
+  EXPECT_EQ(16u, cursor);
+  memset(dest, 0, sizeof dest);
+  testing::internal::CaptureStdout();
+  ASSERT_EQ(0, zv2::vpd_check_field(&area, &cursor, "SN", 4, dest, &taken));
+  EXPECT_EQ("** Error: The max length for field SN is 4,\nbut found 5 instead. Truncated\n",
+            testing::internal::GetCapturedStdout());
+  EXPECT_STREQ("1234", reinterpret_cast<char*>(dest));
+  EXPECT_EQ(4u, taken);
+  EXPECT_EQ(24u, cursor);
+  cursor = 125;
+  EXPECT_EQ(0, zv2::vpd_check_field(&area, &cursor, "V0", 16, dest, &taken));  // the field's head fits
+  cursor = 126;
+  EXPECT_EQ(-1, zv2::vpd_check_field(&area, &cursor, "\0\0", 16, dest, &taken));
+  EXPECT_EQ(126u, cursor);
+}
+
 }  // namespace
