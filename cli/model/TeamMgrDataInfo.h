@@ -66,7 +66,14 @@ class TeamMgrDataInfoImp : public DataObjectImp, public TeamMemberSource {
   // The offloads every listed device offers, as the team's text ("N/A" for
   // none): 1, or 0 without a host or its system record.
   uint32_t GetCommonOffloads(const std::vector<uint32_t>& members, int32_t teamType, Text& out);
+  // The members become the listed NIC devices (the first eight), all load
+  // balancing; 44, 230, 5, 235 or 234 refuse them.
+  uint32_t SetTeamMembers(const Text& team, const std::vector<uint32_t>& handles);
   uint32_t RemoveTeamMember(const Text& team, uint32_t handle);
+  // The member with this handle becomes the standby, every other member
+  // load balancing; the records are read again from the host.
+  uint32_t SetStandbyMember(const Text& team, uint32_t handle);
+  uint32_t ValidateTeamVendors(const Text& team);
   uint32_t SetTargetAddresses(const Text& team, const std::vector<std::pair<uint32_t, Text>>& targets);
   uint32_t SetMemberProbeIpv4(const Text& team, const std::vector<std::pair<uint32_t, Text>>& addresses);
   uint32_t SetMemberProbeIpv6(const Text& team, const std::vector<std::pair<uint32_t, Text>>& addresses);
@@ -86,6 +93,8 @@ class TeamMgrDataInfoImp : public DataObjectImp, public TeamMemberSource {
  private:
   template <class Edit>
   uint32_t EditTeam(const Text& team, Edit edit);
+  uint32_t CheckMemberVendors(const TeamInfoData& team, const std::vector<uint32_t>& handles,
+                              std::vector<TeamMemberEntry>* records);
   uint32_t SetMemberProbe(const Text& team, const std::vector<std::pair<uint32_t, Text>>& addresses, bool ipv6);
 
   Host* ParentHostObject() const;

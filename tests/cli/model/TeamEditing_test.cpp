@@ -146,4 +146,12 @@ TEST_F(TeamEditing, TeamsAreAddedAndRenamed) {
   EXPECT_EQ(1u, t.VlanIp[0].IPv4Addresses.size());
 }
 
+// Members are NIC devices of the parent host; a configuration without a
+// host has none to take or check.
+TEST_F(TeamEditing, MembersNeedTheParentHost) {
+  EXPECT_EQ(44u, imp()->SetTeamMembers(Text("plain"), {0x1400u}));
+  EXPECT_EQ(44u, imp()->ValidateTeamVendors(Text("plain")));
+  EXPECT_EQ(0u, Team("plain").MemberCount);
+}
+
 }  // namespace
