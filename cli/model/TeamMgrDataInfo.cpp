@@ -35,6 +35,8 @@ enum : uint32_t {
   kMfModeType = 297,
   kMfModePort = 298,
   kBoundToVSwitch = 308,
+  kIscsiNeedsKvo = 310,
+  kFcoeInAggregation = 311,
   kDriverNotReady = 3005,
   kEmptyPath = 45,
   kCannotOpen = 46,
@@ -298,7 +300,26 @@ uint32_t TeamMgrDataInfoImp::ValidateTeamMember(TeamInfoData& team, const Text& 
       }
     }
   }
+  // These refuse the member too, but only after every check has run: the
+  // last one that fails gives the answer.
   uint32_t result = 0;
+  iSCSI* iscsi = nullptr;
+  if (parent != nullptr && (team.TeamType == 1 || team.TeamType == 2) && parent->GetISCSI(iscsi) == 0 &&
+      iscsi != nullptr) {
+    TeamInfoLog::Print(kCliLogDebug,
+                       "Network device( %s ) with iSCSI enabled is supported only in a KVO team type.  Please refer to "
+                       "Help for assistance with disabling iSCSI if other team types are desired.\n",
+                       identifier.GetString());
+    result = kIscsiNeedsKvo;
+  }
+  FCoE* fcoe = nullptr;
+  if (parent != nullptr && team.TeamType == 1 && parent->GetFCoE(fcoe) == 0 && fcoe != nullptr) {
+    TeamInfoLog::Print(kCliLogDebug,
+                       "Network device( %s ) with FCoE enabled is not supported in a FEC/GEC team type.  Please refer "
+                       "to Help for assistance with disabling FCoE if FEC/GEC team types is desired.\n",
+                       identifier.GetString());
+    result = kFcoeInAggregation;
+  }
   if (ndis->CheckTeamingSupport() == 2) {
     TeamInfoLog::Print(kCliLogDebug, "nic( %s ) does not support teaming.Please select a supported adapter.\n",
                identifier.GetString());

@@ -1,8 +1,12 @@
 // A team configuration bound to the demo host takes its members from the
 // host's NIC devices: the maker's adapters and the other maker's adapter
 // (eth7) of the description, connected locally.
+#include "CliDebugLog.h"
 #include "TeamMgrDataInfo.h"
+#include "TestRoot.h"
 #include "TreeWalk.h"
+
+#include <unistd.h>
 
 #include <gtest/gtest.h>
 
@@ -99,6 +103,45 @@ TEST_F(TeamMembers, TheStandbyIsTheMemberOfTheHandle) {
   ASSERT_EQ(1u, t.MemberCount);
   EXPECT_EQ(eth0, t.MemberHandles[0]);
   EXPECT_EQ(202u, imp()->SetStandbyMember(Text("t2"), eth0));
+}
+
+}  // namespace
+
+namespace {
+
+// A member named by its PCI location: eth1 (03:00.0) carries an iSCSI
+// device, eth0 (02:00.0) does not. eth1's NIC device offers no teaming
+// (295), the check that runs after the storage checks and wins.
+TEST_F(TeamMembers, AnIscsiFunctionJoinsOnlyTheTeamTypesThatAllowIt) {
+  const struct {
+    const char* type;
+    const char* member;
+    bool refusedForIscsi;
+    uint32_t code;
+  } cases[] = {{"1", "3:0.0", true, 295}, {"2", "3:0.0", true, 295}, {"0", "3:0.0", false, 295},
+               {"4", "3:0.0", false, 295}, {"1", "2:0.0", false, 0}};
+  const std::string log = TslyDebugPelorCli::LogFileName();
+  const uint32_t savedLevel = TslyDebugPelorCli::dwDbgLevel;
+  for (const auto& c : cases) {
+    TeamMgrDataInfo config;
+    config.SetParent(&model_->host.host);
+    auto* imp = static_cast<TeamMgrDataInfoImp*>(config.GetImp());
+    const std::string text = std::string("name: t\ntype: ") + c.type + "\npnic: " + c.member + "\n";
+    uint32_t lines = 0;
+    unlink(log.c_str());
+    TslyDebugPelorCli::dwDbgLevel = kCliLogDebug;
+    const uint32_t rc = imp->AddTeamsFromText(Text(text.c_str()), lines);
+    TslyDebugPelorCli::dwDbgLevel = savedLevel;
+    EXPECT_EQ(c.code, rc) << c.type << " " << c.member;
+    EXPECT_EQ(c.code == 0 ? 1u : 0u, imp->GetTeamInfo(Text("t")).MemberCount) << c.type << " " << c.member;
+    const std::string trace = vtdm_test::Exists(log) ? vtdm_test::ReadText(log) : std::string();
+    const std::string line = std::string("Network device( ") + c.member +
+                             " ) with iSCSI enabled is supported only in a KVO team type.  Please refer to Help for "
+                             "assistance with disabling iSCSI if other team types are desired.\n";
+    EXPECT_EQ(c.refusedForIscsi, trace.find(line) != std::string::npos) << c.type << " " << c.member;
+    EXPECT_EQ(c.code == 295, trace.find(std::string("nic( ") + c.member + " ) does not support teaming.") != std::string::npos);
+  }
+  unlink(log.c_str());
 }
 
 }  // namespace
