@@ -187,6 +187,28 @@ uint32_t FCoEImp::GetLinkStatus(VtDM_LINK_STATUS& out) {
   return kModelOk;
 }
 
+uint32_t FCoEImp::GetLinkStatusEx(LinkStatusSummary& out) {
+  ScopedLock lock(&mCS);
+  DataObject* function = GetParent();
+  if (function == nullptr) {
+    TslyDebugPelorCli::Print(kCliLogDebug, "FCoEImp::GetLinkStatusEx() func handle is NULL");
+    return kModelNoImp;
+  }
+  GAM_LINK_STATUS_EX_INFO link;
+  memset(&link, 0, sizeof link);
+  link.version = 1;
+  const GAM_STATUS rc = GAM_GetLinkStatusExInfo(function->GetHandle(), &link);
+  if (rc != 0) {
+    Trace("GAMAPI_GetLinkStatusExInfo in FCoEImp::GetLinkStatusEx() failed with error: %lu\r\n", rc);
+    return kModelNoAnswer;
+  }
+  out.Version = static_cast<uint32_t>(link.version);
+  out.DriverLoaded = link.driver_loaded;
+  out.DhcpEnabled = link.dhcp_enabled;
+  out.Mtu = link.mtu;
+  return kModelOk;
+}
+
 uint32_t FCoEImp::AfterNpivChange(const char* where, bool reread) {
   const GAM_STATUS rc = GAM_RefreshChanged(GetHandle(), kAll);
   if (rc != 0) {

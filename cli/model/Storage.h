@@ -39,6 +39,8 @@ class iSCSI : public DataObject {
   // Live data: addresses, counters, sessions and their counters.
   uint32_t UpdateLiveData(uint32_t flags);
   uint32_t RefreshSessionStats();
+  uint32_t GetLinkStatus(VtDM_LINK_STATUS& out);
+  uint32_t GetLinkStatusEx(LinkStatusSummary& out);
   bool HasFlaggedIPv4Address();
   bool HasFlaggedIPv6Address();
   // The same tests: whether an address entry is marked (IPv4 bit 0x4,
@@ -201,6 +203,7 @@ class FCoE : public DataObject {
   uint32_t GetConfig(FCoEGeneralCfg& out);
   uint32_t SaveConfig(const FCoEGeneralCfg& config, uint8_t force);
   uint32_t GetLinkStatus(VtDM_LINK_STATUS& out);
+  uint32_t GetLinkStatusEx(LinkStatusSummary& out);
   // NPIV ports by their eight-byte names; reread asks for the VN-port list
   // again afterwards.
   uint32_t CreateNPIVPort(const uint8_t* wwnn, const uint8_t* wwpn, bool reread);

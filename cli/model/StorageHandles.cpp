@@ -44,6 +44,8 @@ uint32_t iSCSI::GetPortals(std::vector<DataObject*>& out) { STORAGE_FORWARD(iSCS
 uint32_t iSCSI::GetSessions(std::vector<DataObject*>& out) { STORAGE_FORWARD(iSCSIImp, GetSessions(out)); }
 uint32_t iSCSI::UpdateLiveData(uint32_t flags) { STORAGE_FORWARD(iSCSIImp, UpdateLiveData(flags)); }
 uint32_t iSCSI::RefreshSessionStats() { STORAGE_FORWARD(iSCSIImp, RefreshSessionStats()); }
+uint32_t iSCSI::GetLinkStatus(VtDM_LINK_STATUS& out) { STORAGE_FORWARD(iSCSIImp, GetLinkStatus(out)); }
+uint32_t iSCSI::GetLinkStatusEx(LinkStatusSummary& out) { STORAGE_FORWARD(iSCSIImp, GetLinkStatusEx(out)); }
 bool iSCSI::HasFlaggedIPv4Address() {
   iSCSIImp* imp = ImpOf<iSCSIImp>(this);
   return imp != nullptr && imp->HasFlaggedIPv4Address();
@@ -238,6 +240,7 @@ uint32_t FCoE::SaveConfig(const FCoEGeneralCfg& config, uint8_t force) {
   STORAGE_FORWARD(FCoEImp, SaveConfig(config, force));
 }
 uint32_t FCoE::GetLinkStatus(VtDM_LINK_STATUS& out) { STORAGE_FORWARD(FCoEImp, GetLinkStatus(out)); }
+uint32_t FCoE::GetLinkStatusEx(LinkStatusSummary& out) { STORAGE_FORWARD(FCoEImp, GetLinkStatusEx(out)); }
 uint32_t FCoE::CreateNPIVPort(const uint8_t* wwnn, const uint8_t* wwpn, bool reread) {
   STORAGE_FORWARD(FCoEImp, CreateNPIVPort(wwnn, wwpn, reread));
 }

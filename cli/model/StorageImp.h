@@ -48,6 +48,10 @@ class iSCSIImp : public DataObjectImp {
   // each session's counters, with the baselines "resetstats" takes.
   uint32_t UpdateLiveData(uint32_t flags);
   uint32_t RefreshSessionStats();
+  // The parent function's link as read now: 132 without a parent, 30 when
+  // it cannot be read.
+  uint32_t GetLinkStatus(VtDM_LINK_STATUS& out);
+  uint32_t GetLinkStatusEx(LinkStatusSummary& out);
   bool HasFlaggedIPv4Address();
   bool HasFlaggedIPv6Address();
   uint32_t GetGeneralStatistics(IscsiGeneralStats& current, IscsiGeneralStats& baseline);
@@ -270,6 +274,7 @@ class FCoEImp : public DataObjectImp {
   uint32_t GetConfig(FCoEGeneralCfg& out);
   uint32_t SaveConfig(const FCoEGeneralCfg& config, uint8_t force);
   uint32_t GetLinkStatus(VtDM_LINK_STATUS& out);
+  uint32_t GetLinkStatusEx(LinkStatusSummary& out);
   uint32_t CreateNPIVPort(const uint8_t* wwnn, const uint8_t* wwpn, bool reread);
   uint32_t DestroyNPIVPort(const uint8_t* wwpn, bool reread);
   uint32_t RefreshVNPorts();

@@ -1,0 +1,69 @@
+// The link of the function below which a storage device hangs, as the
+// device reads it: the demo host's iSCSI device over eth1 (03:00.00) and
+// FCoE device over eth3 (04:00.00), both with their drivers up; eth1 has
+// an MTU of 1500, eth3 of 9000 (the description).
+#include "Function.h"
+#include "Storage.h"
+#include "TreeWalk.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace {
+
+using StorageLink = tree_test::LocalDemoHost;
+
+Function* At(tree_test::ModelFunctions& model, const char* bdf) {
+  for (Function* f : model.Functions()) {
+    TslyString text;
+    if (f->GetBDF(text) == 0 && std::string(text.GetString()) == bdf) return f;
+  }
+  return nullptr;
+}
+
+TEST_F(StorageLink, AStorageDeviceReadsItsFunctionsLink) {
+  tree_test::ModelFunctions model(hostId);
+  ASSERT_EQ(0u, model.status);
+  Function* eth1 = At(model, "03:00.00");
+  Function* eth3 = At(model, "04:00.00");
+  ASSERT_NE(nullptr, eth1);
+  ASSERT_NE(nullptr, eth3);
+  iSCSI* iscsi = nullptr;
+  FCoE* fcoe = nullptr;
+  ASSERT_EQ(0u, eth1->GetISCSI(iscsi));
+  ASSERT_EQ(0u, eth3->GetFCoE(fcoe));
+  ASSERT_NE(nullptr, iscsi);
+  ASSERT_NE(nullptr, fcoe);
+
+  LinkStatusSummary summary;
+  ASSERT_EQ(0u, iscsi->GetLinkStatusEx(summary));
+  EXPECT_EQ(1u, summary.Version);
+  EXPECT_EQ(1u, summary.DriverLoaded);
+  EXPECT_EQ(1500u, summary.Mtu);
+  summary = LinkStatusSummary();
+  ASSERT_EQ(0u, fcoe->GetLinkStatusEx(summary));
+  EXPECT_EQ(1u, summary.Version);
+  EXPECT_EQ(1u, summary.DriverLoaded);
+  EXPECT_EQ(9000u, summary.Mtu);
+
+  // The seven words of the link record, as the host API gives the function's.
+  GAM_LINK_STATUS_EX_INFO expected;
+  memset(&expected, 0, sizeof expected);
+  expected.version = 1;
+  ASSERT_EQ(0, GAM_GetLinkStatusExInfo(eth1->GetHandle(), &expected));
+  VtDM_LINK_STATUS link;
+  memset(&link, 0xEE, sizeof link);
+  ASSERT_EQ(0u, iscsi->GetLinkStatus(link));
+  EXPECT_EQ(0, memcmp(&expected.link_status, &link, sizeof link));
+  EXPECT_EQ(1u, link.link_status);
+
+  // A device below no function has no link to read.
+  iSCSI lone;
+  FCoE loneFcoe;
+  EXPECT_EQ(132u, lone.GetLinkStatusEx(summary));
+  EXPECT_EQ(132u, lone.GetLinkStatus(link));
+  EXPECT_EQ(132u, loneFcoe.GetLinkStatusEx(summary));
+}
+
+}  // namespace
