@@ -42,9 +42,13 @@ void FillLunInfo(const GAM_LUN_R_INFO& r, LUN_R_INFO& out) {
 }
 
 void AddLunVolumes(const std::function<GAM_STATUS(uint32_t, uint32_t*, GAM_VOLUME_R_INFO**)>& readVolumes, uint32_t lun,
-                   LUN_R_INFO& out) {
+                   LUN_R_INFO& out, const char* what) {
   std::vector<GAM_VOLUME_R_INFO> volumes;
-  if (Counted(readVolumes, lun, volumes) != 0) return;
+  const GAM_STATUS rc = Counted(readVolumes, lun, volumes);
+  if (rc != 0 || volumes.empty()) {
+    TraceStatus(what, rc);
+    return;
+  }
   for (const GAM_VOLUME_R_INFO& v : volumes) {
     LunVolumeRInfo volume;
     volume.VolumeName = FieldText(v.VolumeName);
@@ -135,8 +139,19 @@ uint32_t FCoEImp::ReInit(uint32_t flags, bool) {
 uint32_t FCoEImp::EnumerateVNPorts(uint32_t flags) {
   ScopedLock lock(&mCS);
   std::vector<uint32_t> handles;
-  if (ListHandles(GAM_GetVNPortHandles, GetHandle(), handles, "GAMAPI_GetVNPortHandles") != 0) return 63;
+  if (ListHandles(GAM_GetVNPortHandles, GetHandle(), handles,
+                  "GAMAPI_GetVNPortHandles() call in FCoEImp::EnumerateVNPorts()failed return code = %lu\r\n",
+                  "no vnPort handles found") != 0)
+    return 63;
+  // The records are read only as the host API's check of the handles; each
+  // VN port reads its own.
+  std::vector<GAM_VNPORT_R_INFO> records;
+  if (ReadRecords(GAM_GetVNPortInfos, HostIdOf(*this), handles, records,
+                  "GAMAPI_GetVNPortInfos() call in FCoEImp::EnumerateVNPorts()failed return code = %lu\r\n") != 0)
+    return 63;
+  DeleteVNPorts();
   for (uint32_t handle : handles) {
+    if (handle == 0) continue;
     VNPort* port = new VNPort();
     port->SetParent(GetOwner());
     port->SetHandle(handle);
@@ -176,7 +191,7 @@ void VNPortImp::DeleteTargets() {
 uint32_t VNPortImp::ReInit(uint32_t flags, bool) {
   ScopedLock lock(&mCS);
   GAM_VNPORT_R_INFO r;
-  if (ReadRecord(GAM_GetVNPortInfos, HostIdOf(*this), GetHandle(), r, "GAMAPI_GetVNPortInfos() call in VNPortImp::ReInit()") != 0)
+  if (ReadRecord(GAM_GetVNPortInfos, HostIdOf(*this), GetHandle(), r, "GAMAPI_GetVNPortInfos() call in VNPortImp::ReInit()failed return code = %lu\r\n") != 0)
     return 63;
   m_info.Id = FieldText(r.Id);
   memcpy(m_info.Wwpn, r.WWPN.WWN, 8);
@@ -208,7 +223,9 @@ uint32_t VNPortImp::RefreshTargets() {
   ScopedLock lock(&mCS);
   DeleteTargets();
   std::vector<uint32_t> handles;
-  if (ListHandles(GAM_GetFCoETargetHandles, GetHandle(), handles, "GAMAPI_GetFCoETargetHandles() call in VNPortImp::RefreshTargets()") != 0)
+  if (ListHandles(GAM_GetFCoETargetHandles, GetHandle(), handles,
+                  "GAMAPI_GetFCoETargetHandles() call in VNPortImp::RefreshTargets()failed return code = %lu\r\n",
+                  "GAM_GetFCoETargetHandles no FCoE targets found\r\n") != 0)
     return 64;
   for (uint32_t handle : handles) {
     FCoETarget* target = new FCoETarget();
@@ -245,7 +262,7 @@ void FCoETargetImp::DeleteLUNs() { DeleteAll(m_luns); }
 uint32_t FCoETargetImp::ReInit(uint32_t flags, bool) {
   ScopedLock lock(&mCS);
   GAM_TARGET_R_INFO r;
-  if (ReadRecord(GAM_GetFCoETargetInfos, HostIdOf(*this), GetHandle(), r, "GAMAPI_GetFCoETargetInfos() call in FCoETargetImp::ReInit()") != 0)
+  if (ReadRecord(GAM_GetFCoETargetInfos, HostIdOf(*this), GetHandle(), r, "GAMAPI_GetFCoETargetInfos() call in FCoETargetImp::ReInit()failed return code = %lu\r\n") != 0)
     return 64;
   m_info.Id = FieldText(r.Id);
   memcpy(m_info.Wwpn, r.PortName.WWN, 8);
@@ -264,7 +281,9 @@ uint32_t FCoETargetImp::PopulateLUNs(uint32_t flags) {
   ScopedLock lock(&mCS);
   DeleteLUNs();
   std::vector<uint32_t> handles;
-  if (ListHandles(GAM_GetFCoELunHandles, GetHandle(), handles, "FCoETargetImp::PopulateLUNs - GAMAPI_GetFCoELunHandles()") == 0) {
+  if (ListHandles(GAM_GetFCoELunHandles, GetHandle(), handles,
+                  "FCoETargetImp::PopulateLUNs - GAMAPI_GetFCoELunHandles() failed with status %d\r\n",
+                  "GAMAPI_GetFCoELunHandles no FCoE lun handles found") == 0) {
     std::vector<GAM_LUN_R_INFO> records;
     ReadRecords(GAM_GetFCoELunInfos, HostIdOf(*this), handles, records, "GAMAPI_GetFCoELunInfos");
     for (size_t i = 0; i < handles.size(); ++i) {
@@ -272,9 +291,15 @@ uint32_t FCoETargetImp::PopulateLUNs(uint32_t flags) {
       lun->SetParent(GetOwner());
       lun->SetHandle(handles[i]);
       LUN_R_INFO info;
-      if (i < records.size()) FillLunInfo(records[i], info);
+      if (i < records.size()) {
+        FillLunInfo(records[i], info);
+        TslyDebugPelorCli::Print(kCliLogInfo, "SCSIUnitNumber %u", static_cast<unsigned>(info.SCSIUnitNumber));
+      }
       const uint32_t handle = handles[i];
-      lun->SetLunRecord(info, [handle](LUN_R_INFO& out) { AddLunVolumes(GAM_GetFCoELunVolumeInfos, handle, out); });
+      lun->SetLunRecord(info, [handle](LUN_R_INFO& out) {
+        AddLunVolumes(GAM_GetFCoELunVolumeInfos, handle, out,
+                      "FCoETargetImp::PopulateLUNs - GAMAPI_GetFCoELunVolumeInfos() failed with status %d\r\n");
+      });
       lun->ReInit(flags, false);
       m_luns.push_back(lun);
     }

@@ -246,8 +246,11 @@ uint32_t FCoEImp::RefreshVNPorts() {
   ScopedLock lock(&mCS);
   std::vector<uint32_t> handles;
   if (ListHandles(GAM_GetVNPortHandles, GetHandle(), handles,
-                  "GAMAPI_GetVNPortHandles() call in FCoEImp::RefreshVNPorts()") != 0)
+                  "GAMAPI_GetVNPortHandles() call in FCoEImp::RefreshVNPorts()failed return code = %lu\r\n",
+                  "no vnPort handles found") != 0)
     return 63;
+  std::vector<GAM_VNPORT_R_INFO> records;
+  if (ReadRecords(GAM_GetVNPortInfos, HostIdOf(*this), handles, records, "GAMAPI_GetVNPortInfos") != 0) return 63;
   for (DataObject* port : m_vnPorts) static_cast<VNPort*>(port)->SetStale(true);
   for (uint32_t handle : handles) {
     if (handle == 0) continue;

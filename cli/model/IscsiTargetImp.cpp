@@ -64,8 +64,11 @@ TslyStringT<char> NameOf(DataObject* host) {
 void ReadPortals(uint32_t hostId, uint32_t target, std::vector<IpAddrRecord>& portals) {
   std::vector<uint32_t> portalHandles;
   std::vector<GAM_PORTAL_R_INFO> portalRecords;
-  if (ListHandles(GAM_GetISCSITargetPortalHandles, target, portalHandles, "GAMAPI_GetISCSITargetPortalHandles") == 0 &&
-      ReadRecords(GAM_GetISCSIPortalInfos, hostId, portalHandles, portalRecords, "GAMAPI_GetISCSIPortalInfos") == 0) {
+  if (ListHandles(GAM_GetISCSITargetPortalHandles, target, portalHandles,
+                  "GAMAPI_GetISCSITargetPortalHandles() call in iSCSITargetImp::PopulateLUNs() failed return code = "
+                  "%lu\r\n") == 0 &&
+      ReadRecords(GAM_GetISCSIPortalInfos, hostId, portalHandles, portalRecords,
+                  "GAMAPI_GetISCSIPortalInfos() call in iSCSITargetImp::PopulateLUNs() failed return code = %lu\r\n") == 0) {
     for (size_t i = 0; i < portalRecords.size(); ++i) {
       if (portalHandles[i] == 0) continue;
       IpAddrRecord address;
@@ -93,8 +96,10 @@ uint32_t PopulateLUNs(DataObject* host, uint32_t target, std::vector<IpAddrRecor
   const uint32_t hostId = host->GetHandle();
   std::vector<uint32_t> handles;
   std::vector<GAM_LUN_R_INFO> records;
-  if (ListHandles(GAM_GetiSCSILunHandles, target, handles, "GAMAPI_GetiSCSILunHandles") == 0 &&
-      ReadRecords(GAM_GetiSCSILunInfos, hostId, handles, records, "GAMAPI_GetiSCSILunInfos") == 0) {
+  if (ListHandles(GAM_GetiSCSILunHandles, target, handles,
+                  "GAMAPI_GetiSCSILunHandles() call in iSCSITargetImp::PopulateLUNs() failed return code = %lu\r\n") == 0 &&
+      ReadRecords(GAM_GetiSCSILunInfos, hostId, handles, records,
+                  "GAMAPI_GetiSCSILunInfos() call in iSCSITargetImp::PopulateLUNs() failed return code = %lu\r\n") == 0) {
     // A LUN's handle does not name its host: its sessions are asked of this
     // host.
     const auto sessionsOfHost = [hostId](uint32_t lun, uint32_t* count, GAM_LUN_SESSION_R_INFO** infos) {
@@ -135,9 +140,10 @@ uint32_t iSCSITargetImp::ReInit(uint32_t flags, bool) {
   GAM_TARGET_R_INFO record;
   // Both reads ask for the host's own target record, which alone carries
   // the alias and the host's persistency flag on either road.
-  if (ReadRecord(GAM_GetHostiSCSITargetInfos, hostId, GetHandle(), record, "GAMAPI_GetiSCSITargetInfos in iSCSITargetImp") != 0 &&
+  if (ReadRecord(GAM_GetHostiSCSITargetInfos, hostId, GetHandle(), record,
+                 "GAMAPI_GetiSCSITargetInfos() call in iSCSITargetImp::ReInit()failed return code = %lu\r\n") != 0 &&
       ReadRecord(GAM_GetHostiSCSITargetInfos, hostId, GetHandle(), record,
-                 "GAMAPI_GetHostiSCSITargetInfos in iSCSITargetImp") != 0)
+                 "GAMAPI_GetHostiSCSITargetInfos() call in iSCSITargetImp::ReInit()failed return code = %lu\r\n") != 0)
     return kModelNoAnswer;
   m_info.Type = ENUM_WORD(record, Type);
   m_info.Name = FieldText(record.TargetIQNName);
@@ -404,13 +410,17 @@ uint32_t iSCSITargetImp::RemoveDiscoveryPortal(const DiscoveryPortalEntry& entry
 
 // The host's persistent logins to the target are the ones its handle
 // reaches; the host is not asked for more.
-uint32_t iSCSITargetImp::RemovePersistencyTarget(DataObject* /*host*/) {
+uint32_t iSCSITargetImp::RemovePersistencyTarget(DataObject* host) {
   ScopedLock lock(&mCS);
+  if (host == nullptr) return kModelNoImp;
   const GAM_STATUS rc = GAM_iSCSIRemovePersistentLogins(GetHandle());
-  if (rc == 0) return kModelOk;
+  if (rc == 0) {
+    m_info.Persistent = false;
+    return kModelOk;
+  }
   TslyDebugPelorCli::Print(kCliLogDebug,
-                           "GAM_iSCSIRemovePersistentLogins() call in iSCSITargetImp::RemovePersistencyTarget()failed "
-                           "return code = %lu\r\n",
+                           "GAMAPI_iSCSIRemovePersistentLogins() call in iSCSITargetImp::RemovePersistencyTarget() "
+                           "failed return code = %lu\r\n",
                            static_cast<unsigned long>(static_cast<uint32_t>(rc)));
   return rc == static_cast<GAM_STATUS>(0x70000037) ? 134 : 108;
 }

@@ -371,8 +371,9 @@ void SortLunsByNumber(std::vector<DataObject*>& luns);
 // A LUN's host API record (its enumeration word read as the word it holds)
 // and the volumes the host lists for the LUN's handle.
 void FillLunInfo(const GAM_LUN_R_INFO& record, LUN_R_INFO& out);
+// A failed or empty volume list is traced with `what` when it is given.
 void AddLunVolumes(const std::function<GAM_STATUS(uint32_t, uint32_t*, GAM_VOLUME_R_INFO**)>& readVolumes, uint32_t lun,
-                   LUN_R_INFO& out);
+                   LUN_R_INFO& out, const char* what = nullptr);
 
 // The PCI location "bus:device.function" of the function above a storage
 // object: 132 without one, the function's failure status.

@@ -2,12 +2,17 @@
 // device reads it: the demo host's iSCSI device over eth1 (03:00.00) and
 // FCoE device over eth3 (04:00.00), both with their drivers up; eth1 has
 // an MTU of 1500, eth3 of 9000 (the description).
+#include "CliDebugLog.h"
 #include "Function.h"
 #include "Storage.h"
+#include "TestRoot.h"
 #include "TreeWalk.h"
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
+#include <functional>
+#include <memory>
 #include <string>
 
 namespace {
@@ -64,6 +69,52 @@ TEST_F(StorageLink, AStorageDeviceReadsItsFunctionsLink) {
   EXPECT_EQ(132u, lone.GetLinkStatusEx(summary));
   EXPECT_EQ(132u, lone.GetLinkStatus(link));
   EXPECT_EQ(132u, loneFcoe.GetLinkStatusEx(summary));
+}
+
+}  // namespace
+
+namespace {
+
+std::string TraceOf(const std::function<void()>& run) {
+  const std::string log = TslyDebugPelorCli::LogFileName();
+  const uint32_t savedLevel = TslyDebugPelorCli::dwDbgLevel;
+  unlink(log.c_str());
+  TslyDebugPelorCli::dwDbgLevel = kCliLogDebug | kCliLogInfo;
+  run();
+  TslyDebugPelorCli::dwDbgLevel = savedLevel;
+  const std::string text = vtdm_test::Exists(log) ? vtdm_test::ReadText(log) : std::string();
+  unlink(log.c_str());
+  return text;
+}
+
+// Objects that name nothing the host knows: each failed read traces its
+// own line.
+TEST_F(StorageLink, FailedReadsOfStorageObjectsTraceTheirLines) {
+  FCoE fcoe;
+  iSCSISession session;
+  iSCSITarget target;
+  std::vector<DataObject*> ports;
+  uint32_t sessionRc = 0, targetRc = 0;
+  const std::string trace = TraceOf([&] {
+    ports = fcoe.GetVNPorts();
+    sessionRc = session.ReInit(0xFFFFFFFFu, false);
+    targetRc = target.ReInit(1, false);
+  });
+  EXPECT_TRUE(ports.empty());
+  EXPECT_EQ(69u, sessionRc);
+  EXPECT_EQ(30u, targetRc);
+  for (const char* line :
+       {"GAMAPI_GetVNPortHandles() call in FCoEImp::EnumerateVNPorts()failed return code = ",
+        "GAMAPI_GetISCSISessionInfos returned with status ",
+        "GAMAPI_GetiSCSITargetInfos() call in iSCSITargetImp::ReInit()failed return code = ",
+        "GAMAPI_GetHostiSCSITargetInfos() call in iSCSITargetImp::ReInit()failed return code = "})
+    EXPECT_NE(std::string::npos, trace.find(line)) << line;
+  EXPECT_NE(std::string::npos, trace.find(", ReInit() failed\r\n"));
+}
+
+TEST(StorageTarget, PersistencyIsRemovedOnlyForAHost) {
+  iSCSITarget target;
+  EXPECT_EQ(132u, target.RemovePersistencyTarget(nullptr));
 }
 
 }  // namespace
