@@ -328,6 +328,17 @@ uint32_t iSCSIPortalImp::GetName(TslyStringT<char>& out) {
   return kModelOk;
 }
 
+// The device above the portal keeps the counters of its sessions: all of
+// them are read again, not only the portal's.
+uint32_t iSCSIPortalImp::RefreshSessionStats() {
+  iSCSI* device = dynamic_cast<iSCSI*>(GetParent());
+  if (device == nullptr) {
+    TslyDebugPelorCli::Print(kCliLogDebug, "iSCSIPortalImp::RefreshSessionStats() parent iSCSI device is NULL\r\n");
+    return kModelNoAnswer;
+  }
+  return device->RefreshSessionStats();
+}
+
 uint32_t iSCSIPortalImp::GetPortalInfo(IpAddrRecord& out) {
   out = m_address;
   return kModelOk;

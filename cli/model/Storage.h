@@ -126,7 +126,7 @@ class iSCSITarget : public DataObject {
   // A LUN attached to the entry of its host (the target owns it then);
   // portals added unless held; the target's state word stored.
   uint32_t AttachLUN(LUN* lun);
-  uint32_t SetPortals(std::vector<IpAddrRecord> portals);
+  uint32_t AddPortals(std::vector<IpAddrRecord> portals);
   uint32_t SetTargetState(uint32_t state);
   uint32_t SetPersistent(bool persistent);
   uint32_t GetTargetName(StorageText& out);

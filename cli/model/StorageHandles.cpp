@@ -82,11 +82,7 @@ uint32_t iSCSIPortal::AddSession(DataObject* session) { STORAGE_FORWARD(iSCSIPor
 std::vector<DataObject*> iSCSIPortal::GetSessions() { STORAGE_LIST(iSCSIPortalImp, GetSessions()); }
 std::vector<DataObject*> iSCSIPortal::GetTargets() { STORAGE_LIST(iSCSIPortalImp, GetTargets()); }
 uint32_t iSCSIPortal::RemoveSession(DataObject* session) { STORAGE_FORWARD(iSCSIPortalImp, RemoveSession(session)); }
-// The device above the portal keeps the counters of its sessions.
-uint32_t iSCSIPortal::RefreshSessionStats() {
-  iSCSI* device = dynamic_cast<iSCSI*>(GetParent());
-  return device == nullptr ? kModelNoAnswer : device->RefreshSessionStats();
-}
+uint32_t iSCSIPortal::RefreshSessionStats() { STORAGE_FORWARD(iSCSIPortalImp, RefreshSessionStats()); }
 
 iSCSISession::iSCSISession() {
   SetKind(kObjIscsiSession);
@@ -293,8 +289,8 @@ StorageText LUN::FormatLunName(uint32_t number) {
 
 // ---- attachments, look-ups and tests of the storage handles
 uint32_t iSCSITarget::AttachLUN(LUN* lun) { STORAGE_FORWARD(iSCSITargetImp, AttachLUN(lun)); }
-uint32_t iSCSITarget::SetPortals(std::vector<IpAddrRecord> portals) {
-  STORAGE_FORWARD(iSCSITargetImp, SetPortals(portals));
+uint32_t iSCSITarget::AddPortals(std::vector<IpAddrRecord> portals) {
+  STORAGE_FORWARD(iSCSITargetImp, AddPortals(portals));
 }
 uint32_t iSCSITarget::SetTargetState(uint32_t state) { STORAGE_FORWARD(iSCSITargetImp, SetTargetState(state)); }
 

@@ -125,6 +125,8 @@ class iSCSIPortalImp : public DataObjectImp {
   std::vector<DataObject*> GetSessions() const { return m_sessions; }
   std::vector<DataObject*> GetTargets() const { return m_targets; }
   uint32_t GetSessionCount() const { return static_cast<uint32_t>(m_sessions.size()); }
+  // iSCSI::RefreshSessionStats of the parent device; 30 without one.
+  uint32_t RefreshSessionStats();
   // Takes each of the portal's sessions off its target, the portal's lists
   // left as they are: the status of the last session (30 its target not
   // found; 0 without sessions).
@@ -211,7 +213,7 @@ class iSCSITargetImp : public DataObjectImp {
   // 132 for no LUN; 31 when that host has no entry (IscsiTargetAttach.cpp).
   uint32_t AttachLUN(DataObject* lun);
   // Adds each portal whose address and port the target does not hold; 0.
-  uint32_t SetPortals(const std::vector<IpAddrRecord>& portals);
+  uint32_t AddPortals(const std::vector<IpAddrRecord>& portals);
   // The portals as last read from a host or added.
   const std::vector<IpAddrRecord>& HeldPortals() const { return m_portals; }
   // The target's state word as last set; 0.

@@ -1,5 +1,6 @@
 // A discovery portal made from its entry, as the host's enumeration makes
-// it: its name with the address and port, and the refresh it takes.
+// it: its name with the address and port, and the refresh it takes; an
+// initiator portal never read, below no device.
 #include <unistd.h>
 
 #include <string>
@@ -53,6 +54,21 @@ TEST(DiscoveryPortal, OnlyARefreshOfEverythingIsTaken) {
   EXPECT_EQ(3260u, entry.Address.port);
   EXPECT_STREQ("iqn.hba", entry.Hba.GetString());
   EXPECT_EQ(7u, entry.Number);
+}
+
+// A portal whose record was never read keeps its cleared address, which
+// names no address: its name says DHCP. Below no device there are no
+// session counters to read.
+TEST(InitiatorPortal, AnUnreadPortalIsNamedDhcpAndHasNoDeviceToAsk) {
+  iSCSIPortal portal;
+  TslyStringT<char> name;
+  ASSERT_EQ(0u, portal.GetName(name));
+  EXPECT_STREQ("Portal DHCP", name.GetString());
+  IpAddrRecord address;
+  address.family = 9;
+  ASSERT_EQ(0u, portal.GetPortalInfo(address));
+  EXPECT_EQ(0, address.family);
+  EXPECT_EQ(30u, portal.RefreshSessionStats());
 }
 
 }  // namespace
