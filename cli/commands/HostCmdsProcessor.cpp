@@ -414,7 +414,8 @@ int HostCmdsProcessor::CmdUpdatePassword(MultipleCmdsProcessor*, CmdArgs& args) 
     LogPrintf(kColourError, "Update password is only supported on remote hosts.\n");
     return kCliStatusNoPrivilege;
   }
-  return UpdateAgentPassword(host, args);
+  HostMgmt mgmt(&selection);
+  return mgmt.UpdatePassword(args);
 }
 
 int HostCmdsProcessor::CmdAddDiscoveryPortal(MultipleCmdsProcessor*, CmdArgs& args) {
