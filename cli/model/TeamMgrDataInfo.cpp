@@ -377,4 +377,17 @@ std::vector<uint32_t> TeamMgrDataInfo::GetUnassignedNdisHandles() {
   return Imp()->GetUnassignedNdisHandles(GetParent());
 }
 
+#define TEAM_EDIT_OP(result, name, params, args, fallback) \
+  result TeamMgrDataInfo::name params {                      \
+    TeamMgrDataInfoImp* imp = Imp();                         \
+    if (imp == nullptr) return fallback;                     \
+    return imp->name args;                                   \
+  }
+#include "TeamEditingOps.def"
+#undef TEAM_EDIT_OP
+
+bool TeamMgrDataInfo::HasUncertifiedMember(const TeamInfoData& team) {
+  return TeamMgrDataInfoImp::HasUncertifiedMember(team);
+}
+
 #undef TEAMCFG_FORWARD

@@ -38,57 +38,11 @@ class TeamMgrDataInfoImp : public DataObjectImp, public TeamMemberSource {
   uint32_t ValidateTeamMember(TeamInfoData& team, const Text& identifier, uint32_t slot, bool adding) override;
   BdfLookup FindMemberBdf(uint32_t handle, uint32_t& bus, uint32_t& device, uint32_t& function) override;
 
-  // Editing of single teams of the edited list (TeamMgrEditing.cpp); every
-  // operation answers 202 for a team the list does not hold.
-  uint32_t SetTeamId(const Text& team, int32_t value);
-  uint32_t SetTeamType(const Text& team, int32_t value);
-  uint32_t SetHyperVMode(const Text& team, int32_t value);
-  uint32_t SetTeamMode(const Text& team, int32_t value);
-  uint32_t SetReservedWord(const Text& team, int32_t value);
-  uint32_t SetTeamSecondText(const Text& team, const Text& value);
-  uint32_t SetProbeEnabled(const Text& team, int32_t value);
-  uint32_t SetProbeInterval(const Text& team, int32_t value);
-  uint32_t SetProbeRetries(const Text& team, int32_t value);
-  uint32_t SetProbeRetryInterval(const Text& team, int32_t value);
-  uint32_t SetProbeVlanId(const Text& team, int32_t value);
-  bool TeamExists(const Text& team);
-  std::vector<Text> GetTeamNamesWithoutMembers();
-  uint32_t GetStandbyMemberHandle(const Text& team);
-  bool HasDefaultVlan(const Text& team);
-  bool HasNamedUntaggedVlan(const Text& team);
-  bool VlanNameExists(const Text& team, const Text& vlan);
-  uint32_t GetFreeVlanId(const Text& team);
-  uint32_t IsLastLoadBalanceMember(const Text& team, uint32_t handle);
+  // Editing of single teams of the edited list (TeamMgrEditing.cpp).
+#define TEAM_EDIT_OP(result, name, params, args, fallback) result name params;
+#include "TeamEditingOps.def"
+#undef TEAM_EDIT_OP
   static bool HasUncertifiedMember(const TeamInfoData& team);
-  // The smallest MTU among the listed NIC devices whose driver is loaded; 0
-  // for none or without a host.
-  uint32_t GetMinimumMemberValue(const std::vector<uint32_t>& members);
-  // The offloads every listed device offers, as the team's text ("N/A" for
-  // none): 1, or 0 without a host or its system record.
-  uint32_t GetCommonOffloads(const std::vector<uint32_t>& members, int32_t teamType, Text& out);
-  // The members become the listed NIC devices (the first eight), all load
-  // balancing; 44, 230, 5, 235 or 234 refuse them.
-  uint32_t SetTeamMembers(const Text& team, const std::vector<uint32_t>& handles);
-  uint32_t RemoveTeamMember(const Text& team, uint32_t handle);
-  // The member with this handle becomes the standby, every other member
-  // load balancing; the records are read again from the host.
-  uint32_t SetStandbyMember(const Text& team, uint32_t handle);
-  uint32_t ValidateTeamVendors(const Text& team);
-  uint32_t SetTargetAddresses(const Text& team, const std::vector<std::pair<uint32_t, Text>>& targets);
-  uint32_t SetMemberProbeIpv4(const Text& team, const std::vector<std::pair<uint32_t, Text>>& addresses);
-  uint32_t SetMemberProbeIpv6(const Text& team, const std::vector<std::pair<uint32_t, Text>>& addresses);
-  uint32_t ValidateProbeFamilies(const Text& team);
-  uint32_t CheckProbeAddress(const TeamInfoData& team, const TeamAddressEntry& address);
-  uint32_t SetTeamVlans(const Text& team, const std::vector<std::pair<uint32_t, Text>>& vlans);
-  uint32_t BeginNewVlan(const Text& team);
-  uint32_t BeginEditVlan(const Text& team, const Text& vlan);
-  uint32_t SetEditedVlanName(const Text& team, const Text& name);
-  uint32_t SetEditedVlanId(const Text& team, int32_t id);
-  uint32_t ValidateVlanEdit(const Text& team);
-  uint32_t CommitVlanEdit(const Text& team);
-  uint32_t ResetVlanEdit(const Text& team);
-  uint32_t RemoveEditedVlan(const Text& team);
-  uint32_t AddOrRenameTeam(const Text& oldName, const Text& newName, bool rename);
 
  private:
   template <class Edit>
@@ -127,6 +81,11 @@ class TeamMgrDataInfo : public DataObject {
   uint32_t CommitTeamsToTheSystem();
   uint32_t ExportTeamConfigToFile(const Text& path, bool pciLocation);
   std::vector<uint32_t> GetUnassignedNdisHandles();
+  // The editing operations of the implementation, forwarded.
+#define TEAM_EDIT_OP(result, name, params, args, fallback) result name params;
+#include "TeamEditingOps.def"
+#undef TEAM_EDIT_OP
+  static bool HasUncertifiedMember(const TeamInfoData& team);
 
  private:
   TeamMgrDataInfoImp* Imp() const { return static_cast<TeamMgrDataInfoImp*>(GetImp()); }

@@ -154,4 +154,28 @@ TEST_F(TeamEditing, MembersNeedTheParentHost) {
   EXPECT_EQ(0u, Team("plain").MemberCount);
 }
 
+// The handle forwards every editing operation to its implementation; a
+// handle without one answers 132, or nothing found.
+TEST_F(TeamEditing, TheHandleForwardsTheEditingOperations) {
+  EXPECT_EQ(3u, config_.GetFreeVlanId(Text("vlans")));
+  EXPECT_EQ(315u, config_.SetTeamType(Text("probe"), 1));
+  EXPECT_TRUE(config_.TeamExists(Text("PLAIN")));
+  EXPECT_TRUE(config_.HasDefaultVlan(Text("plain")));
+  EXPECT_EQ(0u, config_.BeginEditVlan(Text("vlans"), Text("d")));
+  EXPECT_EQ(0u, config_.SetEditedVlanId(Text("vlans"), 40));
+  EXPECT_EQ(0u, config_.CommitVlanEdit(Text("vlans")));
+  EXPECT_EQ(40u, Team("vlans").VirNics[2].Info.VlanId);
+  EXPECT_EQ(3u, config_.GetTeamNamesWithoutMembers().size());
+
+  TeamMgrDataInfo bare;
+  DataObjectImp* imp = bare.GetImp();
+  bare.SetImp(nullptr);
+  EXPECT_EQ(132u, bare.SetTeamId(Text("plain"), 5));
+  EXPECT_EQ(132u, bare.CommitVlanEdit(Text("plain")));
+  EXPECT_FALSE(bare.TeamExists(Text("plain")));
+  EXPECT_EQ(0u, bare.GetFreeVlanId(Text("plain")));
+  EXPECT_TRUE(bare.GetTeamNamesWithoutMembers().empty());
+  bare.SetImp(imp);
+}
+
 }  // namespace
