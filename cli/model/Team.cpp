@@ -212,6 +212,9 @@ uint32_t TeamImp::GetTeamInfo(TeamInfoData& out) {
   return 0;
 }
 
+// The virtual NICs ask for the team's record under this name.
+uint32_t TeamImp::GetTeamSnapshot(TeamInfoData& out) { return GetTeamInfo(out); }
+
 uint32_t TeamImp::GetTeamRInfo(TeamSummary& out) {
   if (m_summary.Valid == 0) UpdateInfoData();
   if (m_summary.Valid == 0) {
@@ -466,7 +469,7 @@ Team::~Team() = default;
 
 uint32_t Team::ReInit(uint32_t flags, bool force) { TEAM_FORWARD(ReInit(flags, force)); }
 uint32_t Team::GetTeamInfo(TeamInfoData& out) { TEAM_FORWARD(GetTeamInfo(out)); }
-uint32_t Team::GetTeamSnapshot(TeamInfoData& out) { TEAM_FORWARD(GetTeamInfo(out)); }
+uint32_t Team::GetTeamSnapshot(TeamInfoData& out) { TEAM_FORWARD(GetTeamSnapshot(out)); }
 uint32_t Team::GetTeamRInfo(TeamSummary& out) { TEAM_FORWARD(GetTeamRInfo(out)); }
 uint32_t Team::GetTeamName(TeamString& out) { TEAM_FORWARD(GetTeamName(out)); }
 uint32_t Team::GetTeamStatistics(TeamStatsRecord& out) { TEAM_FORWARD(GetTeamStatistics(out)); }

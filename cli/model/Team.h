@@ -25,6 +25,7 @@ class TeamImp : public DataObjectImp {
   uint32_t GetTeamId() const { return m_teamId; }
   uint32_t GetTeamName(Text& out);
   uint32_t GetTeamInfo(TeamInfoData& out);
+  uint32_t GetTeamSnapshot(TeamInfoData& out);
   uint32_t GetTeamRInfo(TeamSummary& out);
   uint32_t UpdateInfoData();
   uint32_t GetTeamPhyInfo(uint32_t memberHandle, TeamMemberEntry& out);

@@ -125,6 +125,42 @@ TEST_F(WinTeamModel, AVirtualNicHasItsTeamEntryAndItsDriversVersion) {
   EXPECT_FALSE(unread.IsHyperVBound());
 }
 
+// A virtual NIC as a member-style adapter record, from what it holds; the
+// team's record under the name the virtual NICs ask for it.
+TEST_F(WinTeamModel, AVirtualNicAsAnAdapterRecordAndTheTeamsSnapshot) {
+  for (const fx::VirNic& v : fx::kVirNics) {
+    VirNic* vnic = VirtualNic(v.handle);
+    ASSERT_NE(nullptr, vnic);
+    TeamAdapterInfo info;
+    std::memset(&info, 0xEE, sizeof info);
+    ASSERT_EQ(0u, static_cast<VirNicImp*>(vnic->GetImp())->GetAdaptInfo(info)) << v.title;
+    EXPECT_EQ(U(v.handle), info.Handle);
+    EXPECT_STREQ(v.title, info.Title);
+    EXPECT_STREQ(v.description, info.Description);
+    EXPECT_STREQ(v.productName, info.ProductName);
+    EXPECT_STREQ(v.vlanName, info.VlanName);
+    EXPECT_EQ(U(v.vlanId), info.VlanId);
+    EXPECT_STREQ(v.ipv4, info.IPAddress) << v.title;
+    EXPECT_EQ(0u, info.TeamMemberType);
+    EXPECT_EQ(v.linkStatus == 1 ? 1u : 2u, info.TeamMemberState) << v.title;
+    EXPECT_EQ(U(v.lineSpeedKbps), info.LineSpeed) << v.title;
+  }
+  TeamInfoData snapshot;
+  ASSERT_EQ(0u, team_->GetTeamSnapshot(snapshot));
+  EXPECT_STREQ(fx::kTeamName, snapshot.TeamName.GetString());
+  EXPECT_EQ(2u, snapshot.MemberCount);
+  Team unread;
+  EXPECT_EQ(30u, unread.GetTeamSnapshot(snapshot));
+  // Without a host there is no teaming driver to ask.
+  VirNic lone;
+  TslyStringT<char> text("old");
+  static_cast<VirNicImp*>(lone.GetImp())->getSorbeSysVersion(text);
+  EXPECT_TRUE(text.IsEmpty());
+  text = "old";
+  static_cast<VirNicImp*>(lone.GetImp())->getSorbeSysDate(text);
+  EXPECT_TRUE(text.IsEmpty());
+}
+
 TEST_F(WinTeamModel, TheSmallestMtuAmongTheListedMembers) {
   TeamMgrDataInfoImp* config = Config();
   ASSERT_NE(nullptr, config);
