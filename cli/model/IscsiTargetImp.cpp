@@ -130,7 +130,7 @@ iSCSITargetImp::~iSCSITargetImp() {
   ScopedLock lock(&mCS);
   m_sessions.clear();
   for (auto& connected : m_connected)
-    for (DataObject* lun : connected.second.Luns) delete lun;
+    connected.second.DeleteLUNs();
   m_connected.clear();
 }
 
@@ -307,13 +307,42 @@ uint32_t iSCSITargetImp::RemoveSession(DataObject* host, DataObject* session) {
   return kModelOk;
 }
 
-std::vector<DataObject*> iSCSITargetImp::GetSessions(DataObject* host) {
-  ScopedLock lock(&mCS);
-  if (host == nullptr) return m_sessions;
+namespace {
+
+std::vector<DataObject*> SessionsOfHost(const std::vector<DataObject*>& sessions, DataObject* host) {
+  if (host == nullptr) return sessions;
   std::vector<DataObject*> out;
-  for (DataObject* session : m_sessions)
+  for (DataObject* session : sessions)
     if (static_cast<iSCSISession*>(session)->IsOfHost(host)) out.push_back(session);
   return out;
+}
+
+}  // namespace
+
+std::vector<DataObject*> iSCSITargetImp::GetSessions(DataObject* host) {
+  ScopedLock lock(&mCS);
+  return SessionsOfHost(m_sessions, host);
+}
+
+std::vector<DataObject*> iSCSITargetImp::ConnectedHostRecord::GetSessions(DataObject* host) const {
+  return SessionsOfHost(Sessions, host);
+}
+
+void iSCSITargetImp::ConnectedHostRecord::DeleteLUNs() {
+  for (DataObject* lun : Luns) delete lun;
+  Luns.clear();
+}
+
+uint32_t iSCSITargetImp::RefreshSessionStats() {
+  std::vector<DataObject*> devices;
+  for (DataObject* session : GetSessions(nullptr)) {
+    DataObject* device = session->GetParent();
+    if (device != nullptr && std::find(devices.begin(), devices.end(), device) == devices.end())
+      devices.push_back(device);
+  }
+  for (DataObject* device : devices)
+    if (iSCSI* iscsi = dynamic_cast<iSCSI*>(device)) iscsi->RefreshSessionStats();
+  return kModelOk;
 }
 
 bool iSCSITargetImp::HasSessionOfHost(DataObject* host) {

@@ -153,19 +153,7 @@ uint32_t iSCSITarget::AddSession(DataObject* host, DataObject* session) {
 uint32_t iSCSITarget::RemoveSession(DataObject* host, DataObject* session) {
   STORAGE_FORWARD(iSCSITargetImp, RemoveSession(host, session));
 }
-// Each device that holds a session of the target re-reads its counters.
-uint32_t iSCSITarget::RefreshSessionStats() {
-  std::vector<DataObject*> devices;
-  for (DataObject* session : GetSessions(nullptr)) {
-    DataObject* device = session->GetParent();
-    if (device != nullptr && std::find(devices.begin(), devices.end(), device) == devices.end())
-      devices.push_back(device);
-  }
-  uint32_t result = kModelOk;
-  for (DataObject* device : devices)
-    if (iSCSI* iscsi = dynamic_cast<iSCSI*>(device)) result = iscsi->RefreshSessionStats();
-  return result;
-}
+uint32_t iSCSITarget::RefreshSessionStats() { STORAGE_FORWARD(iSCSITargetImp, RefreshSessionStats()); }
 bool iSCSITarget::HasSessionOfHost(DataObject* host) {
   iSCSITargetImp* imp = ImpOf<iSCSITargetImp>(this);
   return imp != nullptr && imp->HasSessionOfHost(host);

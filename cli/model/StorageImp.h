@@ -182,6 +182,9 @@ class iSCSITargetImp : public DataObjectImp {
   uint32_t AddSession(DataObject* host, DataObject* session);
   uint32_t RemoveSession(DataObject* host, DataObject* session);
   std::vector<DataObject*> GetSessions(DataObject* host);
+  // Every iSCSI device with a session to the target re-reads its session
+  // counters, once per device; 0.
+  uint32_t RefreshSessionStats();
   bool HasSessionOfHost(DataObject* host);
   uint32_t GetSessionCount();
   uint32_t GetSessionCountOfHost(DataObject* host);
@@ -226,6 +229,10 @@ class iSCSITargetImp : public DataObjectImp {
     uint32_t LunsRead = 0;
     std::vector<DataObject*> Luns;      // owned
     std::vector<DataObject*> Sessions;  // not owned
+    // Its sessions of the host (all of them for none).
+    std::vector<DataObject*> GetSessions(DataObject* host) const;
+    // Destroys its LUN objects and empties the list.
+    void DeleteLUNs();
   };
   uint32_t RefreshRecord(DataObject* host, ConnectedHostRecord& record);
 

@@ -117,4 +117,16 @@ TEST(StorageTarget, PersistencyIsRemovedOnlyForAHost) {
   EXPECT_EQ(132u, target.RemovePersistencyTarget(nullptr));
 }
 
+// A target without sessions has no device to ask; the handle without an
+// implementation answers 132.
+TEST(StorageTarget, SessionCountersAreRefreshedThroughTheTarget) {
+  iSCSITarget target;
+  EXPECT_EQ(0u, target.RefreshSessionStats());
+  iSCSITarget bare;
+  DataObjectImp* imp = bare.GetImp();
+  bare.SetImp(nullptr);
+  EXPECT_EQ(132u, bare.RefreshSessionStats());
+  bare.SetImp(imp);
+}
+
 }  // namespace
