@@ -38,6 +38,7 @@ enum : uint32_t {
   kIscsiNeedsKvo = 310,
   kFcoeInAggregation = 311,
   kDriverNotReady = 3005,
+  kCommitWriteFailed = 287,
   kEmptyPath = 45,
   kCannotOpen = 46,
 };
@@ -100,12 +101,24 @@ uint32_t TeamMgrDataInfoImp::RemoveTeam(const Text& name) {
   return m_edited.erase(name) != 0 ? 0u : static_cast<uint32_t>(kTeamInfoNoSuchTeam);
 }
 
+uint32_t TeamMgrDataInfoImp::ParseTeamConfig(const Text& text, bool replace, uint32_t& lines) {
+  return ::ParseTeamConfig(text, replace, lines, m_edited, m_hostList, *this);
+}
+
+uint32_t TeamMgrDataInfoImp::SaveTeamConfig(Text& text, bool pciLocation, bool exportForm) {
+  CmdSettingsObj* profile = nullptr;
+  const uint32_t status = GetCmdSettingsObj(profile, false);
+  if (status != 0) return status;
+  WriteTeamConfig(m_edited, pciLocation, exportForm, *this, text);
+  return 0;
+}
+
 uint32_t TeamMgrDataInfoImp::AddTeamsFromText(const Text& text, uint32_t& lines) {
-  return ParseTeamConfig(text, false, lines, m_edited, m_hostList, *this);
+  return ParseTeamConfig(text, false, lines);
 }
 
 uint32_t TeamMgrDataInfoImp::RestoreTeamsFromText(const Text& text, uint32_t& lines) {
-  return ParseTeamConfig(text, true, lines, m_edited, m_hostList, *this);
+  return ParseTeamConfig(text, true, lines);
 }
 
 uint32_t TeamMgrDataInfoImp::CommitTeamsToTheSystem() {
@@ -113,11 +126,14 @@ uint32_t TeamMgrDataInfoImp::CommitTeamsToTheSystem() {
   Host* host = nullptr;
   {
     ScopedLock lock(&m_lock);
+    Text text;
+    if (SaveTeamConfig(text, false, false) != 0) {
+      TeamInfoLog::Print(kCliLogDebug, "SaveTeamConfig() call in TeamMgrDataInfoImp::CommitTeamsToTheSystem() failed \r\n");
+      return kCommitWriteFailed;
+    }
     CmdSettingsObj* profile = nullptr;
     const uint32_t ps = GetCmdSettingsObj(profile, false);
     if (ps != 0) return ps;
-    Text text;
-    WriteTeamConfig(m_edited, false, false, *this, text);
     host = ParentHostObject();
     if (host == nullptr) return kModelHostCallFailed;
     uint32_t hostStatus = 0;

@@ -29,6 +29,12 @@ class TeamMgrDataInfoImp : public DataObjectImp, public TeamMemberSource {
   // A copy of the edited team; Valid 0 when there is none of that name.
   TeamInfoData GetTeamInfo(const Text& name);
   uint32_t RemoveTeam(const Text& name);
+  // The team configuration text parsed into the edited list (emptied first
+  // with `replace`); `lines` counts the non-empty lines read.
+  uint32_t ParseTeamConfig(const Text& text, bool replace, uint32_t& lines);
+  // The edited list rendered into `text` (replaced): 0, or the status of
+  // the connection profile's lookup with the text unchanged.
+  uint32_t SaveTeamConfig(Text& text, bool pciLocation, bool exportForm);
   uint32_t AddTeamsFromText(const Text& text, uint32_t& lines);
   uint32_t RestoreTeamsFromText(const Text& text, uint32_t& lines);
   uint32_t CommitTeamsToTheSystem();

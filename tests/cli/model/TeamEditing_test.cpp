@@ -3,10 +3,14 @@
 // teams read from texts written by hand (no members, so no host is needed).
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <cstring>
 #include <string>
 
+#include "CliDebugLog.h"
 #include "TeamMgrDataInfo.h"
+#include "TestRoot.h"
 
 namespace {
 
@@ -176,6 +180,25 @@ TEST_F(TeamEditing, TheHandleForwardsTheEditingOperations) {
   EXPECT_EQ(0u, bare.GetFreeVlanId(Text("plain")));
   EXPECT_TRUE(bare.GetTeamNamesWithoutMembers().empty());
   bare.SetImp(imp);
+}
+
+// Without a host there is no connection profile: the text is not written
+// and the commit ends there.
+TEST_F(TeamEditing, WithoutAProfileNothingIsWrittenOrCommitted) {
+  Text text("kept");
+  EXPECT_NE(0u, imp()->SaveTeamConfig(text, false, false));
+  EXPECT_STREQ("kept", text.GetString());
+  const std::string log = TslyDebugPelorCli::LogFileName();
+  const uint32_t savedLevel = TslyDebugPelorCli::dwDbgLevel;
+  unlink(log.c_str());
+  TslyDebugPelorCli::dwDbgLevel = kCliLogDebug;
+  const uint32_t rc = config_.CommitTeamsToTheSystem();
+  TslyDebugPelorCli::dwDbgLevel = savedLevel;
+  EXPECT_EQ(287u, rc);
+  const std::string trace = vtdm_test::Exists(log) ? vtdm_test::ReadText(log) : std::string();
+  unlink(log.c_str());
+  EXPECT_NE(std::string::npos,
+            trace.find("SaveTeamConfig() call in TeamMgrDataInfoImp::CommitTeamsToTheSystem() failed \r\n"));
 }
 
 }  // namespace

@@ -257,6 +257,26 @@ TEST_F(WinTeamEditing, TheVendorRulesOnTheCurrentMembers) {
   EXPECT_EQ(202u, config->ValidateTeamVendors(TeamText("nosuch")));
 }
 
+// The edited list as the commit writes it: the host's team by name, its
+// members by MAC address.
+TEST_F(WinTeamEditing, TheEditedListIsRenderedForTheCommit) {
+  TeamMgrDataInfoImp* config = Config();
+  ASSERT_NE(nullptr, config);
+  TeamText text("old");
+  ASSERT_EQ(0u, config->SaveTeamConfig(text, false, false));
+  const std::string written = text.GetString();
+  EXPECT_EQ(0u, written.find("name:         Team1\r\n")) << written;
+  // The first member balances the load, the second stands by; each named
+  // by its MAC address as the NIC device gives it (upper-case digits).
+  const char* keys[] = {"pnic:", "snic:"};
+  for (int i = 0; i < 2; ++i) {
+    char line[64];
+    const uint8_t* m = fx::kNics[i].mac;
+    snprintf(line, sizeof line, "%-12s  %02X%02X%02X%02X%02X%02X\r\n", keys[i], m[0], m[1], m[2], m[3], m[4], m[5]);
+    EXPECT_NE(std::string::npos, written.find(line)) << line << written;
+  }
+}
+
 // The team probes an IPv4 target from both members' IPv4 addresses.
 TEST_F(WinTeamEditing, ProbeAddressesOfTheMembersMatchTheTargetsFamilies) {
   TeamMgrDataInfoImp* config = Config();
