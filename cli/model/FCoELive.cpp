@@ -272,12 +272,14 @@ uint32_t FCoEImp::RefreshVNPorts() {
 
 // ---- the VN ports
 
-uint32_t VNPortImp::UpdateLiveData(uint32_t) {
+uint32_t VNPortImp::UpdateLiveData(uint32_t flag) {
   if (FcoeLiveLiveDataSuspended(*this)) {
     TslyDebugPelorCli::Print(kCliLogDebug, "VNPortImp::UpdateLiveData() critical work in progress\r\n");
     return kModelLiveDataSuspended;
   }
   const uint32_t result = m_targetsRead ? kModelOk : RefreshTargets();
+  if (flag != 0)
+    for (DataObject* target : m_targets) static_cast<FCoETarget*>(target)->UpdateLiveData();
   UpdateVNPortState();
   return result;
 }

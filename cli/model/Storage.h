@@ -231,6 +231,7 @@ class FCoETarget : public DataObject {
   uint32_t GetName(StorageText& out);
   uint32_t GetDisplayName(StorageText& out);
   std::vector<DataObject*> GetLUNs();
+  uint32_t UpdateLiveData();
 };
 
 class LUN : public DataObject, public StaleMark {

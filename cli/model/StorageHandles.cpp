@@ -252,6 +252,7 @@ uint32_t FCoETarget::GetTargetInfo(FCoETargetRInfo& out) { STORAGE_FORWARD(FCoET
 uint32_t FCoETarget::GetName(StorageText& out) { STORAGE_FORWARD(FCoETargetImp, GetName(out)); }
 uint32_t FCoETarget::GetDisplayName(StorageText& out) { STORAGE_FORWARD(FCoETargetImp, GetDisplayName(out)); }
 std::vector<DataObject*> FCoETarget::GetLUNs() { STORAGE_LIST(FCoETargetImp, GetLUNs()); }
+uint32_t FCoETarget::UpdateLiveData() { STORAGE_FORWARD(FCoETargetImp, UpdateLiveData()); }
 
 LUN::LUN() {
   SetKind(kObjLun);

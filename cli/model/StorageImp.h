@@ -144,6 +144,12 @@ class iSCSISessionImp : public DataObjectImp {
  public:
   explicit iSCSISessionImp(DataObject* owner) : DataObjectImp(owner) {}
   uint32_t ReInit(uint32_t flags, bool force) override;
+  using DataObjectImp::GetParent;
+  // The parent (the iSCSI device): 0.
+  uint32_t GetParent(DataObject*& out) const {
+    out = GetParent();
+    return kModelOk;
+  }
   uint32_t GetiSCSISessionInfo(IscsiSessionInfo& out);
   // "%lu" of the session id; "%lX-%lX" of both ids on a Windows host.
   uint32_t GetSessionId(TslyStringT<char>& out);
@@ -341,6 +347,8 @@ class FCoETargetImp : public DataObjectImp {
   uint32_t GetDisplayName(TslyStringT<char>& out);
   uint32_t GetTargetInfo(FCoETargetRInfo& out);
   std::vector<DataObject*>& GetLUNs();
+  // A target has nothing that changes between refreshes: 0.
+  uint32_t UpdateLiveData() { return kModelOk; }
 
  private:
   uint32_t PopulateLUNs(uint32_t flags);

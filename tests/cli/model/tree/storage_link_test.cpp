@@ -5,6 +5,7 @@
 #include "CliDebugLog.h"
 #include "Function.h"
 #include "Storage.h"
+#include "StorageImp.h"
 #include "TestRoot.h"
 #include "TreeWalk.h"
 
@@ -115,6 +116,23 @@ TEST_F(StorageLink, FailedReadsOfStorageObjectsTraceTheirLines) {
 TEST(StorageTarget, PersistencyIsRemovedOnlyForAHost) {
   iSCSITarget target;
   EXPECT_EQ(132u, target.RemovePersistencyTarget(nullptr));
+}
+
+// An FCoE target has nothing to refresh; a session names its device.
+TEST(StorageTarget, AnFcoeTargetsLiveDataAndASessionsParent) {
+  FCoETarget target;
+  EXPECT_EQ(0u, target.UpdateLiveData());
+  FCoETarget bare;
+  DataObjectImp* imp = bare.GetImp();
+  bare.SetImp(nullptr);
+  EXPECT_EQ(132u, bare.UpdateLiveData());
+  bare.SetImp(imp);
+  iSCSI device;
+  iSCSISession session;
+  session.SetParent(&device);
+  DataObject* parent = nullptr;
+  EXPECT_EQ(0u, static_cast<iSCSISessionImp*>(session.GetImp())->GetParent(parent));
+  EXPECT_EQ(&device, parent);
 }
 
 // A target without sessions has no device to ask; the handle without an
