@@ -622,11 +622,12 @@ uint32_t TeamMgrDataInfoImp::RemoveEditedVlan(const TeamEditingString& team) {
   for (uint32_t i = static_cast<uint32_t>(at); i + 1 < count; ++i) {
     t.VirNics[i] = t.VirNics[i + 1];
     t.VlanIp[i] = t.VlanIp[i + 1];
-    t.VirNicHandles[i] = t.VirNics[i].Info.VlanId;
   }
   std::memset(&t.VirNics[count - 1], 0, sizeof t.VirNics[count - 1]);
   t.VlanIp[count - 1].Clear();
-  t.VirNicHandles[count - 1] = 0;
+  // The rebuilt list names each VLAN by its id, the host's handles of the
+  // former list no longer apply.
+  for (uint32_t i = 0; i < count; ++i) t.VirNicHandles[i] = i + 1 < count ? t.VirNics[i].Info.VlanId : 0;
   // A team keeps at least its default VLAN.
   t.VirNicCount = count - 1 > 0 ? count - 1 : 1;
   m_formerVlanName.Empty();

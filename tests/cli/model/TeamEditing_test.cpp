@@ -105,7 +105,9 @@ TEST_F(TeamEditing, AnExistingVlanIsEditedAndRemoved) {
   ASSERT_EQ(2u, t.VirNicCount);
   EXPECT_STREQ("a", t.VirNics[0].Info.VlanName);
   EXPECT_STREQ("d", t.VirNics[1].Info.VlanName);
+  EXPECT_EQ(1u, t.VirNicHandles[0]);
   EXPECT_EQ(4u, t.VirNicHandles[1]);
+  EXPECT_EQ(0u, t.VirNicHandles[2]);
   EXPECT_EQ(248u, imp()->RemoveEditedVlan(team));
 }
 
