@@ -9,6 +9,11 @@
 #include "Storage.h"
 #include "Utility.h"
 
+iSCSIDiscoveryPortalImp::~iSCSIDiscoveryPortalImp() {
+  ScopedLock lock(&mCS);
+  m_targets.clear();
+}
+
 // Nothing is read: the host's enumeration gave the entry. Only a refresh of
 // everything is taken.
 uint32_t iSCSIDiscoveryPortalImp::ReInit(uint32_t flags, bool) {

@@ -259,6 +259,7 @@ class iSCSIDiscoveryPortalImp : public DataObjectImp {
  public:
   iSCSIDiscoveryPortalImp(DataObject* owner, const DiscoveryPortalEntry& entry)
       : DataObjectImp(owner), m_entry(entry) {}
+  ~iSCSIDiscoveryPortalImp() override;
 
   uint32_t ReInit(uint32_t flags, bool force) override;
   uint32_t GetPortalInfo(DiscoveryPortalEntry& out);
