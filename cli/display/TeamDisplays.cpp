@@ -108,7 +108,7 @@ bool TeamStatCxtInfo::Display() {
   std::memset(&current, 0, sizeof current);
   std::memset(&baseline, 0, sizeof baseline);
   const bool haveCurrent = team->GetTeamStatistics(current) == 0;
-  const bool haveBaseline = team->GetResetStatistics(baseline) == 0;
+  const bool haveBaseline = team->getResetStatistics(baseline) == 0;
   TeamInfoData info;
   if (team->GetTeamInfo(info) != 0) return false;
   LogPrintf(kColourPlain, "\r\n\r\n%-026s \r\n", "Team Statistics");

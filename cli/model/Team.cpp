@@ -411,7 +411,7 @@ uint32_t TeamImp::GetTeamStatistics(TeamStatsRecord& out) {
   return 0;
 }
 
-uint32_t TeamImp::GetResetStatistics(TeamStatsRecord& out) {
+uint32_t TeamImp::getResetStatistics(TeamStatsRecord& out) {
   ScopedLock lock(&mCS);
   if (m_baseline.Valid == 0) {
     TeamLog::Print(kCliLogDebug, "Invalid data in TeamImp::getResetStatistics()");
@@ -473,7 +473,7 @@ uint32_t Team::GetTeamSnapshot(TeamInfoData& out) { TEAM_FORWARD(GetTeamSnapshot
 uint32_t Team::GetTeamRInfo(TeamSummary& out) { TEAM_FORWARD(GetTeamRInfo(out)); }
 uint32_t Team::GetTeamName(TeamString& out) { TEAM_FORWARD(GetTeamName(out)); }
 uint32_t Team::GetTeamStatistics(TeamStatsRecord& out) { TEAM_FORWARD(GetTeamStatistics(out)); }
-uint32_t Team::GetResetStatistics(TeamStatsRecord& out) { TEAM_FORWARD(GetResetStatistics(out)); }
+uint32_t Team::getResetStatistics(TeamStatsRecord& out) { TEAM_FORWARD(getResetStatistics(out)); }
 uint32_t Team::GetTeamPhyMemberInfo(uint32_t memberHandle, TeamMemberEntry& out) {
   TEAM_FORWARD(GetTeamPhyInfo(memberHandle, out));
 }

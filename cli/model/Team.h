@@ -43,7 +43,7 @@ class TeamImp : public DataObjectImp {
   uint32_t LoadVirNics();
   uint32_t UpdateLiveData(bool withMembers);
   uint32_t GetTeamStatistics(TeamStatsRecord& out);
-  uint32_t GetResetStatistics(TeamStatsRecord& out);
+  uint32_t getResetStatistics(TeamStatsRecord& out);
   void ResetStats();
   void ClearResetCounter();
   uint32_t FallbackToPrimary();
@@ -75,7 +75,7 @@ class Team : public DataObject {
   uint32_t GetTeamRInfo(TeamSummary& out);
   uint32_t GetTeamName(Text& out);
   uint32_t GetTeamStatistics(TeamStatsRecord& out);
-  uint32_t GetResetStatistics(TeamStatsRecord& out);
+  uint32_t getResetStatistics(TeamStatsRecord& out);
   uint32_t GetTeamPhyMemberInfo(uint32_t memberHandle, TeamMemberEntry& out);
   uint32_t GetTeamPhyInfoEx(uint32_t memberHandle, TeamMemberEntry& out, TeamAddressEntry& probeIPv4,
                             TeamAddressEntry& probeIPv6);
