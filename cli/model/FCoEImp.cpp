@@ -28,6 +28,43 @@ void DeleteAll(std::vector<DataObject*>& children) {
 
 }  // namespace
 
+namespace {
+
+// The record of one read: version 1 set, the call made, a failure traced.
+template <class R, class Call>
+GAM_STATUS FcoeRead(R* record, Call call, const char* name) {
+  if (record == nullptr) return GAM_STATUS_FAILED;
+  record->Version = 1;
+  const GAM_STATUS rc = call(record);
+  if (rc != 0) TraceStatus(name, rc);
+  return rc;
+}
+
+}  // namespace
+
+GAM_STATUS GAMAPI_GetFCoEInfosByHandle(uint32_t handle, GAM_FCOE_R_INFO* record) {
+  return FcoeRead(record, [handle](GAM_FCOE_R_INFO* r) { return GAM_GetFCoEInfosByHandle(handle, r); },
+                  "GAMAPI_GetFCoEInfosByHandle");
+}
+
+GAM_STATUS GAMAPI_GetFCoEHbaStatistics(uint32_t handle, GAM_FCOE_HBA_STATISTICS* record) {
+  return FcoeRead(record, [handle](GAM_FCOE_HBA_STATISTICS* r) { return GAM_GetFCoEHbaStatisticsByHandle(handle, r); },
+                  "GAMAPI_GetFCoEHbaStatistics");
+}
+
+GAM_STATUS GAMAPI_GetLinkStatusExInfo(uint32_t functionHandle, GAM_LINK_STATUS_EX_INFO* record) {
+  if (record == nullptr) return GAM_STATUS_FAILED;
+  record->version = 1;
+  const GAM_STATUS rc = GAM_GetLinkStatusExInfo(functionHandle, record);
+  if (rc != 0) TraceStatus("GAMAPI_GetLinkStatusExInfo", rc);
+  return rc;
+}
+
+GAM_STATUS GAMAPI_GetGeneralFCoECfgInfo(uint32_t hostId, const std::vector<uint32_t>& handles,
+                                        std::vector<GAM_FCOE_GENERAL_CFG_INFO>& out) {
+  return ReadRecords(GAM_GetGeneralFCoECfgInfo, hostId, handles, out, "GAMAPI_GetGeneralFCoECfgInfo");
+}
+
 void FillLunInfo(const GAM_LUN_R_INFO& r, LUN_R_INFO& out) {
   out.SCSIUnitNumber = r.SCSIUnitNumber;
   uint32_t type = 0;
@@ -99,7 +136,7 @@ uint32_t FCoEImp::ReInit(uint32_t flags, bool) {
   GAM_FCOE_R_INFO record;
   memset(&record, 0, sizeof record);
   record.Version = 1;
-  const GAM_STATUS rc = GAM_GetFCoEInfosByHandle(GetHandle(), &record);
+  const GAM_STATUS rc = GAMAPI_GetFCoEInfosByHandle(GetHandle(), &record);
   if (rc != 0) {
     TslyDebugPelorCli::Print(kCliLogDebug,
                              "GAMAPI_GetFCoEInfosByHandle() call in FCoEImp::ReInit()failed return code = %lu\r\n",

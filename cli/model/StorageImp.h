@@ -386,6 +386,16 @@ class LUNImp : public DataObjectImp {
 // Sorts LUN handles by their SCSI unit number.
 void SortLunsByNumber(std::vector<DataObject*>& luns);
 
+// The FCoE device's host API reads: each sets the caller's (zeroed) record
+// to version 1, makes the call, traces a failure and answers the call's
+// status (GAM_STATUS_FAILED for a null record).
+GAM_STATUS GAMAPI_GetFCoEInfosByHandle(uint32_t handle, GAM_FCOE_R_INFO* record);
+GAM_STATUS GAMAPI_GetFCoEHbaStatistics(uint32_t handle, GAM_FCOE_HBA_STATISTICS* record);
+GAM_STATUS GAMAPI_GetLinkStatusExInfo(uint32_t functionHandle, GAM_LINK_STATUS_EX_INFO* record);
+// The general configurations of the devices, one version-1 record each.
+GAM_STATUS GAMAPI_GetGeneralFCoECfgInfo(uint32_t hostId, const std::vector<uint32_t>& handles,
+                                        std::vector<GAM_FCOE_GENERAL_CFG_INFO>& out);
+
 // A LUN's host API record (its enumeration word read as the word it holds)
 // and the volumes the host lists for the LUN's handle.
 void FillLunInfo(const GAM_LUN_R_INFO& record, LUN_R_INFO& out);

@@ -64,6 +64,30 @@ TEST_F(StorageLink, AStorageDeviceReadsItsFunctionsLink) {
   EXPECT_EQ(0, memcmp(&expected.link_status, &link, sizeof link));
   EXPECT_EQ(1u, link.link_status);
 
+  // The FCoE device's named reads, against the host API's own answer.
+  GAM_FCOE_GENERAL_CFG_INFO direct;
+  memset(&direct, 0, sizeof direct);
+  direct.Version = 1;
+  GAM_FCOE_GENERAL_CFG_INFO* one[] = {&direct};
+  uint32_t fcoeHandle = fcoe->GetHandle();
+  ASSERT_EQ(0, GAM_GetGeneralFCoECfgInfo(hostId, 1, &fcoeHandle, one));
+  std::vector<GAM_FCOE_GENERAL_CFG_INFO> configs;
+  ASSERT_EQ(0, GAMAPI_GetGeneralFCoECfgInfo(hostId, {fcoeHandle}, configs));
+  ASSERT_EQ(1u, configs.size());
+  EXPECT_EQ(direct.LinkDownTimeout, configs[0].LinkDownTimeout);
+  EXPECT_EQ(direct.PortDownTimeout, configs[0].PortDownTimeout);
+  EXPECT_NE(0, GAMAPI_GetGeneralFCoECfgInfo(hostId, {}, configs));
+  GAM_FCOE_R_INFO record;
+  memset(&record, 0, sizeof record);
+  ASSERT_EQ(0, GAMAPI_GetFCoEInfosByHandle(fcoeHandle, &record));
+  EXPECT_EQ(1u, record.Version);
+  FCoERInfo info;
+  ASSERT_EQ(0u, fcoe->GetFCoEInfo(info));
+  EXPECT_EQ(record.MTU, info.Mtu);
+  EXPECT_EQ(static_cast<GAM_STATUS>(0x70000001), GAMAPI_GetFCoEInfosByHandle(fcoeHandle, nullptr));
+  EXPECT_EQ(static_cast<GAM_STATUS>(0x70000001), GAMAPI_GetFCoEHbaStatistics(fcoeHandle, nullptr));
+  EXPECT_EQ(static_cast<GAM_STATUS>(0x70000001), GAMAPI_GetLinkStatusExInfo(eth3->GetHandle(), nullptr));
+
   // A device below no function has no link to read.
   iSCSI lone;
   FCoE loneFcoe;
