@@ -24,13 +24,6 @@ namespace {
 // The host API's first device type that names no SCSI device.
 constexpr uint32_t kFirstInvalidDeviceType = 10;
 
-// A LUN as one host sees it, with its host API handle; its volumes are read
-// when they are asked (LunVolumesOfHost).
-struct LunEntry {
-  uint32_t handle = 0;
-  LUN_R_INFO info;
-};
-
 // A LUN's handle does not name its host: its volumes are asked of the host
 // that sees it.
 std::function<void(LUN_R_INFO&)> LunVolumesOfHost(uint32_t hostId, uint32_t lun) {
@@ -87,9 +80,11 @@ void ReadPortals(uint32_t hostId, uint32_t target, std::vector<IpAddrRecord>& po
   }
 }
 
+}  // namespace
+
 // One host's view of the target: its LUNs and the target's portals.
-uint32_t PopulateLUNs(DataObject* host, uint32_t target, std::vector<IpAddrRecord>& portals,
-                      std::vector<LunEntry>& luns) {
+uint32_t iSCSITargetImp::PopulateLUNs(DataObject* host, uint32_t target, std::vector<IpAddrRecord>& portals,
+                                      std::vector<LunEntry>& luns) {
   portals.clear();
   luns.clear();
   if (host == nullptr) return kModelNoImp;
@@ -123,8 +118,6 @@ uint32_t PopulateLUNs(DataObject* host, uint32_t target, std::vector<IpAddrRecor
   ReadPortals(hostId, target, portals);
   return kModelOk;
 }
-
-}  // namespace
 
 iSCSITargetImp::~iSCSITargetImp() {
   ScopedLock lock(&mCS);

@@ -241,6 +241,17 @@ class iSCSITargetImp : public DataObjectImp {
     void DeleteLUNs();
   };
   uint32_t RefreshRecord(DataObject* host, ConnectedHostRecord& record);
+  // A LUN as one host sees it, with its host API handle; its volumes are
+  // read when they are asked.
+  struct LunEntry {
+    uint32_t handle = 0;
+    LUN_R_INFO info;
+  };
+  // One host's view of the target (host, the host's target handle): its
+  // LUNs and the target's portals; 132 without a host, else 0 (failed reads
+  // only leave the lists shorter).
+  static uint32_t PopulateLUNs(DataObject* host, uint32_t target, std::vector<IpAddrRecord>& portals,
+                               std::vector<LunEntry>& luns);
 
   std::vector<IpAddrRecord> m_portals;
   std::vector<DiscoveryPortalEntry> m_discoveryPortals;
