@@ -8,6 +8,7 @@
 #include "CliIds.h"
 #include "CliStatus.h"
 #include "Host.h"
+#include "HostPassword.h"
 #include "IscsiLogin.h"
 #include "Storage.h"
 #include "Utility.h"
@@ -132,6 +133,8 @@ Host* HostMgmt::SelectedHost() const {
   DataObject* object = GetSelectedObject();
   return object != nullptr && object->GetType() == kObjHost ? static_cast<Host*>(object) : nullptr;
 }
+
+int HostMgmt::UpdatePassword(const CmdArgs& args) { return UpdateAgentPassword(SelectedHost(), args); }
 
 // ---- logins
 

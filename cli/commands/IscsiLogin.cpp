@@ -12,6 +12,7 @@
 #include "DataContainer.h"
 #include "Function.h"
 #include "Host.h"
+#include "IscsiMgmt.h"
 #include "Storage.h"
 #include "Utility.h"
 
@@ -196,10 +197,14 @@ void RefreshTarget(DataObject* hba, Host* host, const TslyStringT<char>& target)
   if (host->GetIscsiTargetByName(target, found) == kModelOk && found != nullptr) found->ReInit(0xFFFFFFFFu, false);
 }
 
+}  // namespace iscsi_login
+
 // ---- the iSCSI device context
 
-int DeviceLogin(TargetItem* selection, const CmdArgs& args) {
-  iSCSI* hba = selection == nullptr ? nullptr : dynamic_cast<iSCSI*>(selection->GetDataObject());
+using namespace iscsi_login;
+
+int IscsiMgmt::Login(const CmdArgs& args) {
+  iSCSI* hba = dynamic_cast<iSCSI*>(GetSelectedObject());
   if (hba == nullptr) return kIscsiLoginNoSelection;
   if (!ManagementSupported(hba)) return kCliNotApplicable;
   // The host's kind decides what "-d" and "-o" may ask for; a system that
@@ -225,8 +230,8 @@ int DeviceLogin(TargetItem* selection, const CmdArgs& args) {
   return status;
 }
 
-int DeviceLogout(TargetItem* selection, const CmdArgs& args) {
-  iSCSI* hba = selection == nullptr ? nullptr : dynamic_cast<iSCSI*>(selection->GetDataObject());
+int IscsiMgmt::Logout(const CmdArgs& args) {
+  iSCSI* hba = dynamic_cast<iSCSI*>(GetSelectedObject());
   if (hba == nullptr) return kIscsiLoginNoSelection;
   if (!ManagementSupported(hba)) return kCliNotApplicable;
   TslyStringT<char> id;
@@ -247,5 +252,3 @@ int DeviceLogout(TargetItem* selection, const CmdArgs& args) {
   RefreshTarget(hba, nullptr, session.TargetName);
   return 0;
 }
-
-}  // namespace iscsi_login

@@ -62,9 +62,6 @@ int LoginCall(iSCSI* hba, const TslyStringT<char>& target, const Options& option
 // the name read again.
 void RefreshTarget(DataObject* hba, Host* host, const TslyStringT<char>& target);
 
-// The iSCSI device context's login and logout (the selection is the HBA).
-int DeviceLogin(TargetItem* selection, const CmdArgs& args);
-int DeviceLogout(TargetItem* selection, const CmdArgs& args);
 
 }  // namespace iscsi_login
 

@@ -12,6 +12,7 @@
 #include "CliStatus.h"
 #include "Host.h"
 #include "IscsiLogin.h"
+#include "IscsiMgmt.h"
 #include "TargetKindCommon.h"
 
 namespace {
@@ -27,7 +28,7 @@ int DeviceContext(Host*& host) {
   return 0;
 }
 
-int LoginCmdsSessionCommand(CmdArgs& args, int (*operation)(TargetItem*, const CmdArgs&)) {
+int LoginCmdsSessionCommand(CmdArgs& args, int (IscsiMgmt::*operation)(const CmdArgs&)) {
   TslyDebugPelorCli::Print(kCliLogDebug, "args.size = %d\n", static_cast<int>(args.size()));
   Host* host = nullptr;
   const int context = DeviceContext(host);
@@ -51,7 +52,8 @@ int LoginCmdsSessionCommand(CmdArgs& args, int (*operation)(TargetItem*, const C
       position = static_cast<int>(i);
       break;
     }
-  const int status = operation(&selection, args);
+  IscsiMgmt mgmt(&selection);
+  const int status = (mgmt.*operation)(args);
   if (host != nullptr) host->RefreshHostData();
   shell->BuildTargetList(type, false);
   const std::vector<TargetItem> after = shell->GetTargetList();
@@ -62,9 +64,9 @@ int LoginCmdsSessionCommand(CmdArgs& args, int (*operation)(TargetItem*, const C
 }  // namespace
 
 int IscsiCmdsProcessor::CmdLogin(MultipleCmdsProcessor*, CmdArgs& args) {
-  return LoginCmdsSessionCommand(args, &iscsi_login::DeviceLogin);
+  return LoginCmdsSessionCommand(args, &IscsiMgmt::Login);
 }
 
 int IscsiCmdsProcessor::CmdLogout(MultipleCmdsProcessor*, CmdArgs& args) {
-  return LoginCmdsSessionCommand(args, &iscsi_login::DeviceLogout);
+  return LoginCmdsSessionCommand(args, &IscsiMgmt::Logout);
 }

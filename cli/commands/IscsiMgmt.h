@@ -52,6 +52,11 @@ class IscsiMgmt : public BaseCategoryItem {
   explicit IscsiMgmt(TargetItem* target) : BaseCategoryItem(target) {}
   bool Display() override { return true; }
 
+  // The selected HBA's login to a target and logout of one of its sessions
+  // (IscsiLogin.cpp); the members below are not used.
+  int Login(const std::vector<TslyStringT<char>>& args);
+  int Logout(const std::vector<TslyStringT<char>>& args);
+
   // 0, or 6 when the host, the configuration or the host's system
   // information cannot be read.
   int LoadParams();

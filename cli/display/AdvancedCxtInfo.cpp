@@ -183,6 +183,17 @@ std::string enumValueToName(const AdvParamRecord& record, const std::string& val
   return std::string();
 }
 
+std::string enumNameToValue(const AdvParamRecord& record, const std::string& name) {
+  if (name.empty() || record.EnumValues.empty()) return std::string();
+  for (const AdvancedParamEnumValue& e : record.EnumValues) {
+    if (!advparam::SameNoCase(name, e.ValueDescription.GetString())) continue;
+    char text[16];
+    snprintf(text, sizeof text, "%d", static_cast<int>(e.Value));
+    return text;
+  }
+  return std::string();
+}
+
 std::string formatParamValue(const AdvParamRecord& record) {
   std::string text;
   std::string defaultText;

@@ -100,6 +100,10 @@ int validateThisParam(const AdvParamRecord& record, const std::string& value, ch
 // The description of the enumeration value written "%d"; empty when the
 // value or the list is empty or nothing matches.
 std::string enumValueToName(const AdvParamRecord& record, const std::string& value);
+// The enumeration value, written "%d", whose description is the name
+// (case ignored); empty when the name or the list is empty or nothing
+// matches.
+std::string enumNameToValue(const AdvParamRecord& record, const std::string& name);
 
 // Small helpers of the parameter commands.
 namespace advparam {

@@ -113,30 +113,34 @@ uint32_t GorseResourceCxtInfo::MaxIscsi() const {
   return max;
 }
 
+// The most connections of a kind the pool holds beside one connection of
+// the other kind (when that kind is enabled).
+uint32_t GorseResourceCxtInfo::GetMaxConnections(Kind kind) const { return kind == kIscsiKind ? MaxIscsi() : MaxToe(); }
+
 // The fewest connections of a kind that leave no room the other kind at its
 // maximum could not use; 1 when that is 0 or not below the kind's maximum.
 uint32_t GorseResourceCxtInfo::GetMinConnections(Kind kind) const {
   uint32_t used = 0, one = 0, max = 0;
   if (kind == kIscsiKind) {
-    used = MaxToe() * ToeCost(1);
+    used = GetMaxConnections(kToeKind) * ToeCost(1);
     one = IscsiCost(1, m_iscsiPendingTasks);
-    max = MaxIscsi();
+    max = GetMaxConnections(kIscsiKind);
   } else {
-    used = MaxIscsi() * IscsiCost(1, m_iscsiPendingTasks);
+    used = GetMaxConnections(kIscsiKind) * IscsiCost(1, m_iscsiPendingTasks);
     one = ToeCost(1);
-    max = MaxToe();
+    max = GetMaxConnections(kToeKind);
   }
   const uint32_t min = used < m_pool && one != 0 ? (m_pool - used) / one : 0;
   return min == 0 || min >= max ? 1 : min;
 }
 
 void GorseResourceCxtInfo::RecomputeToeMax() {
-  m_toeMax = MaxToe();
+  m_toeMax = GetMaxConnections(kToeKind);
   m_toeMaxPercent = Percent(ToeCost(m_toeMax));
 }
 
 void GorseResourceCxtInfo::RecomputeIscsiMax() {
-  m_iscsiMax = MaxIscsi();
+  m_iscsiMax = GetMaxConnections(kIscsiKind);
   m_iscsiMaxPercent = Percent(IscsiCost(m_iscsiMax, m_iscsiPendingTasks));
 }
 

@@ -50,6 +50,7 @@ class GorseResourceCxtInfo : private BaseCategoryItem {
   uint32_t IscsiCapacity(uint32_t pendingTasks) const;
   uint32_t MaxToe() const;
   uint32_t MaxIscsi() const;
+  uint32_t GetMaxConnections(Kind kind) const;
   uint32_t GetMinConnections(Kind kind) const;
   void RecomputeToeMax();
   void RecomputeIscsiMax();

@@ -38,15 +38,7 @@ class NdisSubject : public NetworkTestSubject {
     return ndis_->GetNetworkTestStatus(session, done, code);
   }
   uint32_t Result(const NetworkTestString& session, uint32_t& code) override { return ndis_->GetNetworkTestResult(session, code); }
-  bool PrintLink() override {
-    if (ndis_->UpdateLiveData() != 0) return false;
-    LinkStatusExInfo link{};
-    if (ndis_->GetLinkStatusEx(link) != 0 || link.link_status == 0) return false;
-    const char* duplex = link.duplex_mode == 1 ? "Full Duplex" : link.duplex_mode == 0 ? "Half Duplex" : "";
-    const NetworkTestString speed = NetworkTestSpeedText(link.link_speed, link.line_speed_Kbps);
-    LogPrintf(kColourPlain, "\r\nLink: %s %s\r\n", speed.GetString(), duplex);
-    return true;
-  }
+  bool PrintLink() override { return PrintNetworkTestLink(ndis_); }
 
  private:
   Ndis* ndis_;
@@ -143,6 +135,17 @@ const char* DiagStatusText(uint32_t code) {
     case 129: return "Access is denied.";
     default: return kNoConnection;
   }
+}
+
+bool PrintNetworkTestLink(DataObject* object) {
+  Ndis* ndis = dynamic_cast<Ndis*>(object);
+  if (ndis == nullptr || ndis->UpdateLiveData() != 0) return false;
+  LinkStatusExInfo link{};
+  if (ndis->GetLinkStatusEx(link) != 0 || link.link_status == 0) return false;
+  const char* duplex = link.duplex_mode == 1 ? "Full Duplex" : link.duplex_mode == 0 ? "Half Duplex" : "";
+  const NetworkTestString speed = NetworkTestSpeedText(link.link_speed, link.line_speed_Kbps);
+  LogPrintf(kColourPlain, "\r\nLink: %s %s\r\n", speed.GetString(), duplex);
+  return true;
 }
 
 NetworkTestString NetworkTestSpeedText(uint32_t code, uint32_t kbps) {

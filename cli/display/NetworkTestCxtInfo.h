@@ -49,6 +49,10 @@ const char* DiagStatusText(uint32_t code);
 // The link speed text of a line-speed code, or of the speed in kbit/s for
 // code 0; empty for an unknown code.
 TslyStringT<char> NetworkTestSpeedText(uint32_t code, uint32_t kbps);
+// The link line of a NIC device, its live data refreshed first: the speed,
+// one blank and the duplex. False, with nothing printed, when the device
+// cannot be refreshed or read or its link is down.
+bool PrintNetworkTestLink(DataObject* ndis);
 
 class NdisNetworkDiagCxtInfo : public BaseCategoryItem {
  public:

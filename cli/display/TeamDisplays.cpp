@@ -58,6 +58,18 @@ const char* TeamTypeText(int32_t type) {
 
 bool IsPowerOfTwo(uint32_t value) { return value >= 2 && (value & (value - 1)) == 0; }
 
+bool IsListedDeviceId(uint32_t deviceId) {
+  // The maker's network controllers: the chip families the model knows and
+  // the further parts of the same lines.
+  static const uint32_t kListed[26] = {
+      0x5706, 0x5708, 0x5709, 0x1651, 0x1652, 0x1662, 0x1663, 0x168A, 0x168D, 0x168E, 0x164E, 0x164F, 0x1650,
+      0x1639, 0x163A, 0x1643, 0x1657, 0x165F, 0x1687, 0x1634, 0x1644, 0x1654, 0x1656, 0x165C, 0x165E, 0x1664,
+  };
+  for (uint32_t id : kListed)
+    if (id == deviceId) return true;
+  return false;
+}
+
 bool TeamGeneralCxtInfo::Display() {
   Team* team = dynamic_cast<Team*>(GetSelectedObject());
   if (team == nullptr || team->GetType() != kObjTeam) return false;
@@ -96,7 +108,7 @@ bool TeamStatCxtInfo::Display() {
   std::memset(&current, 0, sizeof current);
   std::memset(&baseline, 0, sizeof baseline);
   const bool haveCurrent = team->GetTeamStatistics(current) == 0;
-  const bool haveBaseline = team->GetResetStatistics(baseline) == 0;
+  const bool haveBaseline = team->getResetStatistics(baseline) == 0;
   TeamInfoData info;
   if (team->GetTeamInfo(info) != 0) return false;
   LogPrintf(kColourPlain, "\r\n\r\n%-026s \r\n", "Team Statistics");

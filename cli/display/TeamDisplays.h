@@ -49,5 +49,8 @@ const char* TeamTypeText(int32_t type);
 
 // True for 2, 4, 8, ... (0 and 1 are not powers of two here).
 bool IsPowerOfTwo(uint32_t value);
+// True for the PCI device ids of the maker's network controllers in the
+// unit's list of 26.
+bool IsListedDeviceId(uint32_t deviceId);
 
 #endif

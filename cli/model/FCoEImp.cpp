@@ -28,6 +28,43 @@ void DeleteAll(std::vector<DataObject*>& children) {
 
 }  // namespace
 
+namespace {
+
+// The record of one read: version 1 set, the call made, a failure traced.
+template <class R, class Call>
+GAM_STATUS FcoeRead(R* record, Call call, const char* name) {
+  if (record == nullptr) return GAM_STATUS_FAILED;
+  record->Version = 1;
+  const GAM_STATUS rc = call(record);
+  if (rc != 0) TraceStatus(name, rc);
+  return rc;
+}
+
+}  // namespace
+
+GAM_STATUS GAMAPI_GetFCoEInfosByHandle(uint32_t handle, GAM_FCOE_R_INFO* record) {
+  return FcoeRead(record, [handle](GAM_FCOE_R_INFO* r) { return GAM_GetFCoEInfosByHandle(handle, r); },
+                  "GAMAPI_GetFCoEInfosByHandle");
+}
+
+GAM_STATUS GAMAPI_GetFCoEHbaStatistics(uint32_t handle, GAM_FCOE_HBA_STATISTICS* record) {
+  return FcoeRead(record, [handle](GAM_FCOE_HBA_STATISTICS* r) { return GAM_GetFCoEHbaStatisticsByHandle(handle, r); },
+                  "GAMAPI_GetFCoEHbaStatistics");
+}
+
+GAM_STATUS GAMAPI_GetLinkStatusExInfo(uint32_t functionHandle, GAM_LINK_STATUS_EX_INFO* record) {
+  if (record == nullptr) return GAM_STATUS_FAILED;
+  record->version = 1;
+  const GAM_STATUS rc = GAM_GetLinkStatusExInfo(functionHandle, record);
+  if (rc != 0) TraceStatus("GAMAPI_GetLinkStatusExInfo", rc);
+  return rc;
+}
+
+GAM_STATUS GAMAPI_GetGeneralFCoECfgInfo(uint32_t hostId, const std::vector<uint32_t>& handles,
+                                        std::vector<GAM_FCOE_GENERAL_CFG_INFO>& out) {
+  return ReadRecords(GAM_GetGeneralFCoECfgInfo, hostId, handles, out, "GAMAPI_GetGeneralFCoECfgInfo");
+}
+
 void FillLunInfo(const GAM_LUN_R_INFO& r, LUN_R_INFO& out) {
   out.SCSIUnitNumber = r.SCSIUnitNumber;
   uint32_t type = 0;
@@ -42,9 +79,13 @@ void FillLunInfo(const GAM_LUN_R_INFO& r, LUN_R_INFO& out) {
 }
 
 void AddLunVolumes(const std::function<GAM_STATUS(uint32_t, uint32_t*, GAM_VOLUME_R_INFO**)>& readVolumes, uint32_t lun,
-                   LUN_R_INFO& out) {
+                   LUN_R_INFO& out, const char* what) {
   std::vector<GAM_VOLUME_R_INFO> volumes;
-  if (Counted(readVolumes, lun, volumes) != 0) return;
+  const GAM_STATUS rc = Counted(readVolumes, lun, volumes);
+  if (rc != 0 || volumes.empty()) {
+    TraceStatus(what, rc);
+    return;
+  }
   for (const GAM_VOLUME_R_INFO& v : volumes) {
     LunVolumeRInfo volume;
     volume.VolumeName = FieldText(v.VolumeName);
@@ -95,7 +136,7 @@ uint32_t FCoEImp::ReInit(uint32_t flags, bool) {
   GAM_FCOE_R_INFO record;
   memset(&record, 0, sizeof record);
   record.Version = 1;
-  const GAM_STATUS rc = GAM_GetFCoEInfosByHandle(GetHandle(), &record);
+  const GAM_STATUS rc = GAMAPI_GetFCoEInfosByHandle(GetHandle(), &record);
   if (rc != 0) {
     TslyDebugPelorCli::Print(kCliLogDebug,
                              "GAMAPI_GetFCoEInfosByHandle() call in FCoEImp::ReInit()failed return code = %lu\r\n",
@@ -135,8 +176,19 @@ uint32_t FCoEImp::ReInit(uint32_t flags, bool) {
 uint32_t FCoEImp::EnumerateVNPorts(uint32_t flags) {
   ScopedLock lock(&mCS);
   std::vector<uint32_t> handles;
-  if (ListHandles(GAM_GetVNPortHandles, GetHandle(), handles, "GAMAPI_GetVNPortHandles") != 0) return 63;
+  if (ListHandles(GAM_GetVNPortHandles, GetHandle(), handles,
+                  "GAMAPI_GetVNPortHandles() call in FCoEImp::EnumerateVNPorts()failed return code = %lu\r\n",
+                  "no vnPort handles found") != 0)
+    return 63;
+  // The records are read only as the host API's check of the handles; each
+  // VN port reads its own.
+  std::vector<GAM_VNPORT_R_INFO> records;
+  if (ReadRecords(GAM_GetVNPortInfos, HostIdOf(*this), handles, records,
+                  "GAMAPI_GetVNPortInfos() call in FCoEImp::EnumerateVNPorts()failed return code = %lu\r\n") != 0)
+    return 63;
+  DeleteVNPorts();
   for (uint32_t handle : handles) {
+    if (handle == 0) continue;
     VNPort* port = new VNPort();
     port->SetParent(GetOwner());
     port->SetHandle(handle);
@@ -176,7 +228,7 @@ void VNPortImp::DeleteTargets() {
 uint32_t VNPortImp::ReInit(uint32_t flags, bool) {
   ScopedLock lock(&mCS);
   GAM_VNPORT_R_INFO r;
-  if (ReadRecord(GAM_GetVNPortInfos, HostIdOf(*this), GetHandle(), r, "GAMAPI_GetVNPortInfos() call in VNPortImp::ReInit()") != 0)
+  if (ReadRecord(GAM_GetVNPortInfos, HostIdOf(*this), GetHandle(), r, "GAMAPI_GetVNPortInfos() call in VNPortImp::ReInit()failed return code = %lu\r\n") != 0)
     return 63;
   m_info.Id = FieldText(r.Id);
   memcpy(m_info.Wwpn, r.WWPN.WWN, 8);
@@ -208,7 +260,9 @@ uint32_t VNPortImp::RefreshTargets() {
   ScopedLock lock(&mCS);
   DeleteTargets();
   std::vector<uint32_t> handles;
-  if (ListHandles(GAM_GetFCoETargetHandles, GetHandle(), handles, "GAMAPI_GetFCoETargetHandles() call in VNPortImp::RefreshTargets()") != 0)
+  if (ListHandles(GAM_GetFCoETargetHandles, GetHandle(), handles,
+                  "GAMAPI_GetFCoETargetHandles() call in VNPortImp::RefreshTargets()failed return code = %lu\r\n",
+                  "GAM_GetFCoETargetHandles no FCoE targets found\r\n") != 0)
     return 64;
   for (uint32_t handle : handles) {
     FCoETarget* target = new FCoETarget();
@@ -245,7 +299,7 @@ void FCoETargetImp::DeleteLUNs() { DeleteAll(m_luns); }
 uint32_t FCoETargetImp::ReInit(uint32_t flags, bool) {
   ScopedLock lock(&mCS);
   GAM_TARGET_R_INFO r;
-  if (ReadRecord(GAM_GetFCoETargetInfos, HostIdOf(*this), GetHandle(), r, "GAMAPI_GetFCoETargetInfos() call in FCoETargetImp::ReInit()") != 0)
+  if (ReadRecord(GAM_GetFCoETargetInfos, HostIdOf(*this), GetHandle(), r, "GAMAPI_GetFCoETargetInfos() call in FCoETargetImp::ReInit()failed return code = %lu\r\n") != 0)
     return 64;
   m_info.Id = FieldText(r.Id);
   memcpy(m_info.Wwpn, r.PortName.WWN, 8);
@@ -264,7 +318,9 @@ uint32_t FCoETargetImp::PopulateLUNs(uint32_t flags) {
   ScopedLock lock(&mCS);
   DeleteLUNs();
   std::vector<uint32_t> handles;
-  if (ListHandles(GAM_GetFCoELunHandles, GetHandle(), handles, "FCoETargetImp::PopulateLUNs - GAMAPI_GetFCoELunHandles()") == 0) {
+  if (ListHandles(GAM_GetFCoELunHandles, GetHandle(), handles,
+                  "FCoETargetImp::PopulateLUNs - GAMAPI_GetFCoELunHandles() failed with status %d\r\n",
+                  "GAMAPI_GetFCoELunHandles no FCoE lun handles found") == 0) {
     std::vector<GAM_LUN_R_INFO> records;
     ReadRecords(GAM_GetFCoELunInfos, HostIdOf(*this), handles, records, "GAMAPI_GetFCoELunInfos");
     for (size_t i = 0; i < handles.size(); ++i) {
@@ -272,9 +328,15 @@ uint32_t FCoETargetImp::PopulateLUNs(uint32_t flags) {
       lun->SetParent(GetOwner());
       lun->SetHandle(handles[i]);
       LUN_R_INFO info;
-      if (i < records.size()) FillLunInfo(records[i], info);
+      if (i < records.size()) {
+        FillLunInfo(records[i], info);
+        TslyDebugPelorCli::Print(kCliLogInfo, "SCSIUnitNumber %u", static_cast<unsigned>(info.SCSIUnitNumber));
+      }
       const uint32_t handle = handles[i];
-      lun->SetLunRecord(info, [handle](LUN_R_INFO& out) { AddLunVolumes(GAM_GetFCoELunVolumeInfos, handle, out); });
+      lun->SetLunRecord(info, [handle](LUN_R_INFO& out) {
+        AddLunVolumes(GAM_GetFCoELunVolumeInfos, handle, out,
+                      "FCoETargetImp::PopulateLUNs - GAMAPI_GetFCoELunVolumeInfos() failed with status %d\r\n");
+      });
       lun->ReInit(flags, false);
       m_luns.push_back(lun);
     }

@@ -49,7 +49,7 @@ uint32_t FCoEImp::UpdateLiveData(uint32_t flag) {
     GAM_FCOE_R_INFO record;
     memset(&record, 0, sizeof record);
     record.Version = 1;
-    if (GAM_GetFCoEInfosByHandle(GetHandle(), &record) == 0) {
+    if (GAMAPI_GetFCoEInfosByHandle(GetHandle(), &record) == 0) {
       m_info.DriverName = FieldText(record.DriverName);
       const uint8_t* mac = record.MACAddress.MAC_Address;
       m_info.MacAddress.Format("%2.2X%2.2X%2.2X%2.2X%2.2X%2.2X", mac[0], mac[1], mac[2], mac[3], mac[4], mac[5]);
@@ -68,7 +68,7 @@ uint32_t FCoEImp::UpdateLiveData(uint32_t flag) {
     GAM_LINK_STATUS_EX_INFO link;
     memset(&link, 0, sizeof link);
     link.version = 1;
-    const GAM_STATUS rc = GAM_GetLinkStatusExInfo(function->GetHandle(), &link);
+    const GAM_STATUS rc = GAMAPI_GetLinkStatusExInfo(function->GetHandle(), &link);
     if (rc == 0) m_linkState = static_cast<int32_t>(link.link_status.link_status);
     else if (rc == 2045) return 130;
   }
@@ -91,7 +91,7 @@ uint32_t FCoEImp::ReadStatisticsOnce() {
   GAM_FCOE_HBA_STATISTICS stats;
   memset(&stats, 0, sizeof stats);
   stats.Version = 1;
-  const GAM_STATUS rc = GAM_GetFCoEHbaStatisticsByHandle(GetHandle(), &stats);
+  const GAM_STATUS rc = GAMAPI_GetFCoEHbaStatistics(GetHandle(), &stats);
   if (rc != 0) {
     Trace("GAMAPI_GetFCoEHbaStatisticsByHandle() call in FCoEImp::UpdateLiveData()failed return code = %lu\r\n", rc);
     return 62;
@@ -178,12 +178,34 @@ uint32_t FCoEImp::GetLinkStatus(VtDM_LINK_STATUS& out) {
   GAM_LINK_STATUS_EX_INFO link;
   memset(&link, 0, sizeof link);
   link.version = 1;
-  const GAM_STATUS rc = GAM_GetLinkStatusExInfo(function->GetHandle(), &link);
+  const GAM_STATUS rc = GAMAPI_GetLinkStatusExInfo(function->GetHandle(), &link);
   if (rc != 0) {
     Trace("GAMAPI_GetLinkStatusExInfo in FCoEImp::GetLinkStatus() failed with error: %lu\r\n", rc);
     return kModelNoAnswer;
   }
   out = link.link_status;
+  return kModelOk;
+}
+
+uint32_t FCoEImp::GetLinkStatusEx(LinkStatusSummary& out) {
+  ScopedLock lock(&mCS);
+  DataObject* function = GetParent();
+  if (function == nullptr) {
+    TslyDebugPelorCli::Print(kCliLogDebug, "FCoEImp::GetLinkStatusEx() func handle is NULL");
+    return kModelNoImp;
+  }
+  GAM_LINK_STATUS_EX_INFO link;
+  memset(&link, 0, sizeof link);
+  link.version = 1;
+  const GAM_STATUS rc = GAMAPI_GetLinkStatusExInfo(function->GetHandle(), &link);
+  if (rc != 0) {
+    Trace("GAMAPI_GetLinkStatusExInfo in FCoEImp::GetLinkStatusEx() failed with error: %lu\r\n", rc);
+    return kModelNoAnswer;
+  }
+  out.Version = static_cast<uint32_t>(link.version);
+  out.DriverLoaded = link.driver_loaded;
+  out.DhcpEnabled = link.dhcp_enabled;
+  out.Mtu = link.mtu;
   return kModelOk;
 }
 
@@ -224,8 +246,11 @@ uint32_t FCoEImp::RefreshVNPorts() {
   ScopedLock lock(&mCS);
   std::vector<uint32_t> handles;
   if (ListHandles(GAM_GetVNPortHandles, GetHandle(), handles,
-                  "GAMAPI_GetVNPortHandles() call in FCoEImp::RefreshVNPorts()") != 0)
+                  "GAMAPI_GetVNPortHandles() call in FCoEImp::RefreshVNPorts()failed return code = %lu\r\n",
+                  "no vnPort handles found") != 0)
     return 63;
+  std::vector<GAM_VNPORT_R_INFO> records;
+  if (ReadRecords(GAM_GetVNPortInfos, HostIdOf(*this), handles, records, "GAMAPI_GetVNPortInfos") != 0) return 63;
   for (DataObject* port : m_vnPorts) static_cast<VNPort*>(port)->SetStale(true);
   for (uint32_t handle : handles) {
     if (handle == 0) continue;
@@ -247,12 +272,14 @@ uint32_t FCoEImp::RefreshVNPorts() {
 
 // ---- the VN ports
 
-uint32_t VNPortImp::UpdateLiveData(uint32_t) {
+uint32_t VNPortImp::UpdateLiveData(uint32_t flag) {
   if (FcoeLiveLiveDataSuspended(*this)) {
     TslyDebugPelorCli::Print(kCliLogDebug, "VNPortImp::UpdateLiveData() critical work in progress\r\n");
     return kModelLiveDataSuspended;
   }
   const uint32_t result = m_targetsRead ? kModelOk : RefreshTargets();
+  if (flag != 0)
+    for (DataObject* target : m_targets) static_cast<FCoETarget*>(target)->UpdateLiveData();
   UpdateVNPortState();
   return result;
 }

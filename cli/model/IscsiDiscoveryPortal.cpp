@@ -3,10 +3,24 @@
 #include "StorageImp.h"
 
 #include <algorithm>
+#include <cstring>
 
+#include "CliDebugLog.h"
 #include "Storage.h"
+#include "Utility.h"
 
-uint32_t iSCSIDiscoveryPortalImp::ReInit(uint32_t, bool) {
+iSCSIDiscoveryPortalImp::~iSCSIDiscoveryPortalImp() {
+  ScopedLock lock(&mCS);
+  m_targets.clear();
+}
+
+// Nothing is read: the host's enumeration gave the entry. Only a refresh of
+// everything is taken.
+uint32_t iSCSIDiscoveryPortalImp::ReInit(uint32_t flags, bool) {
+  if (flags != iSCSIPortal::kAll) {
+    TslyDebugPelorCli::Print(kCliLogDebug, "iSCSIDiscoveryPortalImp::ReInit() iSCSIPortal::kAll != uFlags\r\n");
+    return kModelNoAnswer;
+  }
   SetCachedHostOSType(GetHostOSType());
   return kModelOk;
 }
@@ -19,7 +33,12 @@ uint32_t iSCSIDiscoveryPortalImp::GetPortalInfo(DiscoveryPortalEntry& out) {
 
 uint32_t iSCSIDiscoveryPortalImp::GetName(TslyStringT<char>& out) {
   ScopedLock lock(&mCS);
-  out.Format("Discovery Portal %s", IpAddrText(m_entry.Address).GetString());
+  ModelIPAddress address;
+  std::memset(&address, 0, sizeof address);
+  address.Family = m_entry.Address.family;
+  std::memcpy(address.Address, m_entry.Address.address, sizeof address.Address);
+  address.Port = m_entry.Address.port;
+  out.Format("Discovery Portal %s", gUtil.SockAddrToString(address, false).GetString());
   return kModelOk;
 }
 
@@ -31,7 +50,8 @@ uint32_t iSCSIDiscoveryPortalImp::AddTarget(DataObject* target) {
 
 uint32_t iSCSIDiscoveryPortalImp::RemoveTarget(DataObject* target) {
   ScopedLock lock(&mCS);
-  m_targets.erase(std::remove(m_targets.begin(), m_targets.end(), target), m_targets.end());
+  auto found = std::find(m_targets.begin(), m_targets.end(), target);
+  if (found != m_targets.end()) m_targets.erase(found);
   return kModelOk;
 }
 

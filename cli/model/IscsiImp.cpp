@@ -328,6 +328,17 @@ uint32_t iSCSIPortalImp::GetName(TslyStringT<char>& out) {
   return kModelOk;
 }
 
+// The device above the portal keeps the counters of its sessions: all of
+// them are read again, not only the portal's.
+uint32_t iSCSIPortalImp::RefreshSessionStats() {
+  iSCSI* device = dynamic_cast<iSCSI*>(GetParent());
+  if (device == nullptr) {
+    TslyDebugPelorCli::Print(kCliLogDebug, "iSCSIPortalImp::RefreshSessionStats() parent iSCSI device is NULL\r\n");
+    return kModelNoAnswer;
+  }
+  return device->RefreshSessionStats();
+}
+
 uint32_t iSCSIPortalImp::GetPortalInfo(IpAddrRecord& out) {
   out = m_address;
   return kModelOk;
@@ -340,12 +351,16 @@ uint32_t iSCSISessionImp::ReInit(uint32_t, bool) {
   SetCachedHostOSType(GetHostOSType());
   const uint32_t hostId = HostIdOf(*this);
   GAM_ISCSI_SESSION_R_INFO session;
-  if (ReadRecord(GAM_GetISCSISessionInfos, hostId, GetHandle(), session, "GAMAPI_GetISCSISessionInfos") != 0) return 69;
+  if (ReadRecord(GAM_GetISCSISessionInfos, hostId, GetHandle(), session,
+                 "GAMAPI_GetISCSISessionInfos returned with status %d, ReInit() failed\r\n") != 0)
+    return 69;
   std::vector<uint32_t> connections;
-  if (ListHandles(GAM_GetISCSIConnectionHandles, GetHandle(), connections, "GAMAPI_GetISCSIConnectionHandles") != 0)
+  if (ListHandles(GAM_GetISCSIConnectionHandles, GetHandle(), connections,
+                  "GAMAPI_GetISCSIConnectionHandles returned with status %d, ReInit() failed\r\n") != 0)
     return 69;
   std::vector<GAM_ISCSI_CONNECTION_R_INFO> records;
-  if (ReadRecords(GAM_GetISCSIConnectionInfos, hostId, connections, records, "GAMAPI_GetISCSIConnectionInfos") != 0)
+  if (ReadRecords(GAM_GetISCSIConnectionInfos, hostId, connections, records,
+                  "GAMAPI_GetISCSIConnectionInfos returned with status %d, ReInit() failed\r\n") != 0)
     return 69;
   DataConvertorUtil::CopyISCSISessionInfo(session, records[0], m_info);
   m_valid = 1;

@@ -138,6 +138,40 @@ uint32_t iSCSIImp::RefreshSessionStats() {
   return result;
 }
 
+namespace {
+
+// The parent function's extended link status: 0; 132 without a parent;
+// 30 when it cannot be read.
+uint32_t ReadParentLink(DataObjectImp& imp, GAM_LINK_STATUS_EX_INFO& link) {
+  DataObject* function = imp.GetParent();
+  if (function == nullptr) return kModelNoImp;
+  memset(&link, 0, sizeof link);
+  link.version = 1;
+  return GAM_GetLinkStatusExInfo(function->GetHandle(), &link) == 0 ? kModelOk : kModelNoAnswer;
+}
+
+}  // namespace
+
+uint32_t iSCSIImp::GetLinkStatus(VtDM_LINK_STATUS& out) {
+  ScopedLock lock(&mCS);
+  GAM_LINK_STATUS_EX_INFO link;
+  const uint32_t rc = ReadParentLink(*this, link);
+  if (rc == kModelOk) out = link.link_status;
+  return rc;
+}
+
+uint32_t iSCSIImp::GetLinkStatusEx(LinkStatusSummary& out) {
+  ScopedLock lock(&mCS);
+  GAM_LINK_STATUS_EX_INFO link;
+  const uint32_t rc = ReadParentLink(*this, link);
+  if (rc != kModelOk) return rc;
+  out.Version = static_cast<uint32_t>(link.version);
+  out.DriverLoaded = link.driver_loaded;
+  out.DhcpEnabled = link.dhcp_enabled;
+  out.Mtu = link.mtu;
+  return kModelOk;
+}
+
 uint32_t iSCSIImp::UpdateLiveData(uint32_t) {
   if (IscsiLiveLiveDataSuspended(*this)) return kModelLiveDataSuspended;
   {

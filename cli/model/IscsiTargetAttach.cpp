@@ -29,7 +29,7 @@ uint32_t iSCSITargetImp::AttachLUN(DataObject* lun) {
   return kModelOk;
 }
 
-uint32_t iSCSITargetImp::SetPortals(const std::vector<IpAddrRecord>& portals) {
+uint32_t iSCSITargetImp::AddPortals(const std::vector<IpAddrRecord>& portals) {
   ScopedLock lock(&mCS);
   for (const IpAddrRecord& portal : portals) {
     const bool held = std::any_of(m_portals.begin(), m_portals.end(),

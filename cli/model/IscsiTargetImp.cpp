@@ -24,13 +24,6 @@ namespace {
 // The host API's first device type that names no SCSI device.
 constexpr uint32_t kFirstInvalidDeviceType = 10;
 
-// A LUN as one host sees it, with its host API handle; its volumes are read
-// when they are asked (LunVolumesOfHost).
-struct LunEntry {
-  uint32_t handle = 0;
-  LUN_R_INFO info;
-};
-
 // A LUN's handle does not name its host: its volumes are asked of the host
 // that sees it.
 std::function<void(LUN_R_INFO&)> LunVolumesOfHost(uint32_t hostId, uint32_t lun) {
@@ -64,8 +57,11 @@ TslyStringT<char> NameOf(DataObject* host) {
 void ReadPortals(uint32_t hostId, uint32_t target, std::vector<IpAddrRecord>& portals) {
   std::vector<uint32_t> portalHandles;
   std::vector<GAM_PORTAL_R_INFO> portalRecords;
-  if (ListHandles(GAM_GetISCSITargetPortalHandles, target, portalHandles, "GAMAPI_GetISCSITargetPortalHandles") == 0 &&
-      ReadRecords(GAM_GetISCSIPortalInfos, hostId, portalHandles, portalRecords, "GAMAPI_GetISCSIPortalInfos") == 0) {
+  if (ListHandles(GAM_GetISCSITargetPortalHandles, target, portalHandles,
+                  "GAMAPI_GetISCSITargetPortalHandles() call in iSCSITargetImp::PopulateLUNs() failed return code = "
+                  "%lu\r\n") == 0 &&
+      ReadRecords(GAM_GetISCSIPortalInfos, hostId, portalHandles, portalRecords,
+                  "GAMAPI_GetISCSIPortalInfos() call in iSCSITargetImp::PopulateLUNs() failed return code = %lu\r\n") == 0) {
     for (size_t i = 0; i < portalRecords.size(); ++i) {
       if (portalHandles[i] == 0) continue;
       IpAddrRecord address;
@@ -84,17 +80,21 @@ void ReadPortals(uint32_t hostId, uint32_t target, std::vector<IpAddrRecord>& po
   }
 }
 
+}  // namespace
+
 // One host's view of the target: its LUNs and the target's portals.
-uint32_t PopulateLUNs(DataObject* host, uint32_t target, std::vector<IpAddrRecord>& portals,
-                      std::vector<LunEntry>& luns) {
+uint32_t iSCSITargetImp::PopulateLUNs(DataObject* host, uint32_t target, std::vector<IpAddrRecord>& portals,
+                                      std::vector<LunEntry>& luns) {
   portals.clear();
   luns.clear();
   if (host == nullptr) return kModelNoImp;
   const uint32_t hostId = host->GetHandle();
   std::vector<uint32_t> handles;
   std::vector<GAM_LUN_R_INFO> records;
-  if (ListHandles(GAM_GetiSCSILunHandles, target, handles, "GAMAPI_GetiSCSILunHandles") == 0 &&
-      ReadRecords(GAM_GetiSCSILunInfos, hostId, handles, records, "GAMAPI_GetiSCSILunInfos") == 0) {
+  if (ListHandles(GAM_GetiSCSILunHandles, target, handles,
+                  "GAMAPI_GetiSCSILunHandles() call in iSCSITargetImp::PopulateLUNs() failed return code = %lu\r\n") == 0 &&
+      ReadRecords(GAM_GetiSCSILunInfos, hostId, handles, records,
+                  "GAMAPI_GetiSCSILunInfos() call in iSCSITargetImp::PopulateLUNs() failed return code = %lu\r\n") == 0) {
     // A LUN's handle does not name its host: its sessions are asked of this
     // host.
     const auto sessionsOfHost = [hostId](uint32_t lun, uint32_t* count, GAM_LUN_SESSION_R_INFO** infos) {
@@ -119,13 +119,11 @@ uint32_t PopulateLUNs(DataObject* host, uint32_t target, std::vector<IpAddrRecor
   return kModelOk;
 }
 
-}  // namespace
-
 iSCSITargetImp::~iSCSITargetImp() {
   ScopedLock lock(&mCS);
   m_sessions.clear();
   for (auto& connected : m_connected)
-    for (DataObject* lun : connected.second.Luns) delete lun;
+    connected.second.DeleteLUNs();
   m_connected.clear();
 }
 
@@ -135,9 +133,10 @@ uint32_t iSCSITargetImp::ReInit(uint32_t flags, bool) {
   GAM_TARGET_R_INFO record;
   // Both reads ask for the host's own target record, which alone carries
   // the alias and the host's persistency flag on either road.
-  if (ReadRecord(GAM_GetHostiSCSITargetInfos, hostId, GetHandle(), record, "GAMAPI_GetiSCSITargetInfos in iSCSITargetImp") != 0 &&
+  if (ReadRecord(GAM_GetHostiSCSITargetInfos, hostId, GetHandle(), record,
+                 "GAMAPI_GetiSCSITargetInfos() call in iSCSITargetImp::ReInit()failed return code = %lu\r\n") != 0 &&
       ReadRecord(GAM_GetHostiSCSITargetInfos, hostId, GetHandle(), record,
-                 "GAMAPI_GetHostiSCSITargetInfos in iSCSITargetImp") != 0)
+                 "GAMAPI_GetHostiSCSITargetInfos() call in iSCSITargetImp::ReInit()failed return code = %lu\r\n") != 0)
     return kModelNoAnswer;
   m_info.Type = ENUM_WORD(record, Type);
   m_info.Name = FieldText(record.TargetIQNName);
@@ -301,13 +300,42 @@ uint32_t iSCSITargetImp::RemoveSession(DataObject* host, DataObject* session) {
   return kModelOk;
 }
 
-std::vector<DataObject*> iSCSITargetImp::GetSessions(DataObject* host) {
-  ScopedLock lock(&mCS);
-  if (host == nullptr) return m_sessions;
+namespace {
+
+std::vector<DataObject*> SessionsOfHost(const std::vector<DataObject*>& sessions, DataObject* host) {
+  if (host == nullptr) return sessions;
   std::vector<DataObject*> out;
-  for (DataObject* session : m_sessions)
+  for (DataObject* session : sessions)
     if (static_cast<iSCSISession*>(session)->IsOfHost(host)) out.push_back(session);
   return out;
+}
+
+}  // namespace
+
+std::vector<DataObject*> iSCSITargetImp::GetSessions(DataObject* host) {
+  ScopedLock lock(&mCS);
+  return SessionsOfHost(m_sessions, host);
+}
+
+std::vector<DataObject*> iSCSITargetImp::ConnectedHostRecord::GetSessions(DataObject* host) const {
+  return SessionsOfHost(Sessions, host);
+}
+
+void iSCSITargetImp::ConnectedHostRecord::DeleteLUNs() {
+  for (DataObject* lun : Luns) delete lun;
+  Luns.clear();
+}
+
+uint32_t iSCSITargetImp::RefreshSessionStats() {
+  std::vector<DataObject*> devices;
+  for (DataObject* session : GetSessions(nullptr)) {
+    DataObject* device = session->GetParent();
+    if (device != nullptr && std::find(devices.begin(), devices.end(), device) == devices.end())
+      devices.push_back(device);
+  }
+  for (DataObject* device : devices)
+    if (iSCSI* iscsi = dynamic_cast<iSCSI*>(device)) iscsi->RefreshSessionStats();
+  return kModelOk;
 }
 
 bool iSCSITargetImp::HasSessionOfHost(DataObject* host) {
@@ -404,13 +432,17 @@ uint32_t iSCSITargetImp::RemoveDiscoveryPortal(const DiscoveryPortalEntry& entry
 
 // The host's persistent logins to the target are the ones its handle
 // reaches; the host is not asked for more.
-uint32_t iSCSITargetImp::RemovePersistencyTarget(DataObject* /*host*/) {
+uint32_t iSCSITargetImp::RemovePersistencyTarget(DataObject* host) {
   ScopedLock lock(&mCS);
+  if (host == nullptr) return kModelNoImp;
   const GAM_STATUS rc = GAM_iSCSIRemovePersistentLogins(GetHandle());
-  if (rc == 0) return kModelOk;
+  if (rc == 0) {
+    m_info.Persistent = false;
+    return kModelOk;
+  }
   TslyDebugPelorCli::Print(kCliLogDebug,
-                           "GAM_iSCSIRemovePersistentLogins() call in iSCSITargetImp::RemovePersistencyTarget()failed "
-                           "return code = %lu\r\n",
+                           "GAMAPI_iSCSIRemovePersistentLogins() call in iSCSITargetImp::RemovePersistencyTarget() "
+                           "failed return code = %lu\r\n",
                            static_cast<unsigned long>(static_cast<uint32_t>(rc)));
   return rc == static_cast<GAM_STATUS>(0x70000037) ? 134 : 108;
 }

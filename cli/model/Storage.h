@@ -39,6 +39,8 @@ class iSCSI : public DataObject {
   // Live data: addresses, counters, sessions and their counters.
   uint32_t UpdateLiveData(uint32_t flags);
   uint32_t RefreshSessionStats();
+  uint32_t GetLinkStatus(VtDM_LINK_STATUS& out);
+  uint32_t GetLinkStatusEx(LinkStatusSummary& out);
   bool HasFlaggedIPv4Address();
   bool HasFlaggedIPv6Address();
   // The same tests: whether an address entry is marked (IPv4 bit 0x4,
@@ -124,7 +126,7 @@ class iSCSITarget : public DataObject {
   // A LUN attached to the entry of its host (the target owns it then);
   // portals added unless held; the target's state word stored.
   uint32_t AttachLUN(LUN* lun);
-  uint32_t SetPortals(std::vector<IpAddrRecord> portals);
+  uint32_t AddPortals(std::vector<IpAddrRecord> portals);
   uint32_t SetTargetState(uint32_t state);
   uint32_t SetPersistent(bool persistent);
   uint32_t GetTargetName(StorageText& out);
@@ -201,6 +203,7 @@ class FCoE : public DataObject {
   uint32_t GetConfig(FCoEGeneralCfg& out);
   uint32_t SaveConfig(const FCoEGeneralCfg& config, uint8_t force);
   uint32_t GetLinkStatus(VtDM_LINK_STATUS& out);
+  uint32_t GetLinkStatusEx(LinkStatusSummary& out);
   // NPIV ports by their eight-byte names; reread asks for the VN-port list
   // again afterwards.
   uint32_t CreateNPIVPort(const uint8_t* wwnn, const uint8_t* wwpn, bool reread);
@@ -228,6 +231,7 @@ class FCoETarget : public DataObject {
   uint32_t GetName(StorageText& out);
   uint32_t GetDisplayName(StorageText& out);
   std::vector<DataObject*> GetLUNs();
+  uint32_t UpdateLiveData();
 };
 
 class LUN : public DataObject, public StaleMark {

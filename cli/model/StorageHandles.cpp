@@ -44,6 +44,8 @@ uint32_t iSCSI::GetPortals(std::vector<DataObject*>& out) { STORAGE_FORWARD(iSCS
 uint32_t iSCSI::GetSessions(std::vector<DataObject*>& out) { STORAGE_FORWARD(iSCSIImp, GetSessions(out)); }
 uint32_t iSCSI::UpdateLiveData(uint32_t flags) { STORAGE_FORWARD(iSCSIImp, UpdateLiveData(flags)); }
 uint32_t iSCSI::RefreshSessionStats() { STORAGE_FORWARD(iSCSIImp, RefreshSessionStats()); }
+uint32_t iSCSI::GetLinkStatus(VtDM_LINK_STATUS& out) { STORAGE_FORWARD(iSCSIImp, GetLinkStatus(out)); }
+uint32_t iSCSI::GetLinkStatusEx(LinkStatusSummary& out) { STORAGE_FORWARD(iSCSIImp, GetLinkStatusEx(out)); }
 bool iSCSI::HasFlaggedIPv4Address() {
   iSCSIImp* imp = ImpOf<iSCSIImp>(this);
   return imp != nullptr && imp->HasFlaggedIPv4Address();
@@ -80,11 +82,7 @@ uint32_t iSCSIPortal::AddSession(DataObject* session) { STORAGE_FORWARD(iSCSIPor
 std::vector<DataObject*> iSCSIPortal::GetSessions() { STORAGE_LIST(iSCSIPortalImp, GetSessions()); }
 std::vector<DataObject*> iSCSIPortal::GetTargets() { STORAGE_LIST(iSCSIPortalImp, GetTargets()); }
 uint32_t iSCSIPortal::RemoveSession(DataObject* session) { STORAGE_FORWARD(iSCSIPortalImp, RemoveSession(session)); }
-// The device above the portal keeps the counters of its sessions.
-uint32_t iSCSIPortal::RefreshSessionStats() {
-  iSCSI* device = dynamic_cast<iSCSI*>(GetParent());
-  return device == nullptr ? kModelNoAnswer : device->RefreshSessionStats();
-}
+uint32_t iSCSIPortal::RefreshSessionStats() { STORAGE_FORWARD(iSCSIPortalImp, RefreshSessionStats()); }
 
 iSCSISession::iSCSISession() {
   SetKind(kObjIscsiSession);
@@ -155,19 +153,7 @@ uint32_t iSCSITarget::AddSession(DataObject* host, DataObject* session) {
 uint32_t iSCSITarget::RemoveSession(DataObject* host, DataObject* session) {
   STORAGE_FORWARD(iSCSITargetImp, RemoveSession(host, session));
 }
-// Each device that holds a session of the target re-reads its counters.
-uint32_t iSCSITarget::RefreshSessionStats() {
-  std::vector<DataObject*> devices;
-  for (DataObject* session : GetSessions(nullptr)) {
-    DataObject* device = session->GetParent();
-    if (device != nullptr && std::find(devices.begin(), devices.end(), device) == devices.end())
-      devices.push_back(device);
-  }
-  uint32_t result = kModelOk;
-  for (DataObject* device : devices)
-    if (iSCSI* iscsi = dynamic_cast<iSCSI*>(device)) result = iscsi->RefreshSessionStats();
-  return result;
-}
+uint32_t iSCSITarget::RefreshSessionStats() { STORAGE_FORWARD(iSCSITargetImp, RefreshSessionStats()); }
 bool iSCSITarget::HasSessionOfHost(DataObject* host) {
   iSCSITargetImp* imp = ImpOf<iSCSITargetImp>(this);
   return imp != nullptr && imp->HasSessionOfHost(host);
@@ -238,6 +224,7 @@ uint32_t FCoE::SaveConfig(const FCoEGeneralCfg& config, uint8_t force) {
   STORAGE_FORWARD(FCoEImp, SaveConfig(config, force));
 }
 uint32_t FCoE::GetLinkStatus(VtDM_LINK_STATUS& out) { STORAGE_FORWARD(FCoEImp, GetLinkStatus(out)); }
+uint32_t FCoE::GetLinkStatusEx(LinkStatusSummary& out) { STORAGE_FORWARD(FCoEImp, GetLinkStatusEx(out)); }
 uint32_t FCoE::CreateNPIVPort(const uint8_t* wwnn, const uint8_t* wwpn, bool reread) {
   STORAGE_FORWARD(FCoEImp, CreateNPIVPort(wwnn, wwpn, reread));
 }
@@ -265,6 +252,7 @@ uint32_t FCoETarget::GetTargetInfo(FCoETargetRInfo& out) { STORAGE_FORWARD(FCoET
 uint32_t FCoETarget::GetName(StorageText& out) { STORAGE_FORWARD(FCoETargetImp, GetName(out)); }
 uint32_t FCoETarget::GetDisplayName(StorageText& out) { STORAGE_FORWARD(FCoETargetImp, GetDisplayName(out)); }
 std::vector<DataObject*> FCoETarget::GetLUNs() { STORAGE_LIST(FCoETargetImp, GetLUNs()); }
+uint32_t FCoETarget::UpdateLiveData() { STORAGE_FORWARD(FCoETargetImp, UpdateLiveData()); }
 
 LUN::LUN() {
   SetKind(kObjLun);
@@ -290,8 +278,8 @@ StorageText LUN::FormatLunName(uint32_t number) {
 
 // ---- attachments, look-ups and tests of the storage handles
 uint32_t iSCSITarget::AttachLUN(LUN* lun) { STORAGE_FORWARD(iSCSITargetImp, AttachLUN(lun)); }
-uint32_t iSCSITarget::SetPortals(std::vector<IpAddrRecord> portals) {
-  STORAGE_FORWARD(iSCSITargetImp, SetPortals(portals));
+uint32_t iSCSITarget::AddPortals(std::vector<IpAddrRecord> portals) {
+  STORAGE_FORWARD(iSCSITargetImp, AddPortals(portals));
 }
 uint32_t iSCSITarget::SetTargetState(uint32_t state) { STORAGE_FORWARD(iSCSITargetImp, SetTargetState(state)); }
 

@@ -13,13 +13,31 @@
 
 namespace storage_api {
 
-// The handles below a parent: an empty list answers GAM_STATUS_FAILED.
+// A failed read's trace: `what` is either the whole line, with the status
+// written "%lu" or "%d", or the name of the read, which gets the common
+// ending.
+inline void TraceStatus(const char* what, GAM_STATUS rc) {
+  if (what == nullptr) return;
+  if (strchr(what, '%') == nullptr)
+    TslyDebugPelorCli::Print(kCliLogDebug, "%s failed with status %d\r\n", what, static_cast<int>(rc));
+  else if (strstr(what, "%lu") != nullptr)
+    TslyDebugPelorCli::Print(kCliLogDebug, what, static_cast<unsigned long>(static_cast<uint32_t>(rc)));
+  else
+    TslyDebugPelorCli::Print(kCliLogDebug, what, static_cast<int>(rc));
+}
+
+// The handles below a parent: an empty list answers GAM_STATUS_FAILED
+// (traced with `none` when given).
 template <class List>
-GAM_STATUS ListHandles(List list, uint32_t parent, std::vector<uint32_t>& out, const char* what) {
+GAM_STATUS ListHandles(List list, uint32_t parent, std::vector<uint32_t>& out, const char* what,
+                       const char* none = nullptr) {
   out.clear();
   uint32_t count = 0;
   GAM_STATUS rc = list(parent, &count, nullptr);
-  if (rc == 0 && count == 0) rc = GAM_STATUS_FAILED;
+  if (rc == 0 && count == 0) {
+    if (none != nullptr) TslyDebugPelorCli::Print(kCliLogDebug, "%s", none);
+    rc = GAM_STATUS_FAILED;
+  }
   if (rc == 0) {
     std::vector<uint32_t> handles(count, 0);
     uint32_t filled = count;
@@ -29,8 +47,7 @@ GAM_STATUS ListHandles(List list, uint32_t parent, std::vector<uint32_t>& out, c
       out.swap(handles);
     }
   }
-  if (rc != 0)
-    TslyDebugPelorCli::Print(kCliLogDebug, "%s failed with status %d\r\n", what, static_cast<int>(rc));
+  if (rc != 0) TraceStatus(what, rc);
   return rc;
 }
 
@@ -50,7 +67,7 @@ GAM_STATUS ReadRecords(Read read, uint32_t hostId, const std::vector<uint32_t>& 
   std::vector<uint32_t> ids = handles;
   const GAM_STATUS rc = read(hostId, static_cast<uint32_t>(ids.size()), ids.data(), pointers.data());
   if (rc != 0) {
-    TslyDebugPelorCli::Print(kCliLogDebug, "%s failed with status %d\r\n", what, static_cast<int>(rc));
+    TraceStatus(what, rc);
     return rc;
   }
   out.assign(records.get(), records.get() + handles.size());

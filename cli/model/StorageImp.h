@@ -48,6 +48,10 @@ class iSCSIImp : public DataObjectImp {
   // each session's counters, with the baselines "resetstats" takes.
   uint32_t UpdateLiveData(uint32_t flags);
   uint32_t RefreshSessionStats();
+  // The parent function's link as read now: 132 without a parent, 30 when
+  // it cannot be read.
+  uint32_t GetLinkStatus(VtDM_LINK_STATUS& out);
+  uint32_t GetLinkStatusEx(LinkStatusSummary& out);
   bool HasFlaggedIPv4Address();
   bool HasFlaggedIPv6Address();
   uint32_t GetGeneralStatistics(IscsiGeneralStats& current, IscsiGeneralStats& baseline);
@@ -121,6 +125,8 @@ class iSCSIPortalImp : public DataObjectImp {
   std::vector<DataObject*> GetSessions() const { return m_sessions; }
   std::vector<DataObject*> GetTargets() const { return m_targets; }
   uint32_t GetSessionCount() const { return static_cast<uint32_t>(m_sessions.size()); }
+  // iSCSI::RefreshSessionStats of the parent device; 30 without one.
+  uint32_t RefreshSessionStats();
   // Takes each of the portal's sessions off its target, the portal's lists
   // left as they are: the status of the last session (30 its target not
   // found; 0 without sessions).
@@ -138,6 +144,12 @@ class iSCSISessionImp : public DataObjectImp {
  public:
   explicit iSCSISessionImp(DataObject* owner) : DataObjectImp(owner) {}
   uint32_t ReInit(uint32_t flags, bool force) override;
+  using DataObjectImp::GetParent;
+  // The parent (the iSCSI device): 0.
+  uint32_t GetParent(DataObject*& out) const {
+    out = GetParent();
+    return kModelOk;
+  }
   uint32_t GetiSCSISessionInfo(IscsiSessionInfo& out);
   // "%lu" of the session id; "%lX-%lX" of both ids on a Windows host.
   uint32_t GetSessionId(TslyStringT<char>& out);
@@ -176,6 +188,9 @@ class iSCSITargetImp : public DataObjectImp {
   uint32_t AddSession(DataObject* host, DataObject* session);
   uint32_t RemoveSession(DataObject* host, DataObject* session);
   std::vector<DataObject*> GetSessions(DataObject* host);
+  // Every iSCSI device with a session to the target re-reads its session
+  // counters, once per device; 0.
+  uint32_t RefreshSessionStats();
   bool HasSessionOfHost(DataObject* host);
   uint32_t GetSessionCount();
   uint32_t GetSessionCountOfHost(DataObject* host);
@@ -207,7 +222,7 @@ class iSCSITargetImp : public DataObjectImp {
   // 132 for no LUN; 31 when that host has no entry (IscsiTargetAttach.cpp).
   uint32_t AttachLUN(DataObject* lun);
   // Adds each portal whose address and port the target does not hold; 0.
-  uint32_t SetPortals(const std::vector<IpAddrRecord>& portals);
+  uint32_t AddPortals(const std::vector<IpAddrRecord>& portals);
   // The portals as last read from a host or added.
   const std::vector<IpAddrRecord>& HeldPortals() const { return m_portals; }
   // The target's state word as last set; 0.
@@ -220,8 +235,23 @@ class iSCSITargetImp : public DataObjectImp {
     uint32_t LunsRead = 0;
     std::vector<DataObject*> Luns;      // owned
     std::vector<DataObject*> Sessions;  // not owned
+    // Its sessions of the host (all of them for none).
+    std::vector<DataObject*> GetSessions(DataObject* host) const;
+    // Destroys its LUN objects and empties the list.
+    void DeleteLUNs();
   };
   uint32_t RefreshRecord(DataObject* host, ConnectedHostRecord& record);
+  // A LUN as one host sees it, with its host API handle; its volumes are
+  // read when they are asked.
+  struct LunEntry {
+    uint32_t handle = 0;
+    LUN_R_INFO info;
+  };
+  // One host's view of the target (host, the host's target handle): its
+  // LUNs and the target's portals; 132 without a host, else 0 (failed reads
+  // only leave the lists shorter).
+  static uint32_t PopulateLUNs(DataObject* host, uint32_t target, std::vector<IpAddrRecord>& portals,
+                               std::vector<LunEntry>& luns);
 
   std::vector<IpAddrRecord> m_portals;
   std::vector<DiscoveryPortalEntry> m_discoveryPortals;
@@ -240,6 +270,7 @@ class iSCSIDiscoveryPortalImp : public DataObjectImp {
  public:
   iSCSIDiscoveryPortalImp(DataObject* owner, const DiscoveryPortalEntry& entry)
       : DataObjectImp(owner), m_entry(entry) {}
+  ~iSCSIDiscoveryPortalImp() override;
 
   uint32_t ReInit(uint32_t flags, bool force) override;
   uint32_t GetPortalInfo(DiscoveryPortalEntry& out);
@@ -270,6 +301,7 @@ class FCoEImp : public DataObjectImp {
   uint32_t GetConfig(FCoEGeneralCfg& out);
   uint32_t SaveConfig(const FCoEGeneralCfg& config, uint8_t force);
   uint32_t GetLinkStatus(VtDM_LINK_STATUS& out);
+  uint32_t GetLinkStatusEx(LinkStatusSummary& out);
   uint32_t CreateNPIVPort(const uint8_t* wwnn, const uint8_t* wwpn, bool reread);
   uint32_t DestroyNPIVPort(const uint8_t* wwpn, bool reread);
   uint32_t RefreshVNPorts();
@@ -327,6 +359,8 @@ class FCoETargetImp : public DataObjectImp {
   uint32_t GetDisplayName(TslyStringT<char>& out);
   uint32_t GetTargetInfo(FCoETargetRInfo& out);
   std::vector<DataObject*>& GetLUNs();
+  // A target has nothing that changes between refreshes: 0.
+  uint32_t UpdateLiveData() { return kModelOk; }
 
  private:
   uint32_t PopulateLUNs(uint32_t flags);
@@ -363,11 +397,22 @@ class LUNImp : public DataObjectImp {
 // Sorts LUN handles by their SCSI unit number.
 void SortLunsByNumber(std::vector<DataObject*>& luns);
 
+// The FCoE device's host API reads: each sets the caller's (zeroed) record
+// to version 1, makes the call, traces a failure and answers the call's
+// status (GAM_STATUS_FAILED for a null record).
+GAM_STATUS GAMAPI_GetFCoEInfosByHandle(uint32_t handle, GAM_FCOE_R_INFO* record);
+GAM_STATUS GAMAPI_GetFCoEHbaStatistics(uint32_t handle, GAM_FCOE_HBA_STATISTICS* record);
+GAM_STATUS GAMAPI_GetLinkStatusExInfo(uint32_t functionHandle, GAM_LINK_STATUS_EX_INFO* record);
+// The general configurations of the devices, one version-1 record each.
+GAM_STATUS GAMAPI_GetGeneralFCoECfgInfo(uint32_t hostId, const std::vector<uint32_t>& handles,
+                                        std::vector<GAM_FCOE_GENERAL_CFG_INFO>& out);
+
 // A LUN's host API record (its enumeration word read as the word it holds)
 // and the volumes the host lists for the LUN's handle.
 void FillLunInfo(const GAM_LUN_R_INFO& record, LUN_R_INFO& out);
+// A failed or empty volume list is traced with `what` when it is given.
 void AddLunVolumes(const std::function<GAM_STATUS(uint32_t, uint32_t*, GAM_VOLUME_R_INFO**)>& readVolumes, uint32_t lun,
-                   LUN_R_INFO& out);
+                   LUN_R_INFO& out, const char* what = nullptr);
 
 // The PCI location "bus:device.function" of the function above a storage
 // object: 132 without one, the function's failure status.

@@ -123,6 +123,16 @@ struct IscsiGeneralSettings {
 
 // A discovery portal: its address, the instance name of the HBA it was
 // added through and the initiator port number the host gave with it.
+// The short form of a function's extended link status that the storage
+// devices answer: the record's version word (1), driver loaded, DHCP on,
+// MTU.
+struct LinkStatusSummary {
+  uint32_t Version = 0;
+  uint32_t DriverLoaded = 0;
+  uint32_t DhcpEnabled = 0;
+  uint32_t Mtu = 0;
+};
+
 struct DiscoveryPortalEntry {
   IpAddrRecord Address;
   TslyStringT<char> Hba;

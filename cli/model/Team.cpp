@@ -212,6 +212,9 @@ uint32_t TeamImp::GetTeamInfo(TeamInfoData& out) {
   return 0;
 }
 
+// The virtual NICs ask for the team's record under this name.
+uint32_t TeamImp::GetTeamSnapshot(TeamInfoData& out) { return GetTeamInfo(out); }
+
 uint32_t TeamImp::GetTeamRInfo(TeamSummary& out) {
   if (m_summary.Valid == 0) UpdateInfoData();
   if (m_summary.Valid == 0) {
@@ -408,7 +411,7 @@ uint32_t TeamImp::GetTeamStatistics(TeamStatsRecord& out) {
   return 0;
 }
 
-uint32_t TeamImp::GetResetStatistics(TeamStatsRecord& out) {
+uint32_t TeamImp::getResetStatistics(TeamStatsRecord& out) {
   ScopedLock lock(&mCS);
   if (m_baseline.Valid == 0) {
     TeamLog::Print(kCliLogDebug, "Invalid data in TeamImp::getResetStatistics()");
@@ -466,11 +469,11 @@ Team::~Team() = default;
 
 uint32_t Team::ReInit(uint32_t flags, bool force) { TEAM_FORWARD(ReInit(flags, force)); }
 uint32_t Team::GetTeamInfo(TeamInfoData& out) { TEAM_FORWARD(GetTeamInfo(out)); }
-uint32_t Team::GetTeamSnapshot(TeamInfoData& out) { TEAM_FORWARD(GetTeamInfo(out)); }
+uint32_t Team::GetTeamSnapshot(TeamInfoData& out) { TEAM_FORWARD(GetTeamSnapshot(out)); }
 uint32_t Team::GetTeamRInfo(TeamSummary& out) { TEAM_FORWARD(GetTeamRInfo(out)); }
 uint32_t Team::GetTeamName(TeamString& out) { TEAM_FORWARD(GetTeamName(out)); }
 uint32_t Team::GetTeamStatistics(TeamStatsRecord& out) { TEAM_FORWARD(GetTeamStatistics(out)); }
-uint32_t Team::GetResetStatistics(TeamStatsRecord& out) { TEAM_FORWARD(GetResetStatistics(out)); }
+uint32_t Team::getResetStatistics(TeamStatsRecord& out) { TEAM_FORWARD(getResetStatistics(out)); }
 uint32_t Team::GetTeamPhyMemberInfo(uint32_t memberHandle, TeamMemberEntry& out) {
   TEAM_FORWARD(GetTeamPhyInfo(memberHandle, out));
 }

@@ -25,6 +25,7 @@ class TeamImp : public DataObjectImp {
   uint32_t GetTeamId() const { return m_teamId; }
   uint32_t GetTeamName(Text& out);
   uint32_t GetTeamInfo(TeamInfoData& out);
+  uint32_t GetTeamSnapshot(TeamInfoData& out);
   uint32_t GetTeamRInfo(TeamSummary& out);
   uint32_t UpdateInfoData();
   uint32_t GetTeamPhyInfo(uint32_t memberHandle, TeamMemberEntry& out);
@@ -42,7 +43,7 @@ class TeamImp : public DataObjectImp {
   uint32_t LoadVirNics();
   uint32_t UpdateLiveData(bool withMembers);
   uint32_t GetTeamStatistics(TeamStatsRecord& out);
-  uint32_t GetResetStatistics(TeamStatsRecord& out);
+  uint32_t getResetStatistics(TeamStatsRecord& out);
   void ResetStats();
   void ClearResetCounter();
   uint32_t FallbackToPrimary();
@@ -74,7 +75,7 @@ class Team : public DataObject {
   uint32_t GetTeamRInfo(TeamSummary& out);
   uint32_t GetTeamName(Text& out);
   uint32_t GetTeamStatistics(TeamStatsRecord& out);
-  uint32_t GetResetStatistics(TeamStatsRecord& out);
+  uint32_t getResetStatistics(TeamStatsRecord& out);
   uint32_t GetTeamPhyMemberInfo(uint32_t memberHandle, TeamMemberEntry& out);
   uint32_t GetTeamPhyInfoEx(uint32_t memberHandle, TeamMemberEntry& out, TeamAddressEntry& probeIPv4,
                             TeamAddressEntry& probeIPv6);

@@ -254,7 +254,7 @@ class Parser {
     std::string value;
     if (!WordValue(line, "type:", value)) return Fail(kWrongOption, "Error: can not find team type.(%s)\n", line.c_str());
     uint32_t type = 0;
-    if (!Number(value, 0, 4, type)) return kBadType;
+    if (!Number(value, VtDM_kTeamLBFO, VtDM_kTeamSLBAFD, type)) return kBadType;
     m_work.TeamType = static_cast<int32_t>(type);
     Accept(kType);
     return 0;
@@ -277,7 +277,7 @@ class Parser {
     if (m_targets == 0 && !After(kName | kType | kHyperV))
       return Fail(kWrongOption, "Invalid option was specified before target_ip:.\n");
     if (m_targets > 0 && !After(kTarget)) return Fail(kWrongOption, "Invalid options before target_ip:.\n");
-    if (m_work.TeamType != 0 && m_work.TeamType != 4)
+    if (m_work.TeamType != VtDM_kTeamLBFO && m_work.TeamType != VtDM_kTeamSLBAFD)
       return Fail(kProbeNeedsKvo, "Tervane support only applied to KVO team type.\n");
     std::string value;
     if (!WordValue(line, "target_ip:", value)) return Fail(kWrongOption, "can not find target ip.(%s)\n", line.c_str());
@@ -385,7 +385,7 @@ class Parser {
     }
     if (m_work.MemberCount >= kTeamMaxMembers)
       return Fail(kTooManyMembers, "A team can have only up to a maximum of 8 load balance members.\n");
-    if (standby && (m_work.TeamType == 1 || m_work.TeamType == 2))
+    if (standby && (m_work.TeamType == VtDM_kTeamFECGEC || m_work.TeamType == VtDM_kTeam802))
       return Fail(kStandbyNotAllowed, "Cannot create FECGEC or 802.3ad team with a standby adapter.\n");
     std::string value;
     if (!WordValue(line, key, value))

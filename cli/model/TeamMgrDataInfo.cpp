@@ -35,7 +35,10 @@ enum : uint32_t {
   kMfModeType = 297,
   kMfModePort = 298,
   kBoundToVSwitch = 308,
+  kIscsiNeedsKvo = 310,
+  kFcoeInAggregation = 311,
   kDriverNotReady = 3005,
+  kCommitWriteFailed = 287,
   kEmptyPath = 45,
   kCannotOpen = 46,
 };
@@ -98,12 +101,24 @@ uint32_t TeamMgrDataInfoImp::RemoveTeam(const Text& name) {
   return m_edited.erase(name) != 0 ? 0u : static_cast<uint32_t>(kTeamInfoNoSuchTeam);
 }
 
+uint32_t TeamMgrDataInfoImp::ParseTeamConfig(const Text& text, bool replace, uint32_t& lines) {
+  return ::ParseTeamConfig(text, replace, lines, m_edited, m_hostList, *this);
+}
+
+uint32_t TeamMgrDataInfoImp::SaveTeamConfig(Text& text, bool pciLocation, bool exportForm) {
+  CmdSettingsObj* profile = nullptr;
+  const uint32_t status = GetCmdSettingsObj(profile, false);
+  if (status != 0) return status;
+  WriteTeamConfig(m_edited, pciLocation, exportForm, *this, text);
+  return 0;
+}
+
 uint32_t TeamMgrDataInfoImp::AddTeamsFromText(const Text& text, uint32_t& lines) {
-  return ParseTeamConfig(text, false, lines, m_edited, m_hostList, *this);
+  return ParseTeamConfig(text, false, lines);
 }
 
 uint32_t TeamMgrDataInfoImp::RestoreTeamsFromText(const Text& text, uint32_t& lines) {
-  return ParseTeamConfig(text, true, lines, m_edited, m_hostList, *this);
+  return ParseTeamConfig(text, true, lines);
 }
 
 uint32_t TeamMgrDataInfoImp::CommitTeamsToTheSystem() {
@@ -111,11 +126,14 @@ uint32_t TeamMgrDataInfoImp::CommitTeamsToTheSystem() {
   Host* host = nullptr;
   {
     ScopedLock lock(&m_lock);
+    Text text;
+    if (SaveTeamConfig(text, false, false) != 0) {
+      TeamInfoLog::Print(kCliLogDebug, "SaveTeamConfig() call in TeamMgrDataInfoImp::CommitTeamsToTheSystem() failed \r\n");
+      return kCommitWriteFailed;
+    }
     CmdSettingsObj* profile = nullptr;
     const uint32_t ps = GetCmdSettingsObj(profile, false);
     if (ps != 0) return ps;
-    Text text;
-    WriteTeamConfig(m_edited, false, false, *this, text);
     host = ParentHostObject();
     if (host == nullptr) return kModelHostCallFailed;
     uint32_t hostStatus = 0;
@@ -298,7 +316,26 @@ uint32_t TeamMgrDataInfoImp::ValidateTeamMember(TeamInfoData& team, const Text& 
       }
     }
   }
+  // These refuse the member too, but only after every check has run: the
+  // last one that fails gives the answer.
   uint32_t result = 0;
+  iSCSI* iscsi = nullptr;
+  if (parent != nullptr && (team.TeamType == 1 || team.TeamType == 2) && parent->GetISCSI(iscsi) == 0 &&
+      iscsi != nullptr) {
+    TeamInfoLog::Print(kCliLogDebug,
+                       "Network device( %s ) with iSCSI enabled is supported only in a KVO team type.  Please refer to "
+                       "Help for assistance with disabling iSCSI if other team types are desired.\n",
+                       identifier.GetString());
+    result = kIscsiNeedsKvo;
+  }
+  FCoE* fcoe = nullptr;
+  if (parent != nullptr && team.TeamType == 1 && parent->GetFCoE(fcoe) == 0 && fcoe != nullptr) {
+    TeamInfoLog::Print(kCliLogDebug,
+                       "Network device( %s ) with FCoE enabled is not supported in a FEC/GEC team type.  Please refer "
+                       "to Help for assistance with disabling FCoE if FEC/GEC team types is desired.\n",
+                       identifier.GetString());
+    result = kFcoeInAggregation;
+  }
   if (ndis->CheckTeamingSupport() == 2) {
     TeamInfoLog::Print(kCliLogDebug, "nic( %s ) does not support teaming.Please select a supported adapter.\n",
                identifier.GetString());
@@ -354,6 +391,19 @@ uint32_t TeamMgrDataInfo::ExportTeamConfigToFile(const Text& path, bool pciLocat
 }
 std::vector<uint32_t> TeamMgrDataInfo::GetUnassignedNdisHandles() {
   return Imp()->GetUnassignedNdisHandles(GetParent());
+}
+
+#define TEAM_EDIT_OP(result, name, params, args, fallback) \
+  result TeamMgrDataInfo::name params {                      \
+    TeamMgrDataInfoImp* imp = Imp();                         \
+    if (imp == nullptr) return fallback;                     \
+    return imp->name args;                                   \
+  }
+#include "TeamEditingOps.def"
+#undef TEAM_EDIT_OP
+
+bool TeamMgrDataInfo::HasUncertifiedMember(const TeamInfoData& team) {
+  return TeamMgrDataInfoImp::HasUncertifiedMember(team);
 }
 
 #undef TEAMCFG_FORWARD

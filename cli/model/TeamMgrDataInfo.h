@@ -29,6 +29,12 @@ class TeamMgrDataInfoImp : public DataObjectImp, public TeamMemberSource {
   // A copy of the edited team; Valid 0 when there is none of that name.
   TeamInfoData GetTeamInfo(const Text& name);
   uint32_t RemoveTeam(const Text& name);
+  // The team configuration text parsed into the edited list (emptied first
+  // with `replace`); `lines` counts the non-empty lines read.
+  uint32_t ParseTeamConfig(const Text& text, bool replace, uint32_t& lines);
+  // The edited list rendered into `text` (replaced): 0, or the status of
+  // the connection profile's lookup with the text unchanged.
+  uint32_t SaveTeamConfig(Text& text, bool pciLocation, bool exportForm);
   uint32_t AddTeamsFromText(const Text& text, uint32_t& lines);
   uint32_t RestoreTeamsFromText(const Text& text, uint32_t& lines);
   uint32_t CommitTeamsToTheSystem();
@@ -38,54 +44,17 @@ class TeamMgrDataInfoImp : public DataObjectImp, public TeamMemberSource {
   uint32_t ValidateTeamMember(TeamInfoData& team, const Text& identifier, uint32_t slot, bool adding) override;
   BdfLookup FindMemberBdf(uint32_t handle, uint32_t& bus, uint32_t& device, uint32_t& function) override;
 
-  // Editing of single teams of the edited list (TeamMgrEditing.cpp); every
-  // operation answers 202 for a team the list does not hold.
-  uint32_t SetTeamId(const Text& team, int32_t value);
-  uint32_t SetTeamType(const Text& team, int32_t value);
-  uint32_t SetHyperVMode(const Text& team, int32_t value);
-  uint32_t SetTeamMode(const Text& team, int32_t value);
-  uint32_t SetReservedWord(const Text& team, int32_t value);
-  uint32_t SetTeamSecondText(const Text& team, const Text& value);
-  uint32_t SetProbeEnabled(const Text& team, int32_t value);
-  uint32_t SetProbeInterval(const Text& team, int32_t value);
-  uint32_t SetProbeRetries(const Text& team, int32_t value);
-  uint32_t SetProbeRetryInterval(const Text& team, int32_t value);
-  uint32_t SetProbeVlanId(const Text& team, int32_t value);
-  bool TeamExists(const Text& team);
-  std::vector<Text> GetTeamNamesWithoutMembers();
-  uint32_t GetStandbyMemberHandle(const Text& team);
-  bool HasDefaultVlan(const Text& team);
-  bool HasNamedUntaggedVlan(const Text& team);
-  bool VlanNameExists(const Text& team, const Text& vlan);
-  uint32_t GetFreeVlanId(const Text& team);
-  uint32_t IsLastLoadBalanceMember(const Text& team, uint32_t handle);
+  // Editing of single teams of the edited list (TeamMgrEditing.cpp).
+#define TEAM_EDIT_OP(result, name, params, args, fallback) result name params;
+#include "TeamEditingOps.def"
+#undef TEAM_EDIT_OP
   static bool HasUncertifiedMember(const TeamInfoData& team);
-  // The smallest MTU among the listed NIC devices whose driver is loaded; 0
-  // for none or without a host.
-  uint32_t GetMinimumMemberValue(const std::vector<uint32_t>& members);
-  // The offloads every listed device offers, as the team's text ("N/A" for
-  // none): 1, or 0 without a host or its system record.
-  uint32_t GetCommonOffloads(const std::vector<uint32_t>& members, int32_t teamType, Text& out);
-  uint32_t RemoveTeamMember(const Text& team, uint32_t handle);
-  uint32_t SetTargetAddresses(const Text& team, const std::vector<std::pair<uint32_t, Text>>& targets);
-  uint32_t SetMemberProbeIpv4(const Text& team, const std::vector<std::pair<uint32_t, Text>>& addresses);
-  uint32_t SetMemberProbeIpv6(const Text& team, const std::vector<std::pair<uint32_t, Text>>& addresses);
-  uint32_t ValidateProbeFamilies(const Text& team);
-  uint32_t CheckProbeAddress(const TeamInfoData& team, const TeamAddressEntry& address);
-  uint32_t SetTeamVlans(const Text& team, const std::vector<std::pair<uint32_t, Text>>& vlans);
-  uint32_t BeginNewVlan(const Text& team);
-  uint32_t BeginEditVlan(const Text& team, const Text& vlan);
-  uint32_t SetEditedVlanName(const Text& team, const Text& name);
-  uint32_t SetEditedVlanId(const Text& team, int32_t id);
-  uint32_t ValidateVlanEdit(const Text& team);
-  uint32_t CommitVlanEdit(const Text& team);
-  uint32_t ResetVlanEdit(const Text& team);
-  uint32_t RemoveEditedVlan(const Text& team);
-  uint32_t AddOrRenameTeam(const Text& oldName, const Text& newName, bool rename);
 
  private:
   template <class Edit>
   uint32_t EditTeam(const Text& team, Edit edit);
+  uint32_t CheckMemberVendors(const TeamInfoData& team, const std::vector<uint32_t>& handles,
+                              std::vector<TeamMemberEntry>* records);
   uint32_t SetMemberProbe(const Text& team, const std::vector<std::pair<uint32_t, Text>>& addresses, bool ipv6);
 
   Host* ParentHostObject() const;
@@ -118,6 +87,11 @@ class TeamMgrDataInfo : public DataObject {
   uint32_t CommitTeamsToTheSystem();
   uint32_t ExportTeamConfigToFile(const Text& path, bool pciLocation);
   std::vector<uint32_t> GetUnassignedNdisHandles();
+  // The editing operations of the implementation, forwarded.
+#define TEAM_EDIT_OP(result, name, params, args, fallback) result name params;
+#include "TeamEditingOps.def"
+#undef TEAM_EDIT_OP
+  static bool HasUncertifiedMember(const TeamInfoData& team);
 
  private:
   TeamMgrDataInfoImp* Imp() const { return static_cast<TeamMgrDataInfoImp*>(GetImp()); }

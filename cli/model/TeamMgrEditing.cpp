@@ -6,6 +6,9 @@
 #include <cstring>
 
 #include "CliDebugLog.h"
+#include "Function.h"
+#include "Host.h"
+#include "Ndis.h"
 #include "TeamMgrDataInfo.h"
 #include "Utility.h"
 
@@ -15,11 +18,15 @@ typedef TslyStringT<char> TeamEditingString;
 typedef TslyDebugPelorCli TeamEditingLog;
 
 enum : uint32_t {
+  kAdapterInfoUnread = 5,
+  kMemberDeviceMissing = 43,
   kNoParentHost = 44,
   kTeamEditingNoSuchTeam = 202,
   kDuplicateTeamName = 212,
   kRemoveMemberFailed = 218,
   kLastLoadBalanceMember = 219,
+  kMemberDataCorrupted = 230,
+  kNoMakersAdapter = 235,
   kUncertifiedInVlan = 234,
   kTeamEditingBadAddress = 238,
   kDuplicateAddress = 239,
@@ -215,6 +222,84 @@ bool TeamMgrDataInfoImp::HasUncertifiedMember(const TeamInfoData& team) {
   return false;
 }
 
+// The maker's-adapter rules of a team's members: at least one maker's
+// adapter, and another maker's adapter only while the team has no named
+// VLAN. 0, or the status.
+uint32_t TeamMgrDataInfoImp::CheckMemberVendors(const TeamInfoData& t, const std::vector<uint32_t>& handles,
+                                                std::vector<TeamMemberEntry>* records) {
+  Host* host = ParentHostObject();
+  if (host == nullptr) return kNoParentHost;
+  bool makers = false, others = false;
+  for (uint32_t handle : handles) {
+    Ndis* ndis = nullptr;
+    if (!host->FindNdisByHandle(handle, ndis) || ndis == nullptr) return kMemberDataCorrupted;
+    Function* function = dynamic_cast<Function*>(ndis->GetParent());
+    if (function == nullptr) return kMemberDataCorrupted;
+    if (records != nullptr) {
+      TeamMemberEntry member;
+      std::memset(&member, 0, sizeof member);
+      if (ndis->GetAdaptInfo(member.Info) != 0) return kAdapterInfoUnread;
+      member.Info.TeamMemberType = 0;
+      records->push_back(member);
+    }
+    if (function->IsUnknownAdapter())
+      others = true;
+    else
+      makers = true;
+  }
+  if (!makers) return kNoMakersAdapter;
+  bool namedVlan = false;
+  for (uint32_t i = 0; i < t.VirNicCount && i < kTeamMaxVlans; ++i) namedVlan = namedVlan || IsNamed(t.VirNics[i]);
+  if (others && namedVlan) return kUncertifiedInVlan;
+  return 0;
+}
+
+uint32_t TeamMgrDataInfoImp::SetTeamMembers(const TeamEditingString& team, const std::vector<uint32_t>& handles) {
+  if (ParentHostObject() == nullptr) return kNoParentHost;
+  return EditTeam(team, [&](TeamInfoData& t, bool& store) {
+    store = false;
+    std::vector<TeamMemberEntry> records;
+    if (const uint32_t rc = CheckMemberVendors(t, handles, &records)) return rc;
+    std::memset(t.Members, 0, sizeof t.Members);
+    std::memset(t.MemberHandles, 0, sizeof t.MemberHandles);
+    const uint32_t count = static_cast<uint32_t>(std::min<size_t>(records.size(), kTeamMaxMembers));
+    for (uint32_t i = 0; i < count; ++i) {
+      t.Members[i] = records[i];
+      t.MemberHandles[i] = handles[i];
+    }
+    t.MemberCount = count;
+    return 0u;
+  });
+}
+
+uint32_t TeamMgrDataInfoImp::ValidateTeamVendors(const TeamEditingString& team) {
+  if (ParentHostObject() == nullptr) return kNoParentHost;
+  return EditTeam(team, [&](TeamInfoData& t, bool& store) {
+    store = false;
+    const std::vector<uint32_t> handles(t.MemberHandles, t.MemberHandles + std::min(t.MemberCount, kTeamMaxMembers));
+    return CheckMemberVendors(t, handles, nullptr);
+  });
+}
+
+uint32_t TeamMgrDataInfoImp::SetStandbyMember(const TeamEditingString& team, uint32_t handle) {
+  return EditTeam(team, [&](TeamInfoData& t, bool& store) {
+    store = false;
+    Host* host = ParentHostObject();
+    for (uint32_t i = 0; i < t.MemberCount && i < kTeamMaxMembers; ++i) {
+      Ndis* ndis = nullptr;
+      if (host == nullptr || !host->FindNdisByHandle(t.MemberHandles[i], ndis) || ndis == nullptr)
+        return static_cast<uint32_t>(kMemberDeviceMissing);
+      TeamMemberEntry fresh;
+      std::memset(&fresh, 0, sizeof fresh);
+      if (ndis->GetAdaptInfo(fresh.Info) != 0) return static_cast<uint32_t>(kAdapterInfoUnread);
+      fresh.Info.TeamMemberType = t.MemberHandles[i] == handle ? 1 : 0;
+      t.Members[i] = fresh;
+    }
+    store = true;
+    return 0u;
+  });
+}
+
 uint32_t TeamMgrDataInfoImp::RemoveTeamMember(const TeamEditingString& team, uint32_t handle) {
   return EditTeam(team, [&](TeamInfoData& t, bool& store) {
     store = false;
@@ -275,12 +360,14 @@ uint32_t TeamMgrDataInfoImp::SetTargetAddresses(const TeamEditingString& team,
 
 uint32_t TeamMgrDataInfoImp::CheckProbeAddress(const TeamInfoData& team, const TeamAddressEntry& address) {
   bool anyTarget = false, sameFamily = false;
+  TeamEditingLog::Print(kCliLogInfo, "(ipAddr.sin_family = %d", static_cast<int>(address.Family));
   for (const TeamAddressEntry& target : team.ProbeTargets) {
     if (SameEntry(target, address)) return kDuplicateAddress;
-    if (target.Family != 0) anyTarget = true;
-    if (target.Family != 0 && target.Family == address.Family) sameFamily = true;
+    if (target.Family == 0) continue;
+    anyTarget = true;
+    TeamEditingLog::Print(kCliLogInfo, "(phyIp.sin_family = %u", static_cast<unsigned>(target.Family));
+    if (target.Family == address.Family) sameFamily = true;
   }
-  TeamEditingLog::Print(kCliLogInfo, "(ipAddr.sin_family = %d", static_cast<int>(address.Family));
   TeamEditingLog::Print(kCliLogInfo, "(bSameFamily = %u", static_cast<unsigned>(sameFamily));
   if (anyTarget && !sameFamily) {
     TeamEditingLog::Print(kCliLogInfo, "(Not SameFamily, so returning ERR_ProbeFamilyMismatch, bSameFamily = %d",
@@ -301,7 +388,14 @@ uint32_t TeamMgrDataInfoImp::SetMemberProbe(const TeamEditingString& team, const
     const uint16_t family = ipv6 ? kModelFamilyIPv6 : kModelFamilyIPv4;
     bool familyTarget = false;
     for (const TeamAddressEntry& target : t.ProbeTargets) familyTarget = familyTarget || target.Family == family;
-    if (familyTarget && addresses.size() < t.MemberCount) return static_cast<uint32_t>(kProbeFamilyMismatch);
+    if (familyTarget && addresses.size() < t.MemberCount) {
+      TeamEditingLog::Print(kCliLogInfo, ipv6 ? "(bProbeTargetHasValidIPv6 = %d" : "(bProbeTargetHasValidIPv4 = %d",
+                            static_cast<int>(familyTarget));
+      TeamEditingLog::Print(kCliLogInfo, "(ipAddresses.size() = %u", static_cast<unsigned>(addresses.size()));
+      TeamEditingLog::Print(kCliLogInfo, ipv6 ? "(configInfo->phy_count = %u" : "(configInfo.phy_count = %u",
+                            static_cast<unsigned>(t.MemberCount));
+      return static_cast<uint32_t>(kProbeFamilyMismatch);
+    }
     for (const auto& entry : addresses) {
       TeamAddressEntry address;
       if (!ParseProbe(entry.second, ipv6, address)) return static_cast<uint32_t>(kTeamEditingBadAddress);
@@ -340,11 +434,26 @@ uint32_t TeamMgrDataInfoImp::ValidateProbeFamilies(const TeamEditingString& team
     v4 = v4 || target.Family == kModelFamilyIPv4;
     v6 = v6 || target.Family == kModelFamilyIPv6;
   }
+  TeamEditingLog::Print(kCliLogDebug, "bValidIPv4Addr = %d", static_cast<int>(v4));
+  TeamEditingLog::Print(kCliLogDebug, "bValidIPv6Addr = %d", static_cast<int>(v6));
   for (uint32_t i = 0; i < t.MemberCount && i < kTeamMaxMembers; ++i) {
     const bool v4Empty = IsZero(t.ProbeIPv4[i]);
     const bool v6Empty = IsZero(t.ProbeIPv6[i]);
-    if ((v4 && v4Empty) || (v6 && v6Empty) || (v4 && !v6 && !v6Empty) || (v6 && !v4 && !v4Empty))
+    TeamEditingLog::Print(kCliLogDebug, "bProbeIPv4Empty = %d", static_cast<int>(v4Empty));
+    TeamEditingLog::Print(kCliLogDebug, "bProbeIPv6Empty = %d", static_cast<int>(v6Empty));
+    const char* failed = nullptr;
+    if (v4 && v4Empty)
+      failed = "(bValidIPv4Addr && bProbeIPv4Empty) check failed";
+    else if (v6 && v6Empty)
+      failed = "(bValidIPv6Addr && bProbeIPv6Empty) check failed";
+    else if (v4 && !v6 && !v6Empty)
+      failed = "(bValidIPv4Addr && !bValidIPv6Addr && !bProbeIPv6Empty) check failed";
+    else if (v6 && !v4 && !v4Empty)
+      failed = "(bValidIPv6Addr && !bValidIPv4Addr && !bProbeIPv4Empty) check failed";
+    if (failed != nullptr) {
+      TeamEditingLog::Print(kCliLogInfo, "%s", failed);
       return kProbeFamilyMismatch;
+    }
   }
   return 0;
 }
@@ -513,11 +622,12 @@ uint32_t TeamMgrDataInfoImp::RemoveEditedVlan(const TeamEditingString& team) {
   for (uint32_t i = static_cast<uint32_t>(at); i + 1 < count; ++i) {
     t.VirNics[i] = t.VirNics[i + 1];
     t.VlanIp[i] = t.VlanIp[i + 1];
-    t.VirNicHandles[i] = t.VirNics[i].Info.VlanId;
   }
   std::memset(&t.VirNics[count - 1], 0, sizeof t.VirNics[count - 1]);
   t.VlanIp[count - 1].Clear();
-  t.VirNicHandles[count - 1] = 0;
+  // The rebuilt list names each VLAN by its id, the host's handles of the
+  // former list no longer apply.
+  for (uint32_t i = 0; i < count; ++i) t.VirNicHandles[i] = i + 1 < count ? t.VirNics[i].Info.VlanId : 0;
   // A team keeps at least its default VLAN.
   t.VirNicCount = count - 1 > 0 ? count - 1 : 1;
   m_formerVlanName.Empty();

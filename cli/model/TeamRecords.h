@@ -107,6 +107,15 @@ struct VirNicStatsRecord {
 };
 
 // The team counters in the order of the host API's record.
+// The team types of a team record and of the configuration text's "type:".
+enum eVtDM_TeamType : int32_t {
+  VtDM_kTeamLBFO = 0,    // load balancing with failover
+  VtDM_kTeamFECGEC = 1,  // FEC/GEC link aggregation
+  VtDM_kTeam802 = 2,     // 802.3ad link aggregation
+  VtDM_kReserved = 3,
+  VtDM_kTeamSLBAFD = 4,  // load balancing, auto-fallback disabled
+};
+
 enum TeamCounter {
   kTeamPacketsSent,
   kTeamSendsDiscarded,

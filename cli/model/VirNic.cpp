@@ -273,24 +273,65 @@ uint32_t VirNicImp::ClearResetCounter() {
 // The host's teaming driver has no name to tell.
 VirNicImp::Text VirNicImp::GetDriverName() { return Text(); }
 
-VirNicImp::Text VirNicImp::GetDriverVersion() {
-  if (!m_driverVersion.IsEmpty()) return m_driverVersion;
-  Host* host = VirNicHostOf(GetOwner());
-  if (host == nullptr) {
-    VirNicLog::Print(kCliLogDebug, "GetCurrentHost() failed or pHost is NULL in  VirNicImpl::getSorbeSysVersion()");
-    return Text();
+void VirNicImp::getSorbeSysVersion(Text& out) {
+  if (m_driverVersion.IsEmpty()) {
+    Host* host = VirNicHostOf(GetOwner());
+    if (host == nullptr) {
+      VirNicLog::Print(kCliLogDebug, "GetCurrentHost() failed or pHost is NULL in  VirNicImpl::getSorbeSysVersion()");
+      out.Empty();
+      return;
+    }
+    m_driverVersion = host->GetTeamDriverVersion();
   }
-  m_driverVersion = host->GetTeamDriverVersion();
-  return m_driverVersion;
+  out = m_driverVersion;
 }
 
-VirNicImp::Text VirNicImp::GetDriverDate() {
+void VirNicImp::getSorbeSysDate(Text& out) {
   Host* host = VirNicHostOf(GetOwner());
   if (host == nullptr) {
     VirNicLog::Print(kCliLogDebug, "VirNicImpl::getSorbeSysDate() GetCurrentHost() failed or pHost is NULL");
-    return Text();
+    out.Empty();
+    return;
   }
-  return host->GetTeamDriverDate();
+  out = host->GetTeamDriverDate();
+}
+
+VirNicImp::Text VirNicImp::GetDriverVersion() {
+  Text text;
+  getSorbeSysVersion(text);
+  return text;
+}
+
+VirNicImp::Text VirNicImp::GetDriverDate() {
+  Text text;
+  getSorbeSysDate(text);
+  return text;
+}
+
+uint32_t VirNicImp::GetAdaptInfo(TeamAdapterInfo& out) {
+  ScopedLock lock(&m_lock);
+  std::memset(&out, 0, sizeof out);
+  GAM_AdapterEntry entry;
+  std::memset(&entry, 0, sizeof entry);
+  if (GetAdapterEntry(entry) == 0 && entry.AdapterType <= 6) out.AdapterType = entry.AdapterType;
+  out.Handle = GetHandle();
+  CopyTeamText(out.Title, sizeof out.Title, m_record.Title);
+  CopyTeamText(out.ProductName, sizeof out.ProductName, m_record.ProductName);
+  CopyTeamText(out.Description, sizeof out.Description, m_record.Description);
+  out.TeamMemberType = 0;
+  out.DhcpEnabled = m_link.dhcp_enabled;
+  CopyTeamText(out.IPAddress, sizeof out.IPAddress, m_link.IPAddress);
+  CopyTeamText(out.SubnetMask, sizeof out.SubnetMask, m_link.IPSubnetMask);
+  CopyTeamText(out.DefaultGateway, sizeof out.DefaultGateway, m_link.IPDefaultGateway);
+  out.DriverLoaded = m_link.driver_loaded;
+  CopyTeamText(out.CurrentMac, sizeof out.CurrentMac, m_link.CurrentMacAddr);
+  CopyTeamText(out.PermanentMac, sizeof out.PermanentMac, m_link.PermanentMacAddr);
+  out.VlanId = m_record.VlanId;
+  CopyTeamText(out.VlanName, sizeof out.VlanName, m_record.VlanName);
+  // The record's link state: 1 up, 2 down.
+  out.TeamMemberState = m_link.link_status == 1 ? 1 : 2;
+  out.LineSpeed = m_link.line_speed_Kbps;
+  return 0;
 }
 
 uint32_t VirNicImp::StartNetworkTest(const Text& session, const Text& target) {

@@ -52,6 +52,13 @@ class VirNicImp : public DataObjectImp {
   Text GetDriverName();
   Text GetDriverVersion();
   Text GetDriverDate();
+  // The teaming driver's version ("%d.%d.%d" or "N/A"; kept once read) and
+  // date ("%d/%d/%d" or "N/A"), from the host; empty without a host.
+  void getSorbeSysVersion(Text& out);
+  void getSorbeSysDate(Text& out);
+  // The virtual NIC as an adapter-information record of a team member,
+  // from what it holds: 0.
+  uint32_t GetAdaptInfo(TeamAdapterInfo& out);
   // The network test toward a target address text, run to its end by the
   // host and kept under the session identifier: 32 on a host other than
   // Windows or for a text that is no address; otherwise the test's outcome.

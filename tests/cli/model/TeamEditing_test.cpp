@@ -3,10 +3,14 @@
 // teams read from texts written by hand (no members, so no host is needed).
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <cstring>
 #include <string>
 
+#include "CliDebugLog.h"
 #include "TeamMgrDataInfo.h"
+#include "TestRoot.h"
 
 namespace {
 
@@ -101,7 +105,9 @@ TEST_F(TeamEditing, AnExistingVlanIsEditedAndRemoved) {
   ASSERT_EQ(2u, t.VirNicCount);
   EXPECT_STREQ("a", t.VirNics[0].Info.VlanName);
   EXPECT_STREQ("d", t.VirNics[1].Info.VlanName);
+  EXPECT_EQ(1u, t.VirNicHandles[0]);
   EXPECT_EQ(4u, t.VirNicHandles[1]);
+  EXPECT_EQ(0u, t.VirNicHandles[2]);
   EXPECT_EQ(248u, imp()->RemoveEditedVlan(team));
 }
 
@@ -144,6 +150,57 @@ TEST_F(TeamEditing, TeamsAreAddedAndRenamed) {
   t = Team("renamed");
   EXPECT_STREQ("renamed", t.TeamName.GetString());
   EXPECT_EQ(1u, t.VlanIp[0].IPv4Addresses.size());
+}
+
+// Members are NIC devices of the parent host; a configuration without a
+// host has none to take or check.
+TEST_F(TeamEditing, MembersNeedTheParentHost) {
+  EXPECT_EQ(44u, imp()->SetTeamMembers(Text("plain"), {0x1400u}));
+  EXPECT_EQ(44u, imp()->ValidateTeamVendors(Text("plain")));
+  EXPECT_EQ(0u, Team("plain").MemberCount);
+}
+
+// The handle forwards every editing operation to its implementation; a
+// handle without one answers 132, or nothing found.
+TEST_F(TeamEditing, TheHandleForwardsTheEditingOperations) {
+  EXPECT_EQ(3u, config_.GetFreeVlanId(Text("vlans")));
+  EXPECT_EQ(315u, config_.SetTeamType(Text("probe"), 1));
+  EXPECT_TRUE(config_.TeamExists(Text("PLAIN")));
+  EXPECT_TRUE(config_.HasDefaultVlan(Text("plain")));
+  EXPECT_EQ(0u, config_.BeginEditVlan(Text("vlans"), Text("d")));
+  EXPECT_EQ(0u, config_.SetEditedVlanId(Text("vlans"), 40));
+  EXPECT_EQ(0u, config_.CommitVlanEdit(Text("vlans")));
+  EXPECT_EQ(40u, Team("vlans").VirNics[2].Info.VlanId);
+  EXPECT_EQ(3u, config_.GetTeamNamesWithoutMembers().size());
+
+  TeamMgrDataInfo bare;
+  DataObjectImp* imp = bare.GetImp();
+  bare.SetImp(nullptr);
+  EXPECT_EQ(132u, bare.SetTeamId(Text("plain"), 5));
+  EXPECT_EQ(132u, bare.CommitVlanEdit(Text("plain")));
+  EXPECT_FALSE(bare.TeamExists(Text("plain")));
+  EXPECT_EQ(0u, bare.GetFreeVlanId(Text("plain")));
+  EXPECT_TRUE(bare.GetTeamNamesWithoutMembers().empty());
+  bare.SetImp(imp);
+}
+
+// Without a host there is no connection profile: the text is not written
+// and the commit ends there.
+TEST_F(TeamEditing, WithoutAProfileNothingIsWrittenOrCommitted) {
+  Text text("kept");
+  EXPECT_NE(0u, imp()->SaveTeamConfig(text, false, false));
+  EXPECT_STREQ("kept", text.GetString());
+  const std::string log = TslyDebugPelorCli::LogFileName();
+  const uint32_t savedLevel = TslyDebugPelorCli::dwDbgLevel;
+  unlink(log.c_str());
+  TslyDebugPelorCli::dwDbgLevel = kCliLogDebug;
+  const uint32_t rc = config_.CommitTeamsToTheSystem();
+  TslyDebugPelorCli::dwDbgLevel = savedLevel;
+  EXPECT_EQ(287u, rc);
+  const std::string trace = vtdm_test::Exists(log) ? vtdm_test::ReadText(log) : std::string();
+  unlink(log.c_str());
+  EXPECT_NE(std::string::npos,
+            trace.find("SaveTeamConfig() call in TeamMgrDataInfoImp::CommitTeamsToTheSystem() failed \r\n"));
 }
 
 }  // namespace

@@ -137,6 +137,17 @@ TEST(AdvancedValidate, EnumerationValueIsItsDescriptionInAnyCaseTrimmedOfBlanks)
   EXPECT_EQ(15, validateParam(kParams, "Interrupt Moderation", "Enabledx", out));
 }
 
+TEST(AdvancedEnum, ValuesAndDescriptionsConvertBothWays) {
+  const AdvParamRecord speed = Enumeration("Speed", {{6, "Auto"}, {10, "10 Gbps Full"}, {3, "100 Mbps"}}, 6, 6);
+  EXPECT_EQ("10 Gbps Full", enumValueToName(speed, "10"));
+  EXPECT_EQ("", enumValueToName(speed, "7"));
+  EXPECT_EQ("10", enumNameToValue(speed, "10 gbps full"));
+  EXPECT_EQ("3", enumNameToValue(speed, "100 MBPS"));
+  EXPECT_EQ("", enumNameToValue(speed, "1 Gbps"));
+  EXPECT_EQ("", enumNameToValue(speed, ""));
+  EXPECT_EQ("", enumNameToValue(Enumeration("Empty", {}, 0, 0), "Auto"));
+}
+
 TEST(AdvancedValidate, NetworkAddressTakesAUnicastAddressOrNotPresent) {
   char out[128] = "untouched";
   EXPECT_EQ(0, validateParam(kParams, "Network Address", "not present", out));

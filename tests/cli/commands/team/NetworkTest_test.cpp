@@ -18,6 +18,7 @@
 
 #include "CliConsole.h"
 #include "CommandRun.h"
+#include "Ndis.h"
 #include "NetworkTestCxtInfo.h"
 #include "TestRoot.h"
 #include "WinAgentStandIn.h"
@@ -200,6 +201,13 @@ TEST(NetworkTestProcedure, LinkSpeedTexts) {
   };
   for (const auto& c : cases)
     EXPECT_EQ(c.text, std::string(NetworkTestSpeedText(c.code, c.kbps).GetString())) << c.code << " " << c.kbps;
+}
+
+// What is no NIC device has no link line to print.
+TEST(NetworkTestProcedure, TheLinkLineNeedsANicDevice) {
+  EXPECT_FALSE(PrintNetworkTestLink(nullptr));
+  Ndis unread;
+  EXPECT_FALSE(PrintNetworkTestLink(&unread));
 }
 
 TEST(NetworkTestProcedure, SessionIdentifiers) {

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "CommandRun.h"
+#include "TeamDisplays.h"
 #include "TestRoot.h"
 #include "WinAgentStandIn.h"
 
@@ -212,6 +213,21 @@ TEST_F(TeamOnWindows, ConfigurationIsSavedRestoredAndApplied) {
                 "Restore Team Failed.\n",
             Body(run.out));
   EXPECT_EQ(1058 & 0xFF, run.status);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(TeamDisplayHelpers, PowersOfTwoAndTheListedDeviceIds) {
+  const struct {
+    uint32_t value;
+    bool power;
+  } powers[] = {{0, false}, {1, false}, {2, true}, {3, false}, {4, true}, {6, false}, {1024, true}, {0x80000000u, true}};
+  for (const auto& p : powers) EXPECT_EQ(p.power, IsPowerOfTwo(p.value)) << p.value;
+  // A few controllers of the maker's lines, and ids of no listed part.
+  for (uint32_t id : {0x5706u, 0x5709u, 0x1662u, 0x168Eu, 0x164Eu, 0x1664u}) EXPECT_TRUE(IsListedDeviceId(id)) << id;
+  for (uint32_t id : {0u, 0x1000u, 0x5707u, 0x10FBu, 0xFFFFu}) EXPECT_FALSE(IsListedDeviceId(id)) << id;
 }
 
 }  // namespace

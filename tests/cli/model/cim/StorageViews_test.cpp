@@ -128,8 +128,8 @@ IpAddrRecord Portal(uint8_t last, uint32_t port) {
 TEST(TargetFromOutside, PortalsAreAddedUnlessHeldAndTheStateIsKept) {
   iSCSITarget target;
   auto* imp = static_cast<iSCSITargetImp*>(target.GetImp());
-  EXPECT_EQ(0u, target.SetPortals({Portal(1, 3260), Portal(2, 3260)}));
-  EXPECT_EQ(0u, target.SetPortals({Portal(2, 3260), Portal(2, 3261), Portal(1, 3260)}));
+  EXPECT_EQ(0u, target.AddPortals({Portal(1, 3260), Portal(2, 3260)}));
+  EXPECT_EQ(0u, target.AddPortals({Portal(2, 3260), Portal(2, 3261), Portal(1, 3260)}));
   ASSERT_EQ(3u, imp->HeldPortals().size());
   EXPECT_EQ(2u, imp->HeldPortals()[1].address[3]);
   EXPECT_EQ(3260u, imp->HeldPortals()[1].port);
@@ -146,7 +146,7 @@ TEST(TargetFromOutside, PortalsAreAddedUnlessHeldAndTheStateIsKept) {
   delete bare.GetImp();
   bare.SetImp(nullptr);
   EXPECT_EQ(132u, bare.SetTargetState(1));
-  EXPECT_EQ(132u, bare.SetPortals({}));
+  EXPECT_EQ(132u, bare.AddPortals({}));
   EXPECT_EQ(132u, bare.AttachLUN(nullptr));
 }
 

@@ -6,11 +6,13 @@
 // member queries (the smallest MTU, the offloads all members offer).
 // Expected values come from the stand-in's host description
 // (WinHostFixture.h).
+#include "CliDebugLog.h"
 #include "CmdSettingsObj.h"
 #include "Host.h"
 #include "RemoteTestUtil.h"
 #include "Team.h"
 #include "TeamMgrDataInfo.h"
+#include "TestRoot.h"
 #include "TreeTestUtil.h"
 #include "VirNic.h"
 #include "WinAgentStandIn.h"
@@ -18,6 +20,7 @@
 #include <gtest/gtest.h>
 
 #include <arpa/inet.h>
+#include <unistd.h>
 
 #include <cstring>
 #include <memory>
@@ -122,6 +125,42 @@ TEST_F(WinTeamModel, AVirtualNicHasItsTeamEntryAndItsDriversVersion) {
   EXPECT_FALSE(unread.IsHyperVBound());
 }
 
+// A virtual NIC as a member-style adapter record, from what it holds; the
+// team's record under the name the virtual NICs ask for it.
+TEST_F(WinTeamModel, AVirtualNicAsAnAdapterRecordAndTheTeamsSnapshot) {
+  for (const fx::VirNic& v : fx::kVirNics) {
+    VirNic* vnic = VirtualNic(v.handle);
+    ASSERT_NE(nullptr, vnic);
+    TeamAdapterInfo info;
+    std::memset(&info, 0xEE, sizeof info);
+    ASSERT_EQ(0u, static_cast<VirNicImp*>(vnic->GetImp())->GetAdaptInfo(info)) << v.title;
+    EXPECT_EQ(U(v.handle), info.Handle);
+    EXPECT_STREQ(v.title, info.Title);
+    EXPECT_STREQ(v.description, info.Description);
+    EXPECT_STREQ(v.productName, info.ProductName);
+    EXPECT_STREQ(v.vlanName, info.VlanName);
+    EXPECT_EQ(U(v.vlanId), info.VlanId);
+    EXPECT_STREQ(v.ipv4, info.IPAddress) << v.title;
+    EXPECT_EQ(0u, info.TeamMemberType);
+    EXPECT_EQ(v.linkStatus == 1 ? 1u : 2u, info.TeamMemberState) << v.title;
+    EXPECT_EQ(U(v.lineSpeedKbps), info.LineSpeed) << v.title;
+  }
+  TeamInfoData snapshot;
+  ASSERT_EQ(0u, team_->GetTeamSnapshot(snapshot));
+  EXPECT_STREQ(fx::kTeamName, snapshot.TeamName.GetString());
+  EXPECT_EQ(2u, snapshot.MemberCount);
+  Team unread;
+  EXPECT_EQ(30u, unread.GetTeamSnapshot(snapshot));
+  // Without a host there is no teaming driver to ask.
+  VirNic lone;
+  TslyStringT<char> text("old");
+  static_cast<VirNicImp*>(lone.GetImp())->getSorbeSysVersion(text);
+  EXPECT_TRUE(text.IsEmpty());
+  text = "old";
+  static_cast<VirNicImp*>(lone.GetImp())->getSorbeSysDate(text);
+  EXPECT_TRUE(text.IsEmpty());
+}
+
 TEST_F(WinTeamModel, TheSmallestMtuAmongTheListedMembers) {
   TeamMgrDataInfoImp* config = Config();
   ASSERT_NE(nullptr, config);
@@ -172,6 +211,110 @@ TEST_F(WinTeamModel, TheOffloadsEveryListedMemberOffers) {
   TslyStringT<char> text("old");
   EXPECT_EQ(0u, static_cast<TeamMgrDataInfoImp*>(detached.GetImp())->GetCommonOffloads({first}, 0, text));
   EXPECT_TRUE(text.IsEmpty());
+}
+
+}  // namespace
+
+namespace {
+
+typedef TslyStringT<char> TeamText;
+
+// The host's team as the configuration's edited list holds it: the first
+// NIC device load balancing, the second standby, and the tagged VLAN10.
+class WinTeamEditing : public WinTeamModel {
+ protected:
+  TeamInfoData Edited() { return Config()->GetTeamInfo(TeamText(fx::kTeamName)); }
+  static std::string LogFile() { return TslyDebugPelorCli::LogFileName(); }
+};
+
+TEST_F(WinTeamEditing, TheStandbyMemberIsChosenByHandle) {
+  TeamMgrDataInfoImp* config = Config();
+  ASSERT_NE(nullptr, config);
+  const TeamText team(fx::kTeamName);
+  const uint32_t first = U(fx::kNics[0].handle), second = U(fx::kNics[1].handle);
+  EXPECT_EQ(second, config->GetStandbyMemberHandle(team));
+  ASSERT_EQ(0u, config->SetStandbyMember(team, first));
+  TeamInfoData t = Edited();
+  ASSERT_EQ(2u, t.MemberCount);
+  EXPECT_EQ(1u, t.Members[0].Info.TeamMemberType);
+  EXPECT_EQ(0u, t.Members[1].Info.TeamMemberType);
+  EXPECT_STREQ(fx::kNics[1].title, t.Members[1].Info.Title);
+  EXPECT_EQ(first, config->GetStandbyMemberHandle(team));
+  // A handle of no member leaves every member load balancing.
+  ASSERT_EQ(0u, config->SetStandbyMember(team, U(fx::kVirNics[0].handle)));
+  EXPECT_EQ(0u, config->GetStandbyMemberHandle(team));
+  EXPECT_EQ(202u, config->SetStandbyMember(TeamText("nosuch"), first));
+}
+
+TEST_F(WinTeamEditing, TheVendorRulesOnTheCurrentMembers) {
+  TeamMgrDataInfoImp* config = Config();
+  ASSERT_NE(nullptr, config);
+  // The stand-in's adapter reports no adapter type: it is no maker's
+  // adapter, and neither is a team without members.
+  EXPECT_EQ(235u, config->ValidateTeamVendors(TeamText(fx::kTeamName)));
+  ASSERT_EQ(0u, config->AddOrRenameTeam(TeamText(), TeamText("empty"), false));
+  EXPECT_EQ(235u, config->ValidateTeamVendors(TeamText("empty")));
+  EXPECT_EQ(202u, config->ValidateTeamVendors(TeamText("nosuch")));
+}
+
+// The edited list as the commit writes it: the host's team by name, its
+// members by MAC address.
+TEST_F(WinTeamEditing, TheEditedListIsRenderedForTheCommit) {
+  TeamMgrDataInfoImp* config = Config();
+  ASSERT_NE(nullptr, config);
+  TeamText text("old");
+  ASSERT_EQ(0u, config->SaveTeamConfig(text, false, false));
+  const std::string written = text.GetString();
+  EXPECT_EQ(0u, written.find("name:         Team1\r\n")) << written;
+  // The first member balances the load, the second stands by; each named
+  // by its MAC address as the NIC device gives it (upper-case digits).
+  const char* keys[] = {"pnic:", "snic:"};
+  for (int i = 0; i < 2; ++i) {
+    char line[64];
+    const uint8_t* m = fx::kNics[i].mac;
+    snprintf(line, sizeof line, "%-12s  %02X%02X%02X%02X%02X%02X\r\n", keys[i], m[0], m[1], m[2], m[3], m[4], m[5]);
+    EXPECT_NE(std::string::npos, written.find(line)) << line << written;
+  }
+}
+
+// The team probes an IPv4 target from both members' IPv4 addresses.
+TEST_F(WinTeamEditing, ProbeAddressesOfTheMembersMatchTheTargetsFamilies) {
+  TeamMgrDataInfoImp* config = Config();
+  ASSERT_NE(nullptr, config);
+  const TeamText team(fx::kTeamName);
+  typedef std::vector<std::pair<uint32_t, TeamText>> Addresses;
+  EXPECT_EQ(0u, config->ValidateProbeFamilies(team));
+  const uint32_t savedLevel = TslyDebugPelorCli::dwDbgLevel;
+  unlink(LogFile().c_str());
+  TslyDebugPelorCli::dwDbgLevel = kCliLogInfo;
+  // Fewer addresses than members while the team has an IPv4 target.
+  const uint32_t fewer = config->SetMemberProbeIpv4(team, Addresses{{0, TeamText("192.168.10.31")}});
+  // IPv6 probe addresses while the targets are IPv4 alone.
+  const uint32_t v6 = config->SetMemberProbeIpv6(team, Addresses{{0, TeamText("fe80::31")}, {1, TeamText("fe80::32")}});
+  const uint32_t families = config->ValidateProbeFamilies(team);
+  TslyDebugPelorCli::dwDbgLevel = savedLevel;
+  EXPECT_EQ(283u, fewer);
+  EXPECT_EQ(0u, v6);
+  EXPECT_EQ(283u, families);
+  ASSERT_TRUE(vtdm_test::Exists(LogFile()));
+  const std::string log = vtdm_test::ReadText(LogFile());
+  unlink(LogFile().c_str());
+  const size_t has = log.find("(bProbeTargetHasValidIPv4 = 1");
+  const size_t size = log.find("(ipAddresses.size() = 1");
+  const size_t count = log.find("(configInfo.phy_count = 2");
+  const size_t failed = log.find("(bValidIPv4Addr && !bValidIPv6Addr && !bProbeIPv6Empty) check failed");
+  ASSERT_NE(std::string::npos, has);
+  ASSERT_NE(std::string::npos, size);
+  ASSERT_NE(std::string::npos, count);
+  ASSERT_NE(std::string::npos, failed);
+  EXPECT_LT(has, size);
+  EXPECT_LT(size, count);
+  // The refused IPv4 list left the members' IPv4 addresses as they were.
+  const TeamInfoData t = Edited();
+  in_addr expected{};
+  ASSERT_EQ(1, inet_pton(AF_INET, fx::kNics[1].ipv4, &expected));
+  EXPECT_EQ(0, std::memcmp(&expected, t.ProbeIPv4[1].Address, 4));
+  EXPECT_EQ(23u, t.ProbeIPv6[1].Family);
 }
 
 }  // namespace
