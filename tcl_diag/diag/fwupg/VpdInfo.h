@@ -70,16 +70,6 @@ void vpd_set_defaults(_vpd_info_t* info, u32_t flags, const VpdDefaults& default
 
 }  // namespace vpd
 
-// The NVRAM engine's names for the same three operations (the parser's
-// report flag prints "** Error: No valid VPD header found\n" for a block
-// without a valid header).
-inline int common_nvm_get_vpd_info(vpd::_vpd_info_t* info, const vpd::media_vpd_t* vpd, u8_t report) {
-  return vpd::get_vpd_info(info, vpd, report);
-}
-inline int common_nvm_set_vpd_info(const vpd::_vpd_info_t* info, vpd::media_vpd_t* vpd) {
-  return vpd::set_vpd_info(info, vpd);
-}
-inline void common_nvm_vpd_set_defaults(vpd::_vpd_info_t* info, u32_t flags) { vpd::vpd_set_defaults(info, flags); }
 // The Morvik and Zr4 engine's fixed VPD block: decoded with the Morvik
 // adapters' defaults for what is damaged, encoded (always 0), and the
 // Morvik adapters' defaults of the flag bits set.
