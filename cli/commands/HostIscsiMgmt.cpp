@@ -134,7 +134,6 @@ Host* HostMgmt::SelectedHost() const {
   return object != nullptr && object->GetType() == kObjHost ? static_cast<Host*>(object) : nullptr;
 }
 
-int HostMgmt::UpdatePassword(const CmdArgs& args) { return UpdateAgentPassword(SelectedHost(), args); }
 
 // ---- logins
 

@@ -20,8 +20,6 @@ class HostMgmt : public BaseCategoryItem {
   explicit HostMgmt(TargetItem* target) : BaseCategoryItem(target) {}
   bool Display() override { return true; }
 
-  // The remote agent's configuration password (HostPassword.cpp).
-  int UpdatePassword(const CmdArgs& args);
   int Login(const CmdArgs& args);
   int Logout(const CmdArgs& args);
   int RemovePersistentTarget(const CmdArgs& args);
