@@ -11,8 +11,10 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -127,6 +129,56 @@ TEST(HardwareClasses, FunctionAndNicDeviceWithoutImplementation) {
   });
   EXPECT_EQ(7, CountOf(trace, "impObj(TmFunctionImp) object is NULLin TmFunction::"));
   EXPECT_EQ(1, CountOf(trace, "impObj(TmNdisDeviceImp) object is NULLin TmNdisDevice::IsZr4()\r\n"));
+}
+
+// The count-like rows of the function and the port answer their own fixed
+// values without an implementation object: the partitioning, VLAN table and
+// SR-IOV rows 0, the diagnostics thread 6, and nothing is written to outputs.
+TEST(HardwareClasses, CountRowsWithoutImplementation) {
+  Held<TmFunction> fn;
+  Held<TmPhysicalPort> port;
+  fn.Drop();
+  port.Drop();
+  Vt_NIC_VLAN_TABLE_CFG vlan{};
+  Vt_NIC_PART_CFG part{};
+  Vt_SRIOV_SWITCH_STATS switchStats{};
+  Vt_SRIOV_SWITCH_INFO switchInfo{};
+  std::vector<Vt_SRIOV_VF_STATS> vfStats(2);
+  std::vector<Vt_SRIOV_VF_INFO> vfInfo(3);
+  U32 sriov = 41, numVf = 43;
+  LINK_STATUS_EX link{};
+  const struct {
+    const char* name;
+    std::function<U32()> call;
+    U32 expected;
+  } rows[] = {
+      {"SetVLANTableCfg", [&] { return fn->SetVLANTableCfg(vlan); }, 0},
+      {"GetVLANTableCfg", [&] { return fn->GetVLANTableCfg(vlan); }, 0},
+      {"SetNicPartCfg", [&] { return fn->SetNicPartCfg(part); }, 0},
+      {"GetNicPartCfg", [&] { return fn->GetNicPartCfg(part); }, 0},
+      {"SetSRIOVforSF", [&] { return fn->SetSRIOVforSF(1, 8); }, 0},
+      {"GetSRIOVforSF", [&] { return fn->GetSRIOVforSF(sriov, numVf); }, 0},
+      {"GetSRIOVVFStats", [&] { return fn->GetSRIOVVFStats(vfStats); }, 0},
+      {"GetSRIOVVFInfo", [&] { return fn->GetSRIOVVFInfo(vfInfo); }, 0},
+      {"GetSRIOVSwitchStats", [&] { return fn->GetSRIOVSwitchStats(switchStats); }, 0},
+      {"GetSRIOVSwitchInfo", [&] { return fn->GetSRIOVSwitchInfo(switchInfo); }, 0},
+      {"GetLinkStatusExInfo", [&] { return fn->GetLinkStatusExInfo(link); }, 0},
+      {"ResumeDriver", [&] { return fn->ResumeDriver(true); }, 1},
+      {"TestLEDs", [&] { return fn->TestLEDs(5); }, 1},
+      {"TestControlRegisters", [&] { return fn->TestControlRegisters(); }, 1},
+      {"GetTestFlags", [&] { return U32{fn->GetTestFlags()}; }, 0},
+      {"GetK8YXXNicPartCfg", [&] { Vt_K8YXX_NIC_PART_CFG k{}; return static_cast<U32>(fn->GetK8YXXNicPartCfg(k)); }, 6},
+      {"StartDiagThread", [&] { return port->StartDiagThread(); }, 6},
+      {"StopDiagThread", [&] { return port->StopDiagThread(); }, 6},
+  };
+  for (const auto& row : rows) {
+    std::string trace = CaptureTrace(TSLY_DBG_DEBUG, [&] { EXPECT_EQ(row.expected, row.call()) << row.name; });
+    EXPECT_EQ(1, CountOf(trace, "impObj(")) << row.name;
+  }
+  EXPECT_EQ(41u, sriov);
+  EXPECT_EQ(43u, numVf);
+  EXPECT_EQ(2u, vfStats.size());
+  EXPECT_EQ(3u, vfInfo.size());
 }
 
 }  // namespace
