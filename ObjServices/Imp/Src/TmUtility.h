@@ -68,6 +68,17 @@ struct SHELL_COMMAND {
   TslyString Text() const;
 };
 
+namespace vtdm {
+struct RunResult;
+struct RunOptions;
+}  // namespace vtdm
+
+// How the object model's programs are started (tests put in their own runner;
+// null puts back the platform's).
+typedef bool (*TmRunProgramFn)(std::vector<std::string> const& argv, vtdm::RunResult& result,
+                               vtdm::RunOptions const& options);
+TmRunProgramFn SetTmUtilityRunProgram(TmRunProgramFn run);
+
 class TmUtility {
  public:
   // ---- Status codes --------------------------------------------------------
