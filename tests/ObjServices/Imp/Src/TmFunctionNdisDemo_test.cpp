@@ -239,6 +239,12 @@ TEST_F(FunctionTreeOnDemo, NicDevicesHaveAddressesAndMacTexts) {
   NDIS_R_INFO info;
   eth3.nic->GetNdisInfo(info);
   EXPECT_EQ(9000u, info.MTU);
+  // The binding question has no answer on this platform: neither output is set.
+  TslyString protocol("tcpip");
+  U32 yes = 77;
+  eth3.nic->IsNdisBoundTo(protocol, &yes);
+  EXPECT_EQ(77u, yes);
+  EXPECT_STREQ("tcpip", protocol);
 }
 
 TEST_F(FunctionTreeOnDemo, NamedStatisticsInOrderWithCountsPerFamily) {
