@@ -180,6 +180,7 @@ bool RunProgram(const std::vector<std::string>& argv, RunResult& result, const R
       if (r > 0) {
         (fd == outFd ? result.out : result.err).append(buf, static_cast<size_t>(r));
       } else if (r == 0 || (errno != EINTR && errno != EAGAIN)) {
+        if (r < 0 && fd == outFd) result.readFailed = true;
         close(fd);
         if (fd == outFd) outFd = -1; else errFd = -1;
       }

@@ -26,6 +26,7 @@ struct RunResult {
   bool started = false;   // false: the program was not found or could not start
   int exitStatus = -1;    // exit code; 128+signal when killed by a signal
   bool timedOut = false;
+  bool readFailed = false;  // reading the standard output failed (what came before is kept)
   std::string out;        // standard output
   std::string err;        // standard error (empty when merged)
 };

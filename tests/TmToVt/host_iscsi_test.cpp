@@ -87,27 +87,22 @@ TEST_F(HostIscsiApi, InitiatorNameIsWrittenReadBackAndValidated) {
   }
 }
 
-TEST_F(HostIscsiApi, ChapSecretReachesTheConfigurationFileUnlogged) {
+TEST_F(HostIscsiApi, ChapSecretIsCheckedAndNotSupported) {
   const std::string conf = root_ + "/etc/iscsi/iscsid.conf";
+  const std::string kept = ReadText(conf);
   VtDM_UINT8 secret[17] = "s3cret-Secret-16";
   EXPECT_EQ(VtDM_eInvalidChapSecretLength, VtDM_SetISCSICHAPSharedSecret(host_, 11, secret));
   EXPECT_EQ(VtDM_eInvalidChapSecretLength, VtDM_SetISCSICHAPSharedSecret(host_, 17, nullptr));
   EXPECT_EQ(VtDM_eBadSecondParams, VtDM_SetISCSICHAPSharedSecret(host_, 12, nullptr));
   EXPECT_EQ(VtDM_eInvalidTmHostHash, VtDM_SetISCSICHAPSharedSecret(host_ + 1, 12, secret));
-  EXPECT_FALSE(Posted(host_, SET_ISCSI_CHAP_SHARED_SECRET_MASK_FLAG));
-  // The secret need not be terminated: exactly its size is taken.
+  // A well-formed secret reaches the host, which does not support it: the
+  // answer is the host's, nothing is written and no change is counted.
   std::string trace = vtdm_test::CaptureTrace(0xFFFFFFFF, [&] {
-    ASSERT_EQ(VtDM_eOk, VtDM_SetISCSICHAPSharedSecret(host_, 16, secret));
+    EXPECT_EQ(VtDM_eNotSupported, VtDM_SetISCSICHAPSharedSecret(host_, 16, secret));
   });
-  EXPECT_NE(std::string::npos, ReadText(conf).find("\nnode.session.auth.password_in = s3cret-Secret-16\n"));
-  EXPECT_TRUE(Posted(host_, SET_ISCSI_CHAP_SHARED_SECRET_MASK_FLAG));
-  EXPECT_NE(std::string::npos, trace.find("Vt_setISCSICHAPSharedSecret: Out.")) << trace;
+  EXPECT_EQ(kept, ReadText(conf));
+  EXPECT_FALSE(Posted(host_, SET_ISCSI_CHAP_SHARED_SECRET_MASK_FLAG));
   EXPECT_EQ(std::string::npos, trace.find("s3cret")) << "a secret is never traced";
-  struct stat st;
-  ASSERT_EQ(0, stat(conf.c_str(), &st));
-  EXPECT_EQ(0600u, st.st_mode & 0777u);
-  ASSERT_EQ(VtDM_eOk, VtDM_SetISCSICHAPSharedSecret(host_, 12, secret));
-  EXPECT_NE(std::string::npos, ReadText(conf).find("\nnode.session.auth.password_in = s3cret-Secre\n"));
 }
 
 TEST_F(HostIscsiApi, IsnsServersAndTheirSizeProtocol) {

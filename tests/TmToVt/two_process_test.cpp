@@ -322,11 +322,13 @@ int RunIscsiWatcher(const Channel& ch) {
   ch.Send('R');
   if (ch.Receive() != 'W') return 12;
   auto events = DrainEvents();
-  const eVtDM_CONFIG_TYPES kinds[] = {SET_ISCSI_INIATOR_NAME_FLAG, SET_ISCSI_CHAP_SHARED_SECRET_MASK_FLAG,
-                                      ISCSI_ADD_DISCOVERY_PORTAL,  ISCSI_LOGIN_TO_TARGET,
-                                      ISCSI_LOGOUT,                ISCSI_REMOVE_DISCOVERY_PORTAL};
+  const eVtDM_CONFIG_TYPES kinds[] = {SET_ISCSI_INIATOR_NAME_FLAG, ISCSI_ADD_DISCOVERY_PORTAL,
+                                      ISCSI_LOGIN_TO_TARGET,       ISCSI_LOGOUT,
+                                      ISCSI_REMOVE_DISCOVERY_PORTAL};
   for (size_t i = 0; i < sizeof kinds / sizeof kinds[0]; ++i)
     if (!HasEvent(events, host, kinds[i])) return 20 + static_cast<int>(i);
+  // The host does not support a CHAP shared secret: nothing changed, nothing is announced.
+  if (HasEvent(events, host, SET_ISCSI_CHAP_SHARED_SECRET_MASK_FLAG)) return 19;
   if (VtDM_UnInitialize() != VtDM_eOk) return 13;
   return 0;
 }
@@ -362,7 +364,7 @@ TEST(TwoProcesses, IscsiChangesAreSeenByTheOtherProcess) {
 
   ASSERT_EQ(VtDM_eOk, VtDM_SetISCSIInitiatorName(host, U8("iqn.2024-01.com.example:watched")));
   VtDM_UINT8 secret[] = "twelve-bytes";
-  ASSERT_EQ(VtDM_eOk, VtDM_SetISCSICHAPSharedSecret(host, 12, secret));
+  ASSERT_EQ(VtDM_eNotSupported, VtDM_SetISCSICHAPSharedSecret(host, 12, secret));
   ASSERT_EQ(VtDM_eOk, VtDM_ISCSIAddDiscoveryPortal(device, U8("10.0.0.9"), 3260, 0, U8(""), U8(""), U8(""),
                                                    U8(""), U8(iface.c_str()), 0));
   auto targets = Children(VtDM_GetHostiSCSITargetHandles, host);
@@ -384,7 +386,7 @@ TEST(TwoProcesses, IscsiChangesAreSeenByTheOtherProcess) {
   int status = 0;
   ASSERT_EQ(pid, waitpid(pid, &status, 0));
   ASSERT_TRUE(WIFEXITED(status));
-  EXPECT_EQ(0, WEXITSTATUS(status)) << "step of the other process that failed (20 + the missing event)";
+  EXPECT_EQ(0, WEXITSTATUS(status)) << "step of the other process that failed (20 + the missing event, 19 an unexpected one)";
   EXPECT_EQ(VtDM_eOk, VtDM_UnInitialize());
   close(ch.in);
   close(ch.out);

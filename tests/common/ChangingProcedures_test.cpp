@@ -576,7 +576,10 @@ class ChangingProcedures : public ::testing::Test {
         {15, "SETFCOEGENERALCONFIG", [this](const char* pw) { return FcoeGeneral(pw); }, kChangingReaches},
         {16, "SETFCOEBOOTCONFIG", [this](const char* pw) { return FcoeBoot(pw); }, kChangingReaches},
         {17, "SETFUNCTIONADVANCEDPARAMS", [this](const char* pw) { return Params(pw); }, kChangingReaches},
-        {20, "SETISCSICHAPSECRET", [this](const char* pw) { return ChapSecret(pw); }, kChangingReaches},
+        // The host does not support a CHAP shared secret: the right password
+        // gets the host's answer.
+        {20, "SETISCSICHAPSECRET", [this](const char* pw) { return ChapSecret(pw); },
+         static_cast<int>(VtDM_eNotSupported)},
         // The first port is the Wexa adapter's, outside the families with
         // DCB: the library refuses its LLDP settings as not supported.
         {24, "SETPHYPORTLLDPCONFIG", [this](const char* pw) { return Lldp(pw); }, VtDM_eNotSupported},

@@ -227,22 +227,23 @@ TEST_F(IscsiCfgHandlers, EveryChangeWithAWrongPasswordAnswersMinusThreeAndChange
   EXPECT_TRUE(DrainEvents().empty());
 }
 
-TEST_F(IscsiCfgHandlers, InitiatorNameAndChapSecretReachTheRootAndTheSecretIsNeverLogged) {
+TEST_F(IscsiCfgHandlers, InitiatorNameReachesTheRootAndTheSecretIsNeverLogged) {
   const char name[] = "iqn.2024-01.com.example:through-agent";
+  const std::string conf = ReadText(root_ + "/etc/iscsi/iscsid.conf");
   testing::internal::CaptureStdout();
   EXPECT_EQ(0, InitiatorName(kRight, name));
-  EXPECT_EQ(0, ChapSecret(kRight, kSecret));
+  // The host does not support a CHAP shared secret.
+  EXPECT_EQ(static_cast<int>(VtDM_eNotSupported), ChapSecret(kRight, kSecret));
   EXPECT_EQ(static_cast<int>(VtDM_eInvalidChapSecretLength), ChapSecret(kRight, "short"));
   const std::string log = testing::internal::GetCapturedStdout();
   EXPECT_NE(std::string::npos, log.find("Initiator name iqn.2024-01.com.example:through-agent")) << log;
   EXPECT_EQ(std::string::npos, log.find("Chap-Secret")) << log;
   EXPECT_NE(std::string::npos, ReadText(root_ + "/etc/iscsi/initiatorname.iscsi")
                                    .find(std::string("InitiatorName=") + name + "\n"));
-  EXPECT_NE(std::string::npos, ReadText(root_ + "/etc/iscsi/iscsid.conf")
-                                   .find(std::string("\nnode.session.auth.password_in = ") + kSecret + "\n"));
+  EXPECT_EQ(conf, ReadText(root_ + "/etc/iscsi/iscsid.conf"));
   const auto events = DrainEvents();
   EXPECT_TRUE(Posted(events, host_, SET_ISCSI_INIATOR_NAME_FLAG));
-  EXPECT_TRUE(Posted(events, host_, SET_ISCSI_CHAP_SHARED_SECRET_MASK_FLAG));
+  EXPECT_FALSE(Posted(events, host_, SET_ISCSI_CHAP_SHARED_SECRET_MASK_FLAG));
   // A secret that fills the whole field is taken as its first 255 characters
   // (too long for the library, which refuses it) and read no further.
   EXPECT_EQ(static_cast<int>(VtDM_eInvalidChapSecretLength), ChapSecret(kRight, std::string(300, 'x')));

@@ -749,31 +749,9 @@ ErrorStatus TmHostImp::GetISCSIInitiatorName(TslyString& ISCSIInitiatorName) {
   return eOk;
 }
 
-// The initiator's CHAP secret, with which a target proves itself to the
-// initiator (mutual CHAP), becomes the sessions' default in the iSCSI
-// configuration file. It is never traced, and the file is left readable by
-// its owner alone.
-ErrorStatus TmHostImp::SetISCSICHAPSharedSecret(char const* Secret, U32 SecretSize) {
-  if (Secret == nullptr || SecretSize == 0) return eInvalidParameter;
-  // One printable word: a blank, a line break or another control byte would
-  // change the line the secret is written to.
-  for (U32 i = 0; i < SecretSize; ++i) {
-    unsigned char c = static_cast<unsigned char>(Secret[i]);
-    if (c < 0x21 || c > 0x7E) return eInvalidParameter;
-  }
-  TslyString file;
-  file.Format("%s/%s", m_PlatformInfo.ISCSIConfDir.GetString(), m_PlatformInfo.ISCSIConfFile.GetString());
-  KEY_PAIR_INFO keyPair;
-  keyPair.Key = "node.session.auth.password_in";
-  keyPair.Value = std::string(Secret, SecretSize).c_str();
-  // The file is owner-only before it holds the secret: the temporary file
-  // that replaces it is created so.
-  if (TmUtility::write_key_value(file, keyPair, '=', true, true, true) != eOk) {
-    LINENO_LOG.Print(kHostIscsiLogFailure, "TmHostImp::SetISCSICHAPSharedSecret() could not write %s\n", file.GetString());
-    return eFailed;
-  }
-  return eOk;
-}
+// The initiator's CHAP shared secret has no place on this platform: the
+// host reports it as not supported and changes nothing.
+ErrorStatus TmHostImp::SetISCSICHAPSharedSecret(char const* /*Secret*/, U32 /*SecretSize*/) { return eNotSupported; }
 
 // ---- iSCSI devices ----------------------------------------------------------
 

@@ -195,6 +195,7 @@ void* TmPhysicalPortImp::DiagThreadProc(void* lpParam) {
   bool finalDiag = false;
   U64 uStart = 0;
   U32 lastType = 0;
+  U32 lastFuncHash = 0;  // the function the last request read named
   TmFunctionPtr pFunc;
   DIAG_LOG.Print(kPortDiagLogProgress, "DiagThreadProc: START  pPort->GetDiagTimerDuration()  = %d \n",
                  static_cast<int>(nDuration));
@@ -220,6 +221,7 @@ void* TmPhysicalPortImp::DiagThreadProc(void* lpParam) {
       continue;
     }
     VtDM_DiagParams& params = diagPortInfo.DiagParams;
+    lastFuncHash = diagPortInfo.nFuncHash;
     DIAG_LOG.Print(kPortDiagLogDetail, "DiagThreadProc: BEGIN nDuration = %d\n", static_cast<int>(nDuration));
     DIAG_LOG.Print(kPortDiagLogDetail, "DiagThreadProc: nThreadRunStatus %u DiagType %d Reserved[0] %u\n",
                    diagPortInfo.nThreadRunStatus, static_cast<int>(params.DiagType),
@@ -330,6 +332,7 @@ void* TmPhysicalPortImp::DiagThreadProc(void* lpParam) {
   // End: resume the driver this thread suspended, exactly once.
   DIAG_LOG.Print(kPortDiagLogDetail, "DiagThreadProc: END bDriverSuspend  = %d.\n", bDriverSuspend ? 1 : 0);
   DIAG_LOG.Print(kPortDiagLogDetail, "DiagThreadProc: END nFuncDoSuspendHash  = %u.\n", nFuncDoSuspendHash);
+  DIAG_LOG.Print(kPortDiagLogDetail, "DiagThreadProc: END nFuncHash  = %u.\n", lastFuncHash);
   TmFunctionPtr pFuncResume;
   if (bDriverSuspend && pPort->FindFunction(nFuncDoSuspendHash, pFuncResume)) {
     DIAG_LOG.Print(kPortDiagLogDetail, "DiagThreadProc: END FOUND   diagPortInfo.nFuncDoSuspendHash = %u\n",

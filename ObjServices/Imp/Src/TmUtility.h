@@ -68,6 +68,17 @@ struct SHELL_COMMAND {
   TslyString Text() const;
 };
 
+namespace vtdm {
+struct RunResult;
+struct RunOptions;
+}  // namespace vtdm
+
+// How the object model's programs are started (tests put in their own runner;
+// null puts back the platform's).
+typedef bool (*TmRunProgramFn)(std::vector<std::string> const& argv, vtdm::RunResult& result,
+                               vtdm::RunOptions const& options);
+TmRunProgramFn SetTmUtilityRunProgram(TmRunProgramFn run);
+
 class TmUtility {
  public:
   // ---- Status codes --------------------------------------------------------
@@ -184,10 +195,8 @@ class TmUtility {
 
   // ---- Key files -----------------------------------------------------------
   // 0 the key line was written, 6 not found and not appended, 1 read/write failure.
-  // ownerOnly (a value that is a secret): the file is replaced by one that is
-  // owner-only (0600) from its creation, whatever mode it had.
   static U32 write_key_value(const TslyString& szFile, KEY_PAIR_INFO& keyPair, char delimiter, bool isSpace,
-                             bool doAppend, bool ownerOnly = false);
+                             bool doAppend);
   static U32 insert_key_value(const char* szFile, const char* szSection, KEY_PAIR_INFO& keyPair);
   static bool change_directory_if_dir(const char* dirPath, const char* subdirectory);
 

@@ -298,6 +298,18 @@ TslyString SHELL_COMMAND::Text() const {
 
 namespace {
 
+TmRunProgramFn gRunProgram = nullptr;
+
+}  // namespace
+
+TmRunProgramFn SetTmUtilityRunProgram(TmRunProgramFn run) {
+  TmRunProgramFn previous = gRunProgram;
+  gRunProgram = run;
+  return previous;
+}
+
+namespace {
+
 bool RunShellCommand(SHELL_COMMAND const& cmd, const char* logText, char* pBuf, U32 bufLen, bool shouldRead) {
   TMUTIL_LOG.Print(kLogProgress, "ExecShellCmd(%s)\n", logText);
   if (pBuf == nullptr) {
@@ -316,7 +328,9 @@ bool RunShellCommand(SHELL_COMMAND const& cmd, const char* logText, char* pBuf, 
   options.mergeStderr = cmd.mergeStderr;
   options.readsOnly = cmd.readsOnly;
   options.untilChange = cmd.untilChange;
-  if (cmd.answerKept)
+  if (gRunProgram != nullptr)
+    gRunProgram(cmd.argv, run, options);
+  else if (cmd.answerKept)
     vtdm::RunProgramOnce(cmd.argv, run, options);
   else
     vtdm::RunProgram(cmd.argv, run, options);
@@ -326,15 +340,22 @@ bool RunShellCommand(SHELL_COMMAND const& cmd, const char* logText, char* pBuf, 
   std::string out = run.started ? run.out : std::string();
   for (const SHELL_FILTER& f : cmd.filters) status = ApplyFilter(f, out);
 
+  // Only what is read can fail to be read: without reading the output is
+  // left to the pipe.
+  bool readErr = false;
   if (shouldRead && bufLen != 0) {
     size_t n = out.size() < bufLen - 1 ? out.size() : bufLen - 1;  // the last byte terminates
     memcpy(pBuf, out.data(), n);
     pBuf[n] = '\0';
-    TMUTIL_LOG.Print(kLogProgress, "ExecShellCmd: bytesRead = %d from fread(),remainBufLen = %u\n",
-                     static_cast<int>(n), static_cast<unsigned>(bufLen - n));
+    readErr = run.started && run.readFailed;
+    if (readErr)
+      TMUTIL_LOG.Print(kLogFailure, "ExecShellCmd: fread() error\n");
+    else if (out.size() < bufLen)  // the whole output fit: the reading met its end
+      TMUTIL_LOG.Print(kLogProgress, "ExecShellCmd: bytesRead = %d from fread(),remainBufLen = %u\n",
+                       static_cast<int>(n), static_cast<unsigned>(bufLen - n));
   }
-  if (status != 0) {
-    TMUTIL_LOG.Print(kLogFailure, "ExecShellCmd: read_err: %d, ret: %d", 0, status);
+  if (readErr || status != 0) {
+    TMUTIL_LOG.Print(kLogFailure, "ExecShellCmd: read_err: %d, ret: %d", readErr ? 1 : 0, status);
     return false;
   }
   return true;

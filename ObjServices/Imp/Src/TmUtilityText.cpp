@@ -184,7 +184,7 @@ bool ReadKeyValue(TslyString szFile, TslyString key, TslyString& returnedBuf, Ts
 }
 
 U32 TmUtility::write_key_value(const TslyString& szFile, KEY_PAIR_INFO& keyPair, char delimiter, bool isSpace,
-                               bool doAppend, bool ownerOnly) {
+                               bool doAppend) {
   struct stat st;
   if (stat(vtdm::RootPath(szFile.GetString()).c_str(), &st) != 0) return eFailed;
   std::string data;
@@ -231,9 +231,7 @@ U32 TmUtility::write_key_value(const TslyString& szFile, KEY_PAIR_INFO& keyPair,
     out += newLine;
     written = true;
   }
-  const mode_t mode = ownerOnly ? ((st.st_mode & 0700) | 0600) : (st.st_mode & 07777);
-  if (!out.empty() && (out != data || mode != (st.st_mode & 07777)) && !RewriteFile(szFile.GetString(), out, mode))
-    return eFailed;
+  if (!out.empty() && out != data && !RewriteFile(szFile.GetString(), out, st.st_mode & 07777)) return eFailed;
   return written ? eOk : eObjectNotThere;
 }
 

@@ -194,7 +194,7 @@ uint32_t GetNicParamInfo(_ADAPTER_INFO* adapter, const PARAM_INFO* param, char* 
         w.Add("Type");
         w.Add(param->type);
         if (strcmp(param->type, "enum") == 0) {
-          result = param->enums != nullptr ? GetNicParamEnumInfo(param->enums, enumList, enumLength)
+          result = param->enum_map != nullptr ? GetNicParamEnumInfo(param->enum_map, enumList, enumLength)
                                            : GetNicParamEnumInfoFromEthtool(adapter, param, enumList, enumLength);
           complete = enumList != nullptr && result == VTMAPI_OK;
         } else {

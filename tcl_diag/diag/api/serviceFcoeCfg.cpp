@@ -64,15 +64,12 @@ uint32_t SetFcoeBlock(ADAPTER_INFO* a, const uint32_t* block, uint32_t length) {
 
 // The temporary diagnostics frame around one chip routine.
 template <typename Routine>
-VTMAPI_STATUS FcoeCfgFrame(const char* name, uint32_t handle, Routine routine) {
+VTMAPI_STATUS FcoeCfgFrame(const char* name, uint32_t handle, const TempDiag::Routines& routines, Routine routine) {
   ADAPTER_INFO copy;
   uint32_t inDiag = 0;
-  VTMAPI_STATUS s = CanDoDiag(handle, &inDiag, &copy);
+  VTMAPI_STATUS s = TempDiag::Check(name, handle, &inDiag, &copy);
   if (s != VTMAPI_OK) return s;
-  if (!vtdm::api::DeviceIsUp(&copy)) {
-    LogMsg(VTMAPI_LOG_DEBUG, "%s() the device is not up\r\n", name);
-    return VTMAPI_DEVICE_IS_NOT_UP;
-  }
+  if ((s = TempDiag::DeviceUp(name, &copy)) != VTMAPI_OK) return s;
   TempDiag diag(name, handle);
   s = diag.Enter(inDiag != 0);
   if (s != VTMAPI_OK) return s;
@@ -80,9 +77,7 @@ VTMAPI_STATUS FcoeCfgFrame(const char* name, uint32_t handle, Routine routine) {
     LogMsg(VTMAPI_LOG_DEBUG, "%s() not supported NIC card\r\n", name);
     return VTMAPI_NOT_SUPPORTED_NIC;
   }
-  s = routine(&copy);
-  LogMsg(VTMAPI_LOG_INFO, "%s() return %u\r\n", name, s);
-  return s;
+  return TempDiag::Result(name, TempDiag::Name(&copy, routines), routine(&copy));
 }
 
 }  // namespace
@@ -93,7 +88,9 @@ VTMAPI_STATUS VtmapiGetFcoeCfg(uint32_t handle, uint8_t* buffer, uint32_t* lengt
     LogMsg(VTMAPI_LOG_DEBUG, "VtmapiGetFcoeCfg() pLen == NULL\r\n");
     return VTMAPI_INVALID_PARAMETER;
   }
-  return FcoeCfgFrame("VtmapiGetFcoeCfg", handle, [&](ADAPTER_INFO* a) { return GetFcoeBlock(a, buffer, length); });
+  return FcoeCfgFrame("VtmapiGetFcoeCfg", handle,
+                      TempDiag::Routines{nullptr, nullptr, "GetK8V47FcoeCfg", "GetK8YXXFcoeCfg", nullptr},
+                      [&](ADAPTER_INFO* a) { return GetFcoeBlock(a, buffer, length); });
 }
 
 VTMAPI_STATUS VtmapiSetFcoeCfg(uint32_t handle, uint32_t* block, uint32_t length) {
@@ -102,5 +99,7 @@ VTMAPI_STATUS VtmapiSetFcoeCfg(uint32_t handle, uint32_t* block, uint32_t length
     LogMsg(VTMAPI_LOG_DEBUG, "VtmapiSetFcoeCfg() pBuf == NULL\r\n");
     return VTMAPI_INVALID_PARAMETER;
   }
-  return FcoeCfgFrame("VtmapiSetFcoeCfg", handle, [&](ADAPTER_INFO* a) { return SetFcoeBlock(a, block, length); });
+  return FcoeCfgFrame("VtmapiSetFcoeCfg", handle,
+                      TempDiag::Routines{nullptr, nullptr, "SetK8V47FcoeCfg", "SetK8YXXFcoeCfg", nullptr},
+                      [&](ADAPTER_INFO* a) { return SetFcoeBlock(a, block, length); });
 }

@@ -31,6 +31,40 @@ VTMAPI_STATUS TempDiag::Enter(bool inDiag) {
   return VTMAPI_OK;
 }
 
+VTMAPI_STATUS TempDiag::Check(const char* name, uint32_t handle, uint32_t* inDiag, ADAPTER_INFO* copy) {
+  VTMAPI_STATUS s = CanDoDiag(handle, inDiag, copy);
+  if (s != VTMAPI_OK) LogMsg(VTMAPI_LOG_DEBUG, "%s() CanDoDiag() failed, return %u\r\n", name, s);
+  return s;
+}
+
+VTMAPI_STATUS TempDiag::DeviceUp(const char* name, const ADAPTER_INFO* copy) {
+  uint32_t up = 0;
+  GetIfconfigInfo(copy->service_name, &up);
+  if (up != 0) return VTMAPI_OK;
+  LogMsg(VTMAPI_LOG_DEBUG, "%s: The device is not up and running, can't access NVRAM through Ethtool.\r\n", name);
+  return VTMAPI_DEVICE_IS_NOT_UP;
+}
+
+VTMAPI_STATUS TempDiag::Result(const char* name, const char* routine, VTMAPI_STATUS s) {
+  if (s == VTMAPI_OK)
+    LogMsg(VTMAPI_LOG_INFO, "%s() return VTMAPI_OK\r\n", name);
+  else
+    LogMsg(VTMAPI_LOG_DEBUG, "%s() %s() failed (%lu)\r\n", name, routine != nullptr ? routine : "",
+           static_cast<unsigned long>(s));
+  return s;
+}
+
+const char* TempDiag::Name(const ADAPTER_INFO* copy, const Routines& routines) {
+  switch (copy->adapter.nic_type) {
+    case VT_NIC_K377: return routines.k377;
+    case VT_NIC_K373: return routines.k373;
+    case VT_NIC_K8V47: return routines.k8v47;
+    case VT_NIC_K8YXX:
+      return (copy->flags & VTMAPI_VTMK8YXX_KLPDEVICE) != 0 && routines.klp != nullptr ? routines.klp : routines.k8yxx;
+    default: return nullptr;
+  }
+}
+
 namespace {
 
 constexpr uint32_t kFwInfoMinVersion = 1;

@@ -70,17 +70,14 @@ uint32_t NetworkHandle(uint32_t handle) {
 // The frame of both entry points: the adapter record, the device-up test and
 // diagnostics mode; then the routine with the block's place.
 template <typename Routine>
-VTMAPI_STATUS Framed(const char* name, uint32_t handle, Routine routine) {
+VTMAPI_STATUS Framed(const char* name, uint32_t handle, const TempDiag::Routines& routines, Routine routine) {
   LogMsg(VTMAPI_LOG_INFO, "Enter %s()\r\n", name);
   handle = NetworkHandle(handle);
   ADAPTER_INFO copy;
   uint32_t inDiag = 0;
-  VTMAPI_STATUS s = CanDoDiag(handle, &inDiag, &copy);
+  VTMAPI_STATUS s = TempDiag::Check(name, handle, &inDiag, &copy);
   if (s != VTMAPI_OK) return s;
-  if (!vtdm::api::DeviceIsUp(&copy)) {
-    LogMsg(VTMAPI_LOG_DEBUG, "%s() The device is not up and running\r\n", name);
-    return VTMAPI_DEVICE_IS_NOT_UP;
-  }
+  if ((s = TempDiag::DeviceUp(name, &copy)) != VTMAPI_OK) return s;
   TempDiag diag(name, handle);
   s = diag.Enter(inDiag != 0);
   if (s != VTMAPI_OK) return s;
@@ -89,9 +86,7 @@ VTMAPI_STATUS Framed(const char* name, uint32_t handle, Routine routine) {
     if (s == VTMAPI_NOT_SUPPORTED_NIC) LogMsg(VTMAPI_LOG_DEBUG, "%s() not supported NIC card\r\n", name);
     return s;
   }
-  s = routine(&copy, offset, size);
-  LogMsg(VTMAPI_LOG_INFO, "%s() return %u\r\n", name, s);
-  return s;
+  return TempDiag::Result(name, TempDiag::Name(&copy, routines), routine(&copy, offset, size));
 }
 
 }  // namespace
@@ -101,7 +96,9 @@ VTMAPI_STATUS VtmapiGetIscsiCfg(uint32_t handle, uint32_t* buffer, uint32_t* len
     LogMsg(VTMAPI_LOG_DEBUG, "VtmapiGetIscsiCfg() pLen == NULL\r\n");
     return VTMAPI_INVALID_PARAMETER;
   }
-  return Framed("VtmapiGetIscsiCfg", handle, [&](ADAPTER_INFO* a, uint32_t offset, uint32_t size) -> uint32_t {
+  return Framed("VtmapiGetIscsiCfg", handle,
+                TempDiag::Routines{"GetK377IscsiCfg", "GetK373IscsiCfg", "GetK8V47IscsiCfg", "GetK8YXXIscsiCfg", nullptr},
+                [&](ADAPTER_INFO* a, uint32_t offset, uint32_t size) -> uint32_t {
     if (buffer == nullptr) {
       *length = size;
       return VTMAPI_OK;
@@ -122,7 +119,9 @@ VTMAPI_STATUS VtmapiSetIscsiCfg(uint32_t handle, const uint32_t* block, uint32_t
     LogMsg(VTMAPI_LOG_DEBUG, "VtmapiSetIscsiCfg() pBuf == NULL\r\n");
     return VTMAPI_INVALID_PARAMETER;
   }
-  return Framed("VtmapiSetIscsiCfg", handle, [&](ADAPTER_INFO* a, uint32_t offset, uint32_t size) -> uint32_t {
+  return Framed("VtmapiSetIscsiCfg", handle,
+                TempDiag::Routines{"SetK377IscsiCfg", "SetK373IscsiCfg", "SetK8V47IscsiCfg", "SetK8YXXIscsiCfg", nullptr},
+                [&](ADAPTER_INFO* a, uint32_t offset, uint32_t size) -> uint32_t {
     if (length != size) return VTMAPI_INVALID_PARAMETER;
     if (FamilyOf(a)->Serves(kFamilySecureNvm))
       return secure_nvm_write_data_internal(a->service_name, offset, block, size);

@@ -108,8 +108,14 @@ VTMAPI_STATUS ImageAccess(const char* name, uint32_t handle, uint32_t type, uint
            static_cast<unsigned long long>(last));
     return c.Result(write ? VTMAPI_BUFSHORT : VTMAPI_NOT_ENOUGH_DATA);
   }
-  LogMsg(VTMAPI_LOG_INFO, "%s() %s ...\r\n", name, write ? "writing APE data" : "reading APE data");
-  s = write ? Wt3WriteEeprom(&c.copy, e.offset + offset, buf, len) : Wt3ReadEeprom(&c.copy, e.offset + offset, buf, len);
+  const char* doing = !write ? "reading APE data" : type == kNvmDirTypeApeWebData ? "writing APE WEB data" : "writing APE data";
+  LogMsg(VTMAPI_LOG_INFO, "%s() %s ...\r\n", name, doing);
+  if (!write) return c.Result(Wt3ReadEeprom(&c.copy, e.offset + offset, buf, len));
+  s = Wt3WriteEeprom(&c.copy, e.offset + offset, buf, len);
+  if (s != VTMAPI_OK) {
+    LogMsg(VTMAPI_LOG_DEBUG, "%s() Wt3WriteEeprom() failed to write APE data%lu\r\n", name, static_cast<unsigned long>(s));
+    return s;
+  }
   return c.Result(s);
 }
 

@@ -14,6 +14,9 @@
 
 namespace {
 
+// The first generation's permanent address is the one its driver reports.
+uint32_t GetWx3PermMacAddr(_ADAPTER_INFO* adapter) { return EthtoolGetPermAddr(adapter); }
+
 // The second generation, like Morvik, refreshes the port's iSCSI and FCoE
 // addresses with its permanent MAC address.
 uint32_t GetKzx2PermMacAddr(_ADAPTER_INFO* adapter) {
@@ -143,7 +146,7 @@ void RegisterZr4(ChipFamilyHooks* h) {
 
 void RegisterChipFamilies() {
   ChipFamilyHooks* wexa = FamilyHooksOf(VT_NIC_K377);
-  wexa->perm_mac = EthtoolGetPermAddr;
+  wexa->perm_mac = GetWx3PermMacAddr;
   wexa->ext_vpd_get = GetK377ExtVpd;
   wexa->ext_vpd_set = SetK377ExtVpd;
   wexa->rbx_get = GetK377RbxCfg;

@@ -23,12 +23,25 @@ typedef struct Vt_LINK_STATUS {
   uint32_t link_speed;  // line-speed code, 0 when unknown
 } Vt_LINK_STATUS;
 
+// Each direction's word is read whole or as its one-bit flags, from bit 0 up.
 typedef struct Vt_OFFLOAD_TCP_IP_CHECKSUM {
   uint32_t valid;
-  uint32_t V4Transmit_flags;
-  uint32_t V4Receive_flags;
-  uint32_t V6Transmit_flags;
-  uint32_t V6Receive_flags;
+  union {
+    uint32_t V4Transmit_flags;
+    struct { uint32_t IpOptionsSupported : 1, TcpOptionsSupported : 1, TcpChecksum : 1, UdpChecksum : 1, IpChecksum : 1; } V4Transmit;
+  };
+  union {
+    uint32_t V4Receive_flags;
+    struct { uint32_t IpOptionsSupported : 1, TcpOptionsSupported : 1, TcpChecksum : 1, UdpChecksum : 1, IpChecksum : 1; } V4Receive;
+  };
+  union {
+    uint32_t V6Transmit_flags;
+    struct { uint32_t IpOptionsSupported : 1, TcpOptionsSupported : 1, TcpChecksum : 1, UdpChecksum : 1; } V6Transmit;
+  };
+  union {
+    uint32_t V6Receive_flags;
+    struct { uint32_t IpOptionsSupported : 1, TcpOptionsSupported : 1, TcpChecksum : 1, UdpChecksum : 1; } V6Receive;
+  };
 } Vt_OFFLOAD_TCP_IP_CHECKSUM;
 
 typedef struct Vt_OFFLOAD_TCP_LARGE_SEND {
@@ -42,24 +55,32 @@ typedef struct Vt_OFFLOAD_TCP_CONNECTION {
 
 // Task offload: the checksum, large-send (two forms) and IPsec capabilities,
 // all 32-bit words.
+typedef struct Vt_TCP_IP_CHECKSUM_OFFLOAD {
+  struct { uint32_t Encapsulation, IpOptionsSupported, TcpOptionsSupported, TcpChecksum, UdpChecksum, IpChecksum; } IPv4Transmit, IPv4Receive;
+  struct { uint32_t Encapsulation, IpExtensionHeadersSupported, TcpOptionsSupported, TcpChecksum, UdpChecksum; } IPv6Transmit, IPv6Receive;
+} Vt_TCP_IP_CHECKSUM_OFFLOAD;
+
+typedef struct Vt_TCP_LARGE_SEND_OFFLOAD_V1 {
+  struct { uint32_t Encapsulation, MaxOffLoadSize, MinSegmentCount, TcpOptions, IpOptions; } IPv4;
+} Vt_TCP_LARGE_SEND_OFFLOAD_V1;
+
+typedef struct Vt_IPSEC_OFFLOAD_V1 {
+  struct { uint32_t Encapsulation, AhEspCombined, TransportTunnelCombined, IPv4Options, Flags; } Supported;
+  struct { uint32_t Md5, Sha_1, Transport, Tunnel, Send, Receive; } IPv4AH;
+  struct { uint32_t Des, Reserved, TripleDes, NullEsp, Transport, Tunnel, Send, Receive; } IPv4ESP;
+} Vt_IPSEC_OFFLOAD_V1;
+
+typedef struct Vt_TCP_LARGE_SEND_OFFLOAD_V2 {
+  struct { uint32_t Encapsulation, MaxOffLoadSize, MinSegmentCount; } IPv4;
+  struct { uint32_t Encapsulation, MaxOffLoadSize, MinSegmentCount, IpExtensionHeadersSupported, TcpOptionsSupported; } IPv6;
+} Vt_TCP_LARGE_SEND_OFFLOAD_V2;
+
 typedef struct Vt_TASK_OFFLOAD {
   uint32_t valid;
-  struct {
-    struct { uint32_t Encapsulation, IpOptionsSupported, TcpOptionsSupported, TcpChecksum, UdpChecksum, IpChecksum; } IPv4Transmit, IPv4Receive;
-    struct { uint32_t Encapsulation, IpExtensionHeadersSupported, TcpOptionsSupported, TcpChecksum, UdpChecksum; } IPv6Transmit, IPv6Receive;
-  } Checksum;
-  struct {
-    struct { uint32_t Encapsulation, MaxOffLoadSize, MinSegmentCount, TcpOptions, IpOptions; } IPv4;
-  } LsoV1;
-  struct {
-    struct { uint32_t Encapsulation, AhEspCombined, TransportTunnelCombined, IPv4Options, Flags; } Supported;
-    struct { uint32_t Md5, Sha_1, Transport, Tunnel, Send, Receive; } IPv4AH;
-    struct { uint32_t Des, Reserved, TripleDes, NullEsp, Transport, Tunnel, Send, Receive; } IPv4ESP;
-  } IPsecV1;
-  struct {
-    struct { uint32_t Encapsulation, MaxOffLoadSize, MinSegmentCount; } IPv4;
-    struct { uint32_t Encapsulation, MaxOffLoadSize, MinSegmentCount, IpExtensionHeadersSupported, TcpOptionsSupported; } IPv6;
-  } LsoV2;
+  Vt_TCP_IP_CHECKSUM_OFFLOAD Checksum;
+  Vt_TCP_LARGE_SEND_OFFLOAD_V1 LsoV1;
+  Vt_IPSEC_OFFLOAD_V1 IPsecV1;
+  Vt_TCP_LARGE_SEND_OFFLOAD_V2 LsoV2;
   uint32_t Flags;
 } Vt_TASK_OFFLOAD;
 

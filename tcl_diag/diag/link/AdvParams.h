@@ -57,7 +57,7 @@ struct _PARAM_INFO {
   uint32_t max;
   uint32_t step;
   uint32_t base;
-  const PARAM_ENUM_MAP* enums;   // the fixed table, or null when built per port
+  const PARAM_ENUM_MAP* enum_map;  // the fixed table, or null when built per port
 };
 typedef _PARAM_INFO PARAM_INFO;
 

@@ -110,6 +110,8 @@ TEST_F(IscsiCfgRoads, AnIsnsServerAddedThroughTheAgentReadsTheSameOnBothRoads) {
   EXPECT_EQ(0, there);
 }
 
+// The host does not support a CHAP shared secret; the secret given is still
+// neither logged nor traced on its way.
 TEST_F(IscsiCfgRoads, AChapSecretSetThroughTheAgentIsNeitherLoggedNorTraced) {
   vtlx_test::AgentOptions options = WithPassword();
   options.properties += "host.vtlxagent.log.level=400\n";
@@ -118,13 +120,14 @@ TEST_F(IscsiCfgRoads, AChapSecretSetThroughTheAgentIsNeitherLoggedNorTraced) {
   TraceToFile();
   uint32_t hostId = Connect(Remote());
   const char secret[] = "Remote-Secret-16";
-  ASSERT_EQ(0, GAM_SetISCSICHAPSharedSecret(hostId, 16, reinterpret_cast<const uint8_t*>(secret)));
+  const std::string conf = vtdm_test::ReadText(Root() + "/etc/iscsi/iscsid.conf");
+  EXPECT_EQ(0x70000000 + VtDM_eNotSupported,
+            GAM_SetISCSICHAPSharedSecret(hostId, 16, reinterpret_cast<const uint8_t*>(secret)));
   EXPECT_NE(0, GAM_SetISCSICHAPSharedSecret(hostId, 10, reinterpret_cast<const uint8_t*>(secret)))
       << "the library's length check answers through the agent";
   ASSERT_EQ(0, GAM_SetISCSIInitiatorName(hostId, "iqn.2024-01.com.example:remote"));
   GAM_DisconnectHost(&hostId);
-  EXPECT_NE(std::string::npos, vtdm_test::ReadText(Root() + "/etc/iscsi/iscsid.conf")
-                                   .find("\nnode.session.auth.password_in = Remote-Secret-16\n"));
+  EXPECT_EQ(conf, vtdm_test::ReadText(Root() + "/etc/iscsi/iscsid.conf"));
   EXPECT_NE(std::string::npos, vtdm_test::ReadText(Root() + "/etc/iscsi/initiatorname.iscsi")
                                    .find("InitiatorName=iqn.2024-01.com.example:remote\n"));
   const std::string trace = Trace();

@@ -178,6 +178,7 @@ TEST_F(NumericChecks, TeamListsTakeExactlyTheirCountOfRecordsOnBothRoads) {
 // target's portal count, a CHAP secret's length and an iSNS server's index.
 TEST_F(NumericChecks, IscsiConfigurationCountsLengthsAndIndexesOnBothRoads) {
   const GAM_STATUS kBadChapLength = 0x70000000 + VtDM_eInvalidChapSecretLength;
+  const GAM_STATUS kChapNotSupported = 0x70000000 + VtDM_eNotSupported;
   for (bool remote : {false, true}) {
     SCOPED_TRACE(NumericRoad(remote));
     const std::string root = remote ? NumericAgentRoot() : NumericLocalRoot();
@@ -209,14 +210,15 @@ TEST_F(NumericChecks, IscsiConfigurationCountsLengthsAndIndexesOnBothRoads) {
       EXPECT_EQ(p.want == 0, made != 0);
     }
 
-    // CHAP secret lengths: 12 to 16 characters; the array holds 300.
+    // CHAP secret lengths: 12 to 16 characters pass the check and reach the
+    // host, which does not support a secret; the array holds 300.
     uint8_t secret[300];
     memset(secret, 's', sizeof secret);
     const struct {
       uint32_t size;
       GAM_STATUS want;
-    } chaps[] = {{0, kBadChapLength},   {11, kBadChapLength},  {12, 0},
-                 {16, 0},               {17, kBadChapLength},  {255, kBadChapLength},
+    } chaps[] = {{0, kBadChapLength},   {11, kBadChapLength},  {12, kChapNotSupported},
+                 {16, kChapNotSupported}, {17, kBadChapLength},  {255, kBadChapLength},
                  {256, kBadChapLength}, {300, kBadChapLength}, {0xFFFFFFFFu, kBadChapLength}};
     for (const auto& c : chaps) {
       EXPECT_EQ(c.want, GAM_SetISCSICHAPSharedSecret(hostId_, c.size, secret)) << "CHAP secret of " << c.size;

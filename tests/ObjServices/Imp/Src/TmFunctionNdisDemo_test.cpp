@@ -9,6 +9,7 @@
 #include "TmFunction.h"
 #include "TmHost.h"
 #include "TmNdisDevice.h"
+#include "TmNdisDeviceImp.h"
 #include "TmPhysicalAdapter.h"
 #include "TmPhysicalPort.h"
 #include "VtmapiService.h"
@@ -239,6 +240,23 @@ TEST_F(FunctionTreeOnDemo, NicDevicesHaveAddressesAndMacTexts) {
   NDIS_R_INFO info;
   eth3.nic->GetNdisInfo(info);
   EXPECT_EQ(9000u, info.MTU);
+  // The address lists are appended to: eth0's gateway follows what the caller had.
+  DemoFunction eth0 = ByInterface("eth0");
+  std::vector<TslyString> gateways{"kept"};
+  ASSERT_TRUE(static_cast<TmNdisDeviceImp*>(eth0.nic->impObj())->GetGatewayIpAddresses(gateways));
+  ASSERT_EQ(2u, gateways.size());
+  EXPECT_STREQ("kept", gateways[0]);
+  EXPECT_STREQ("192.168.10.1", gateways[1]);
+  std::vector<TslyString> v4;
+  ASSERT_TRUE(static_cast<TmNdisDeviceImp*>(eth0.nic->impObj())->GetIpV4Addresses(v4));
+  ASSERT_EQ(1u, v4.size());
+  EXPECT_STREQ("192.168.10.11", v4[0]);
+  // The binding question has no answer on this platform: neither output is set.
+  TslyString protocol("tcpip");
+  U32 yes = 77;
+  eth3.nic->IsNdisBoundTo(protocol, &yes);
+  EXPECT_EQ(77u, yes);
+  EXPECT_STREQ("tcpip", protocol);
 }
 
 TEST_F(FunctionTreeOnDemo, NamedStatisticsInOrderWithCountsPerFamily) {

@@ -280,22 +280,14 @@ TEST_F(HostIscsiTest, IsnsServersThroughDiscoveryRecords) {
   EXPECT_EQ(eFailed, host_->ISNSServerRemove("10.0.0.5"));  // no discovery record left
 
   EXPECT_EQ(eNotSupported, host_->ISNSServerRefresh("10.0.0.5"));
-  // The CHAP secret becomes the sessions' inbound secret in the iSCSI
-  // configuration file, readable by its owner alone; a secret that is not
-  // one printable word is refused and leaves the file as it was.
+  // The CHAP shared secret is not supported on this platform: nothing is
+  // written anywhere.
   const std::string conf = root_ + "/etc/iscsi/iscsid.conf";
-  // A file others may read is owner-only before it holds the secret.
-  ASSERT_EQ(0, chmod(conf.c_str(), 0644));
-  g_confRenamedMode = 0;
-  EXPECT_EQ(eOk, host_->SetISCSICHAPSharedSecret("secret-12345xyz", 12));
-  EXPECT_EQ(0600u, g_confRenamedMode) << "the file that took the secret, as it was renamed into place";
-  EXPECT_NE(std::string::npos, ReadText(conf).find("\nnode.session.auth.password_in = secret-12345\n"));
-  struct stat st;
-  ASSERT_EQ(0, stat(conf.c_str(), &st));
-  EXPECT_EQ(0600u, st.st_mode & 0777u);
   const std::string kept = ReadText(conf);
-  EXPECT_EQ(eInvalidParameter, host_->SetISCSICHAPSharedSecret("secret 12345", 12));
-  EXPECT_EQ(eInvalidParameter, host_->SetISCSICHAPSharedSecret("secret\n12345", 12));
+  g_confRenamedMode = 0;
+  EXPECT_EQ(eNotSupported, host_->SetISCSICHAPSharedSecret("secret-12345xyz", 12));
+  EXPECT_EQ(eNotSupported, host_->SetISCSICHAPSharedSecret("secret 12345", 12));
+  EXPECT_EQ(0u, g_confRenamedMode) << "no file was replaced";
   EXPECT_EQ(kept, ReadText(conf));
   EXPECT_EQ(eOk, host_->refreshISCSIDevice());
 }

@@ -174,6 +174,10 @@ TEST_F(PlatformHost, IdIsNameUuidAndFirstMac) {
   eOSType os = kWindows;
   EXPECT_EQ(eOk, host_->getOSType(os));
   EXPECT_EQ(kLinux, os);
+  // The simulated kernel names the machine x86_64.
+  ePlatform platform = kX86;
+  EXPECT_EQ(eOk, host_->getPlatformType(platform));
+  EXPECT_EQ(kX64, platform);
   EXPECT_STREQ("", host_->GetMgmtDevId());
   TslyString version;
   EXPECT_EQ(eOk, host_->getOSVersion(version));

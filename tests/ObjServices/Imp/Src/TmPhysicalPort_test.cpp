@@ -103,6 +103,24 @@ TEST(PhysicalPortModel, MediaClassFromFamilyMediaAndPhyType) {
   EXPECT_EQ(kMediaTypeUnknown, PortAccess::Info(port.get()).PhysicalMediaType);
 }
 
+// The small answers no caller asks for: the copper 10G test reads the first
+// record's media, the boot agent's handle is the first handle whatever the
+// record says, and the NVRAM options always go through the device-access API.
+TEST(PhysicalPortModel, FirstRecordAnswers) {
+  LonePort port({Rec(7, 3, 0, 0), Rec(5, 3, 0, 1)}, {Tsly(), Tsly()});
+  TmPhysicalPortImp* imp = PortAccess::Imp(port.get());
+  PortAccess::Adapt(port.get())[0].media_type = kMediaTypeUTP;
+  PortAccess::Adapt(port.get())[1].media_type = kMediaTypeFIBER;
+  EXPECT_TRUE(imp->is10GBaseTKestrelAdapter());
+  PortAccess::Adapt(port.get())[0].media_type = kMediaTypeFIBER;
+  PortAccess::Adapt(port.get())[1].media_type = kMediaTypeUTP;
+  EXPECT_FALSE(imp->is10GBaseTKestrelAdapter());
+  RBX_BOOT_CFG_INFO info{};
+  info.prevent_fcoe = 0x12345;
+  EXPECT_EQ(7u, imp->GetHandleForRbxParams(info));
+  EXPECT_TRUE(imp->UseVTMAPIInterfaceForNVMCfgParams());
+}
+
 TEST(PhysicalPortModel, OneGigabitOnlyFlagFollowsTheSpeedMask) {
   LonePort port({Rec(1, 3, 0, 0)}, {Tsly()});
   EXPECT_FALSE(PortAccess::Info(port.get()).Is1GOnly);

@@ -10,6 +10,7 @@
 #include "TmPhysicalAdapter.h"
 #include "TmPhysicalPort.h"
 #include "TmPortDiagTypes.h"
+#include "TraceCapture.h"
 
 #include "Clock.h"
 #include "TurnClock.h"
@@ -221,11 +222,18 @@ TEST_F(PortDiagThread, FailedDiagnosticsModeStopsTheThread) {
   Client client(port, func);
   client.Start();
   DIAG_PORT_INFO out;
-  ASSERT_EQ(2u, client.Run(VtDM_kTestControlRegisters, true, &out));
+  // The thread's end names what it suspended (nothing) and the function of
+  // the last request it read.
+  const std::string trace = CaptureTrace(TSLY_DBG_ENTRY_EXIT, [&] {
+    ASSERT_EQ(2u, client.Run(VtDM_kTestControlRegisters, true, &out));
+    ExpectEnded(port);
+  });
   EXPECT_EQ(3u, out.nThreadRunStatus);
   EXPECT_EQ(U32{VtDM_eInitDiagFailed}, static_cast<U32>(out.DiagParams.Status));
   EXPECT_EQ(301u, out.DiagParams.Reserved[VTDM_DIAG_RESULT]);
-  ExpectEnded(port);
+  EXPECT_EQ(1, CountOf(trace, "DiagThreadProc: END bDriverSuspend  = 0.\n"));
+  EXPECT_EQ(1, CountOf(trace, "DiagThreadProc: END nFuncDoSuspendHash  = 0.\n"));
+  EXPECT_EQ(1, CountOf(trace, "DiagThreadProc: END nFuncHash  = " + std::to_string(func->GetObjHandle()) + ".\n"));
   EXPECT_EQ(0u, model_.host()->GetSuspendedDriverCount());
   port->StopDiagThread();
 }

@@ -2,6 +2,7 @@
 // file tests, SCSI address parsing, the distribution test and identities.
 #include "TestRoot.h"
 #include "TmUtility.h"
+#include "TraceCapture.h"
 
 #include "SysRoot.h"
 
@@ -248,6 +249,30 @@ TEST(TmUtilityListings, DiagnosticListingsAnswerWhetherTheDirectoryWasUnreadable
   WriteText(nodes + "/iqn.x/portal", "");
   EXPECT_FALSE(TmUtility::CheckiSCSIDirNodes());
   vtdm_test::RemoveTree(vtdm::RootPath("/var/lib/iscsi"));
+
+  // The listing counts every entry the scan gives ("." and ".." too) and logs
+  // each path; each operation names itself.
+  const std::string scripts = vtdm::RootPath("/etc/sysconfig/network-scripts");
+  WriteText(scripts + "/ifcfg-eth0", "");
+  std::string trace = vtdm_test::CaptureTrace(TSLY_DBG_INFORMATION, [] { EXPECT_FALSE(TmUtility::CheckNetworkScriptsDir()); });
+  EXPECT_EQ(1, vtdm_test::CountOf(trace, "TmUtility::CheckNetworkScriptsDir(), # of files = 3\r\n")) << trace;
+  EXPECT_EQ(1, vtdm_test::CountOf(trace, "TmUtility::CheckNetworkScriptsDir(),  file name = "
+                                         "/etc/sysconfig/network-scripts/ifcfg-eth0\r\n"))
+      << trace;
+  vtdm_test::RemoveTree(vtdm::RootPath("/etc/sysconfig"));
+  trace = vtdm_test::CaptureTrace(TSLY_DBG_INFORMATION, [] { EXPECT_TRUE(TmUtility::CheckiSCSIDiriFaces()); });
+  EXPECT_EQ(1, vtdm_test::CountOf(trace, "TmUtility::CheckiSCSIDiriFaces(), count == -1\r\n")) << trace;
+}
+
+TEST(TmUtilityNumbers, NumbersIntoBytesMostSignificantFirst) {
+  HBA_WWN wwn;
+  TmUtility::copy_u64(wwn, 0x0102030405060708ull);
+  const U8 want8[8] = {1, 2, 3, 4, 5, 6, 7, 8};
+  EXPECT_EQ(memcmp(wwn.wwn, want8, 8), 0);
+  U8 six[7] = {0, 0, 0, 0, 0, 0, 0xEE};
+  TmUtility::copy_6Bytes(six, 0xA1B2C3D4E5F6ull);
+  const U8 want6[7] = {0xA1, 0xB2, 0xC3, 0xD4, 0xE5, 0xF6, 0xEE};
+  EXPECT_EQ(memcmp(six, want6, 7), 0);
 }
 
 }  // namespace

@@ -2,7 +2,9 @@
 // sysfs mount point and directory listings.
 #include "TestRoot.h"
 #include "TmUtility.h"
+#include "TraceCapture.h"
 
+#include "ProgramRunner.h"
 #include "SysRoot.h"
 
 #include <algorithm>
@@ -128,6 +130,64 @@ TEST_F(TmUtilityShellTest, AnArgumentVectorKeepsEveryWordWhole) {
   // Without reading, the buffer stays zeroed.
   EXPECT_TRUE(TmUtility::ExecShellCmd(cmd, buf, sizeof buf, false));
   EXPECT_STREQ(buf, "");
+}
+
+// A program whose output cannot be read to its end: "partial" came before.
+bool ReadBreaksOff(std::vector<std::string> const&, vtdm::RunResult& result, vtdm::RunOptions const&) {
+  result = vtdm::RunResult();
+  result.started = true;
+  result.exitStatus = 0;
+  result.out = "partial";
+  result.readFailed = true;
+  return false;
+}
+
+TEST_F(TmUtilityShellTest, TraceLinesOfTheRunner) {
+  using vtdm_test::CaptureTrace;
+  using vtdm_test::CountOf;
+  const U32 both = TSLY_DBG_INFORMATION | TSLY_DBG_DEBUG;
+  std::string out;
+  std::string trace = CaptureTrace(both, [&] { EXPECT_TRUE(Run("vtdm-test-tool abc", out, 16)); });
+  EXPECT_EQ(1, CountOf(trace, "ExecShellCmd(vtdm-test-tool abc 2> /dev/null)\n"));
+  // "abc\n" is 4 bytes: 12 of the 16 are left when the output ends.
+  EXPECT_EQ(1, CountOf(trace, "ExecShellCmd: bytesRead = 4 from fread(),remainBufLen = 12\n"));
+  EXPECT_EQ(0, CountOf(trace, "read_err"));
+  // The progress lines are level 1: with only level 4 on, a success writes nothing.
+  trace = CaptureTrace(TSLY_DBG_DEBUG, [&] { EXPECT_TRUE(Run("vtdm-test-tool abc", out, 16)); });
+  EXPECT_EQ(0, CountOf(trace, "ExecShellCmd"));
+
+  // An output that fills the buffer is cut there, without reaching its end.
+  trace = CaptureTrace(both, [&] { EXPECT_TRUE(Run("vtdm-test-tool 123456789", out, 4)); });
+  EXPECT_EQ(0, CountOf(trace, "bytesRead"));
+
+  setenv("TOOL_EXIT", "1", 1);
+  trace = CaptureTrace(TSLY_DBG_DEBUG, [&] { EXPECT_FALSE(Run("vtdm-test-tool x", out)); });
+  unsetenv("TOOL_EXIT");
+  EXPECT_EQ(1, CountOf(trace, "ExecShellCmd: read_err: 0, ret: 1"));
+
+  TslyString cmd("vtdm-test-tool x");
+  trace = CaptureTrace(TSLY_DBG_DEBUG, [&] { EXPECT_FALSE(TmUtility::ExecShellCmd(cmd, nullptr, 16, true)); });
+  EXPECT_EQ(1, CountOf(trace, "ExecShellCmd: output buffer is NULL.\n"));
+  char buf[16];
+  trace = CaptureTrace(TSLY_DBG_DEBUG, [&] { EXPECT_FALSE(TmUtility::ExecShellCmd(SHELL_COMMAND(), buf, 16, true)); });
+  EXPECT_EQ(1, CountOf(trace, "ExecShellCmd: popen() pipe_fp failed.\n"));
+}
+
+TEST_F(TmUtilityShellTest, AReadErrorIsAFailureThatKeepsWhatWasRead) {
+  using vtdm_test::CaptureTrace;
+  using vtdm_test::CountOf;
+  TmRunProgramFn previous = SetTmUtilityRunProgram(&ReadBreaksOff);
+  std::string out;
+  std::string trace = CaptureTrace(TSLY_DBG_INFORMATION | TSLY_DBG_DEBUG, [&] { EXPECT_FALSE(Run("vtdm-test-tool x", out)); });
+  EXPECT_EQ(out, "partial");
+  EXPECT_EQ(1, CountOf(trace, "ExecShellCmd: fread() error\n"));
+  EXPECT_EQ(1, CountOf(trace, "ExecShellCmd: read_err: 1, ret: 0"));
+  EXPECT_EQ(0, CountOf(trace, "bytesRead"));
+  // Nothing is read without reading: no read error either.
+  TslyString cmd("vtdm-test-tool x");
+  char buf[16];
+  EXPECT_TRUE(TmUtility::ExecShellCmd(cmd, buf, sizeof buf, false));
+  SetTmUtilityRunProgram(previous);
 }
 
 class TmUtilitySysfsTest : public ::testing::Test {

@@ -160,9 +160,9 @@ TEST_F(HostIscsiCommands, TheInitiatorNameIsShownAndRewrittenOnBothRoads) {
   }
 }
 
-// Through the agent the secret's change carries the agent's password: a
-// host connected with another password changes nothing.
-TEST_F(HostIscsiCommands, TheChapSecretNeedsTheAgentsPassword) {
+// The host does not support a CHAP shared secret: neither through the agent
+// with its password nor with another password is anything changed.
+TEST_F(HostIscsiCommands, TheChapSecretIsNotSupported) {
   const std::string conf = vtlx_test::AgentDemoRoot() + "/etc/iscsi/iscsid.conf";
   const std::string before = vtdm_test::ReadText(conf);
   RunResult run = pelorcli_test::RunPelorCli(
@@ -171,11 +171,13 @@ TEST_F(HostIscsiCommands, TheChapSecretNeedsTheAgentsPassword) {
   EXPECT_EQ(Exit(1057), run.status);
   EXPECT_EQ("\r\nSet iSCSI CHAP shared Secret failed\r\n", Printed(run));
   EXPECT_EQ(before, vtdm_test::ReadText(conf));
-  run = Run(Road::kAgent, "cfg iSCSISecret w0rdS3cret12");
-  EXPECT_EQ(0, run.status);
-  EXPECT_EQ("", Printed(run));
-  EXPECT_EQ(before + "node.session.auth.password_in = w0rdS3cret12\n", vtdm_test::ReadText(conf));
-  vtdm_test::WriteText(conf, before);
+  for (Road road : {Road::kLocal, Road::kAgent}) {
+    SCOPED_TRACE(NameOf(road));
+    run = Run(road, "cfg iSCSISecret w0rdS3cret12");
+    EXPECT_EQ(Exit(1057), run.status);
+    EXPECT_EQ("\r\nSet iSCSI CHAP shared Secret failed\r\n", Printed(run));
+    EXPECT_EQ(before, vtdm_test::ReadText(conf));
+  }
 }
 
 TEST_F(HostIscsiCommands, IsnsServersAreAddedListedAndRemoved) {
@@ -377,8 +379,8 @@ namespace {
 
 // At the prompt of a terminal: "cfg iSCSISecret" alone asks for the secret
 // without showing it; neither it nor a line that carries a secret enters
-// the history (the up key brings back the line before them); the secret
-// reaches the host's iSCSI configuration file. Host 0 is the demo host;
+// the history (the up key brings back the line before them); the host does
+// not support the secret and its iSCSI configuration file stays as it was. Host 0 is the demo host;
 // host 1 is added at the prompt through an agent serving a host of another
 // name (one host, one entry), its password typed at the hidden prompt.
 void SecretAtThePrompt(vtdm_test::PtySession& shell, const std::string& prompt, const std::string& conf) {
@@ -390,11 +392,13 @@ void SecretAtThePrompt(vtdm_test::PtySession& shell, const std::string& prompt, 
   shell.TypeKeys("cfg iSCSISecret\r");
   ASSERT_TRUE(shell.WaitFor("enter CHAP secret: "));
   shell.TypeKeys("hiddenS3cret\r");
+  ASSERT_TRUE(shell.WaitFor("Set iSCSI CHAP shared Secret failed"));
   ASSERT_TRUE(shell.WaitFor(prompt));
-  EXPECT_EQ(before + "node.session.auth.password_in = hiddenS3cret\n", vtdm_test::ReadText(conf));
+  EXPECT_EQ(before, vtdm_test::ReadText(conf));
   shell.TypeKeys("cfg iSCSISecret inl1neS3cret\r");
+  ASSERT_TRUE(shell.WaitFor("Set iSCSI CHAP shared Secret failed"));
   ASSERT_TRUE(shell.WaitFor(prompt));
-  EXPECT_EQ(before + "node.session.auth.password_in = inl1neS3cret\n", vtdm_test::ReadText(conf));
+  EXPECT_EQ(before, vtdm_test::ReadText(conf));
   shell.Mark();
   shell.TypeKeys("\x1b[A");
   ASSERT_TRUE(shell.WaitFor("listisnsservers"));
@@ -405,7 +409,6 @@ void SecretAtThePrompt(vtdm_test::PtySession& shell, const std::string& prompt, 
   // (an echo of it would fail here); the up key recalled neither secret line.
   EXPECT_EQ(std::string::npos, shell.Output().find("hiddenS3cret", start));
   EXPECT_EQ(std::string::npos, shell.SinceMark().find("S3cret"));
-  vtdm_test::WriteText(conf, before);
 }
 
 TEST_F(HostIscsiCommands, ASecretTypedAtThePromptIsNeverShownNorKept) {

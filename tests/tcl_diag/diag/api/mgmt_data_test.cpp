@@ -5,6 +5,7 @@
 // per-port enable state in the manufacturing region.
 #include "ServiceTestUtil.h"
 #include "ChipPredicates.h"
+#include "VtmapiLog.h"
 
 #include <cstring>
 #include <string>
@@ -137,6 +138,27 @@ TEST_F(MgmtData, ConfigurationAndEnableState) {
   ASSERT_EQ(0u, VtmapiGetMgmtEnableState(eth1_, &state));
   EXPECT_EQ(1u, state);
   EXPECT_FALSE(InDiag("eth1"));
+}
+
+// The write and read lines name the image each works on.
+TEST_F(MgmtData, WorkLinesNameTheImage) {
+  const std::string log = host_.root() + "/var/tmp/vtmapilnx.log";
+  const uint32_t saved = tmapi.debug_level;
+  tmapi.debug_level = VTMAPI_LOG_INFO | VTMAPI_LOG_DEBUG;
+  ASSERT_EQ(0u, VtmapiCreateMgmtWebData(eth0_, 0x40));
+  ASSERT_EQ(0u, VtmapiCreateMgmtData(eth0_, 0x40));
+  uint8_t buf[4] = {1, 2, 3, 4};
+  const size_t from = ReadText(log).size();
+  EXPECT_EQ(0u, VtmapiSetMgmtWebData(eth0_, 0, buf, 4));
+  EXPECT_EQ(0u, VtmapiSetMgmtData(eth0_, 0, buf, 4));
+  EXPECT_EQ(0u, VtmapiGetMgmtWebData(eth0_, 0, buf, 4));
+  tmapi.debug_level = saved;
+  const std::string lines = ReadText(log).substr(from);
+  EXPECT_NE(std::string::npos, lines.find("VtmapiSetMgmtWebData() writing APE WEB data ...\r\n"));
+  EXPECT_NE(std::string::npos, lines.find("VtmapiSetMgmtWebData() return VTMAPI_OK\r\n"));
+  EXPECT_NE(std::string::npos, lines.find("VtmapiSetMgmtData() writing APE data ...\r\n"));
+  EXPECT_NE(std::string::npos, lines.find("VtmapiGetMgmtWebData() reading APE data ...\r\n"));
+  EXPECT_EQ(std::string::npos, lines.find("VtmapiSetMgmtWebData() writing APE data"));
 }
 
 TEST(MgmtDataNoLibrary, NullStateRefusedBeforeAnything) {

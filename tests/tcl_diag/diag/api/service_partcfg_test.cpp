@@ -2,12 +2,15 @@
 // through the device-access entry points on the demo host: what reaches the
 // simulated adapters' NVRAM (offsets and word order of the NVRAM layout),
 // what reads back, and the refusals.
+#include "LinkTestUtil.h"
 #include "NvmChipRoad.h"
 #include "NvmDirEdit.h"
 #include "ServiceTestUtil.h"
 #include "PartitionCfg.h"
+#include "VtmapiLog.h"
 #include "VtmapiPartCfg.h"
 
+#include <cerrno>
 #include <cstring>
 #include <fstream>
 #include <sstream>
@@ -212,6 +215,34 @@ TEST(ServicePartCfg, VlanTable) {
   EXPECT_EQ(before, NvramBytes(host.root(), "eth3", 0x13000, 4296));
   PatchNvram(host.root(), "eth3", 0x13000, Be({2}));
   EXPECT_EQ(54u, VtmapiGetVLANTableCfg(eth3, &back)) << "a table of another revision";
+}
+
+// The frame's device-up test asks the interface alone (a device in power
+// state D0 whose interface cannot be asked is not up), and the frame's lines
+// name the entry point and, on failure, its chip routine.
+TEST(ServicePartCfg, FrameLines) {
+  ServiceHost host(vtdm_test::DemoWithoutVlanTable());
+  const uint32_t eth3 = HandleOf("eth3");
+  const std::string log = host.root() + "/var/tmp/vtmapilnx.log";
+  const uint32_t saved = tmapi.debug_level;
+  tmapi.debug_level = VTMAPI_LOG_INFO | VTMAPI_LOG_DEBUG;
+  Vt_NIC_VLAN_TABLE_CFG t;
+  memset(&t, 0, sizeof t);
+  t.version = 1;
+  const size_t from = ReadText(log).size();
+  EXPECT_EQ(235u, VtmapiGetVLANTableCfg(eth3, &t)) << "no table yet";
+  Fault("", "socket", EMFILE);  // the interface cannot be asked
+  EXPECT_EQ(255u, VtmapiGetVLANTableCfg(eth3, &t));
+  Fault("", "socket", 0);
+  uint32_t flr = 0;
+  EXPECT_EQ(0u, VtmapiGetFLRCfg(eth3, &flr));
+  tmapi.debug_level = saved;
+  EXPECT_FALSE(InDiag("eth3"));
+  const std::string lines = ReadText(log).substr(from);
+  EXPECT_NE(std::string::npos, lines.find("VtmapiGetVLANTableCfg() GetK8V47NicVLanCfg() failed (235)\r\n"));
+  EXPECT_NE(std::string::npos,
+            lines.find("VtmapiGetVLANTableCfg: The device is not up and running, can't access NVRAM through Ethtool.\r\n"));
+  EXPECT_NE(std::string::npos, lines.find("VtmapiGetFLRCfg() return VTMAPI_OK\r\n"));
 }
 
 TEST(ServicePartCfg, NivConfigurationAndProfiles) {

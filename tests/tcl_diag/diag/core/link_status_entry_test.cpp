@@ -75,3 +75,25 @@ TEST(LinkStatusEntry, SeveralNics) {
   EXPECT_NE(0u, c.return_code);
   EXPECT_STREQ("10.0.0.15", c.ip_addr);
 }
+
+// A checksum-offload word reads whole or as its flags from bit 0 up; the task
+// offload record is 32-bit words only.
+TEST(LinkStatusEntry, OffloadRecordsLayout) {
+  Vt_OFFLOAD_TCP_IP_CHECKSUM ck = {};
+  ck.V4Transmit_flags = 0x14;  // TcpChecksum and IpChecksum
+  EXPECT_EQ(0u, ck.V4Transmit.IpOptionsSupported);
+  EXPECT_EQ(0u, ck.V4Transmit.TcpOptionsSupported);
+  EXPECT_EQ(1u, ck.V4Transmit.TcpChecksum);
+  EXPECT_EQ(0u, ck.V4Transmit.UdpChecksum);
+  EXPECT_EQ(1u, ck.V4Transmit.IpChecksum);
+  ck.V6Receive.TcpOptionsSupported = 1;
+  EXPECT_EQ(0x2u, ck.V6Receive_flags);
+  EXPECT_EQ(0u, ck.V6Transmit_flags);
+  EXPECT_EQ(20u, sizeof(Vt_OFFLOAD_TCP_IP_CHECKSUM));
+  // valid, checksum 6+6+5+5, LSO v1 5, IPsec 5+6+8, LSO v2 3+5, Flags.
+  EXPECT_EQ(4u * (1 + 22 + 5 + 19 + 8 + 1), sizeof(Vt_TASK_OFFLOAD));
+  EXPECT_EQ(4u * 22, sizeof(Vt_TCP_IP_CHECKSUM_OFFLOAD));
+  EXPECT_EQ(4u * 5, sizeof(Vt_TCP_LARGE_SEND_OFFLOAD_V1));
+  EXPECT_EQ(4u * 19, sizeof(Vt_IPSEC_OFFLOAD_V1));
+  EXPECT_EQ(4u * 8, sizeof(Vt_TCP_LARGE_SEND_OFFLOAD_V2));
+}
