@@ -5,6 +5,7 @@
 // boot target of the description ("boot eth1
 // target=iqn.2001-04.com.veltrin:storage.lun0" and its two "lun" lines) with
 // its LUNs, their session and their volumes; the argument statuses.
+#include "../ObjServices/TraceCapture.h"
 #include "ApiTestUtil.h"
 #include "SimAdapter.h"
 #include "TestRoot.h"
@@ -356,7 +357,32 @@ TEST_F(IscsiCfg, BootConfigurationIsReadChangedAndReadBack) {
 
   auto back = Records<VtDM_ISCSI_BOOT_CFG_INFO>(1);
   auto ptrs = Pointers(back);
-  ASSERT_EQ(VtDM_eOk, VtDM_GetISCSIBootCfgInfo(1, &eth1, ptrs.data()));
+  VtDM_Status got = VtDM_eFailed;
+  const std::string trace = vtdm_test::CaptureTrace(0xFFFFFFFF, [&] {
+    got = VtDM_GetISCSIBootCfgInfo(1, &eth1, ptrs.data());
+  });
+  ASSERT_EQ(VtDM_eOk, got);
+  // The read traces each address it converts, in this order, the flag of
+  // each boot target as the object holds it, and the initiator's name.
+  const char* const lines[] = {
+      "Vt_getISCSIBootCfgInfo:  info.BootSourceInfo[n].Enabled  = 1 \n ",
+      "Vt_getISCSIBootCfgInfo: InitiatorName is iqn.2001-04.com.veltrin:boot\n ",
+      "Vt_getISCSIBootCfgInfo: IPAddress is 192.168.20.11\n ",
+      "Vt_getISCSIBootCfgInfo: IPAddress V6 conversion failed. Now check on V4 \n ",
+      "Vt_getISCSIBootCfgInfo: IPAddress V4 conversion succeeded. \n ",
+      "Vt_getISCSIBootCfgInfo: IPSubnetMask is 255.255.255.0\n ",
+      "Vt_getISCSIBootCfgInfo: IPSubnetMask V4 conversion succeeded. \n ",
+      "Vt_getISCSIBootCfgInfo: IPGateway is 192.168.20.1\n ",
+      "Vt_getISCSIBootCfgInfo: IPGateway V4 conversion succeeded. \n ",
+  };
+  size_t at = 0;
+  for (const char* line : lines) {
+    size_t found = trace.find(line, at);
+    ASSERT_NE(std::string::npos, found) << "missing or out of order: " << line << "\n" << trace;
+    at = found + strlen(line);
+  }
+  EXPECT_EQ(2, vtdm_test::CountOf(trace, "info.BootSourceInfo[n].Enabled"));
+  EXPECT_EQ(0, vtdm_test::CountOf(trace, "V6 conversion succeeded"));
   const VtDM_ISCSI_BOOT_CFG_INFO& b = back[0];
   EXPECT_EQ(0u, +b.Version) << "a returned record reads Version 0";
   EXPECT_EQ("iqn.2001-04.com.veltrin:boot", FieldText(b.InitiatorName, 256));
