@@ -205,7 +205,9 @@ void IscsiBootBuildModelRecord(const VtDM_ISCSI_BOOT_CFG_INFO& in, ISCSI_BOOT_CF
 
 // Subnet mask or gateway text into its record by the initiator's mode.
 void ParseBy(VtDM_UINT16 mode, const TslyString& text, VtDM_IPADDR& out, const char* what) {
-  if (text.IsEmpty() || (mode != 1 && mode != 2)) return;
+  if (mode != 1 && mode != 2) return;
+  LINENO_LOG.Print(TSLY_DBG_ENTRY_EXIT, "Vt_getISCSIBootCfgInfo: %s is %s\n ", what, text.GetString());
+  if (text.IsEmpty()) return;
   bool ok = false;
   if (mode == 2) {
     VtDM_UINT8 bytes[16];
@@ -222,7 +224,10 @@ void ParseBy(VtDM_UINT16 mode, const TslyString& text, VtDM_IPADDR& out, const c
       out.sin_family = kFamilyIPv4;
     }
   }
-  if (!ok)
+  if (ok)
+    LINENO_LOG.Print(TSLY_DBG_ENTRY_EXIT, "Vt_getISCSIBootCfgInfo: %s %s conversion succeeded. \n ", what,
+                     mode == 2 ? "V6" : "V4");
+  else
     LINENO_LOG.Print(TSLY_DBG_ENTRY_EXIT, "Vt_getISCSIBootCfgInfo: %s conversion failed \n ", what);
 }
 
@@ -238,10 +243,12 @@ void IscsiBootFillRecord(const ISCSI_BOOT_CFG_INFO& in, VtDM_ISCSI_BOOT_CFG_INFO
     o.TCPPort = s.TCPPort;
     o.LUN = s.LUN;
     o.Enabled = VtBool(s.Enabled);
+    LINENO_LOG.Print("Vt_getISCSIBootCfgInfo:  info.BootSourceInfo[n].Enabled  = %d \n ", static_cast<int>(s.Enabled));
   }
   VtCopyText(out.IPDNS1, in.IPDNS1);
   VtCopyText(out.IPDNS2, in.IPDNS2);
   VtCopyText(out.InitiatorName, in.InitiatorName);
+  LINENO_LOG.Print(TSLY_DBG_ENTRY_EXIT, "Vt_getISCSIBootCfgInfo: InitiatorName is %s\n ", in.InitiatorName.GetString());
   VtCopyText(out.ChapID, in.ChapID);
   VtCopyText(out.ChapSecret, in.ChapSecret);
   VtCopyText(out.DHCPVendorID, in.DHCPVendorID);
@@ -264,6 +271,7 @@ void IscsiBootFillRecord(const ISCSI_BOOT_CFG_INFO& in, VtDM_ISCSI_BOOT_CFG_INFO
   // The initiator address decides the family: IPv6 text gives mode 2
   // whatever the configuration said; text that is neither gives mode 0.
   out.IPMode = in.IPMode;
+  LINENO_LOG.Print(TSLY_DBG_ENTRY_EXIT, "Vt_getISCSIBootCfgInfo: IPAddress is %s\n ", in.IPAddress.GetString());
   if (!in.IPAddress.IsEmpty()) {
     VtDM_UINT8 bytes[16];
     uint32_t v4 = 0;
@@ -271,13 +279,20 @@ void IscsiBootFillRecord(const ISCSI_BOOT_CFG_INFO& in, VtDM_ISCSI_BOOT_CFG_INFO
       memcpy(out.IPAddress.addr_ipv6, bytes, sizeof bytes);
       out.IPMode = 2;
       out.IPAddress.sin_family = kFamilyIPv6;
-    } else if (IPv4StrToNum(in.IPAddress.GetString(), v4)) {
-      out.IPAddress.addr_ipv4 = v4;
-      out.IPAddress.sin_family = kFamilyIPv4;
+      LINENO_LOG.Print(TSLY_DBG_ENTRY_EXIT, "Vt_getISCSIBootCfgInfo: IPAddress V6 info.IPAddress %s\n ",
+                       in.IPAddress.GetString());
     } else {
       LINENO_LOG.Print(TSLY_DBG_ENTRY_EXIT,
-                       "Vt_getISCSIBootCfgInfo: IPAddress V4 conversion also failed. \n ");
-      out.IPMode = 0;
+                       "Vt_getISCSIBootCfgInfo: IPAddress V6 conversion failed. Now check on V4 \n ");
+      if (IPv4StrToNum(in.IPAddress.GetString(), v4)) {
+        out.IPAddress.addr_ipv4 = v4;
+        out.IPAddress.sin_family = kFamilyIPv4;
+        LINENO_LOG.Print(TSLY_DBG_ENTRY_EXIT, "Vt_getISCSIBootCfgInfo: IPAddress V4 conversion succeeded. \n ");
+      } else {
+        LINENO_LOG.Print(TSLY_DBG_ENTRY_EXIT,
+                         "Vt_getISCSIBootCfgInfo: IPAddress V4 conversion also failed. \n ");
+        out.IPMode = 0;
+      }
     }
   }
   ParseBy(out.IPMode, in.IPSubnetMask, out.IPSubnetMask, "IPSubnetMask");

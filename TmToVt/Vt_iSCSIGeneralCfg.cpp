@@ -282,9 +282,11 @@ VtDM_Status Vt_getiSCSIIFaceFileInfoEx(VtDM_UINT32 uiSCSIHandle, VtDM_UINT32* nI
   VtOp op("Vt_getiSCSIIFaceFileInfoEx");
   TmISCSIDevicePtr dev;
   std::vector<IFACE_FILE_INFO_EX> list;
-  if (!op.Host() || !op.Check(nIFaceFileCnt != nullptr, VtDM_eBadSecondParams) ||
-      !op.Lookup(kDevice101, uiSCSIHandle, dev))
-    return op.Failed();
+  if (!op.Host() || !op.Check(nIFaceFileCnt != nullptr, VtDM_eBadSecondParams)) return op.Failed();
+  dev = VtLookup<TmISCSIDevice>(kDevice101.kind, uiSCSIHandle);
+  LINENO_LOG.Print("Vt_getiSCSIIFaceFileInfoEx: lookupHandle  status = %d\n ",
+                   static_cast<int>(dev ? OK : HASH_NOT_FOUND));
+  if (!op.Found(static_cast<bool>(dev), kDevice101, uiSCSIHandle)) return op.Failed();
   VtDM_UINT32 smSeq = 0;
   Vt_getSequenceNumber(uiSCSIHandle, &smSeq, kIfaceCfg.mask1, kIfaceCfg.mask2);
   LINENO_LOG.Print(TSLY_DBG_ENTRY_EXIT,
@@ -301,9 +303,12 @@ VtDM_Status Vt_getiSCSIIFaceFileInfoEx(VtDM_UINT32 uiSCSIHandle, VtDM_UINT32* nI
   }
   if (pIFaceFileInfoEx == nullptr) {
     *nIFaceFileCnt = static_cast<VtDM_UINT32>(list.size());
+    LINENO_LOG.Print("Vt_getiSCSIIFaceFileInfoEx: nIFaceFileCnt  = %d \n ", static_cast<int>(*nIFaceFileCnt));
     return VtDM_eOk;
   }
   if (*nIFaceFileCnt == 0) return VtDM_eBadSecondParams;
+  LINENO_LOG.Print(TSLY_DBG_ENTRY_EXIT, "Vt_getiSCSIIFaceFileInfoEx: *nIFaceFileCnt : %d \n",
+                   static_cast<int>(*nIFaceFileCnt));
   for (size_t i = 0; i < list.size() && i < *nIFaceFileCnt; ++i) {
     VtDM_ISCSI_IFACE_INFO_EX* rec = pIFaceFileInfoEx[i];
     if (rec == nullptr) return VtDM_eBadThirdParams;
@@ -321,18 +326,40 @@ VtDM_Status Vt_setiSCSIIFaceFileInfo(VtDM_UINT32 nISCSIDeviceHandle, VtDM_UINT32
   TmISCSIDevicePtr dev;
   VtDM_UINT32 seq = 0;
   if (!op.Host() || !op.Check(pIFaceFileInfoEx != nullptr, VtDM_eBadThirdParams) ||
-      !op.Check(nIFaceFileCnt != 0, VtDM_eBadSecondParams) ||
-      !op.Lookup(kDevice136, nISCSIDeviceHandle, dev) ||
-      !op.Block(nISCSIDeviceHandle, kIfaceCfg.kind) ||
-      !op.Ok(VtCheckSequence(*dev, nISCSIDeviceHandle, kIfaceCfg, &seq)))
+      !op.Check(nIFaceFileCnt != 0, VtDM_eBadSecondParams))
     return op.Failed();
+  LINENO_LOG.Print(TSLY_DBG_ENTRY_EXIT, "Vt_setiSCSIIFaceFileInfo: *nIFaceFileCnt : %d \n",
+                   static_cast<int>(nIFaceFileCnt));
+  if (!op.Lookup(kDevice136, nISCSIDeviceHandle, dev) || !op.Block(nISCSIDeviceHandle, kIfaceCfg.kind))
+    return op.Failed();
+  {
+    VtDM_Status got = Vt_getSequenceNumber(nISCSIDeviceHandle, &seq, kIfaceCfg.mask1, kIfaceCfg.mask2);
+    if (got != VtDM_eOk) {
+      VtTraceOut(op.Name());
+      return got;
+    }
+    LINENO_LOG.Print(TSLY_DBG_ENTRY_EXIT, "Vt_setiSCSIIFaceFileInfo: Vt_getSequenceNumber uSequenceNumber  = %d \n",
+                     static_cast<int>(seq));
+    const VtDM_UINT32 own = dev->GetSequenceNumber(kIfaceCfg.mask2, 2);
+    if (own != seq) {
+      LINENO_LOG.Print(TSLY_DBG_ENTRY_EXIT,
+                       "Vt_setiSCSIIFaceFileInfo: VtDM_eInvalidSequenceNumber pISCSI nSN  = %d SMSN  = %d\n",
+                       static_cast<int>(own), static_cast<int>(seq));
+      op.Fail(VtDM_eInvalidSequenceNumber);
+      return op.Failed();
+    }
+  }
   ISCSI_GENERAL_CFG_EX_INFO info;
   for (VtDM_UINT32 i = 0; i < nIFaceFileCnt; ++i) {
     const VtDM_ISCSI_IFACE_INFO_EX* rec = pIFaceFileInfoEx[i];
     if (rec == nullptr) return VtDM_eBadThirdParams;
     TslyString name = IscsiGenCfgFieldText(rec->IFaceFileName);
     if (!IfaceNameOk(name)) return VtDM_eInvalidParams;
-    info.IFaceInfo.emplace(name, BuildIface(rec->IFaceFileInfo));
+    const IFACE_FILE_INFO iface = BuildIface(rec->IFaceFileInfo);
+    info.IFaceInfo.emplace(name, iface);
+    LINENO_LOG.Print(TSLY_DBG_ENTRY_EXIT, "Vt_setiSCSIIFaceFileInfo: iFace.MTU :  %d.\n", static_cast<int>(iface.MTU));
+    LINENO_LOG.Print(TSLY_DBG_ENTRY_EXIT, "Vt_setiSCSIIFaceFileInfo: iFace.ModifiedState :  %d.\n",
+                     static_cast<int>(iface.ModifiedState));
   }
   std::map<TslyString, U32> codes;
   ErrorStatus rc = dev->SetGeneralCfgInfo(info, codes);
@@ -347,6 +374,8 @@ VtDM_Status Vt_setiSCSIIFaceFileInfo(VtDM_UINT32 nISCSIDeviceHandle, VtDM_UINT32
     }
   // The change is counted on the device and announced on the host.
   dev->SetSequenceNumber(kIfaceCfg.mask2, 2, seq + 1);
+  LINENO_LOG.Print(TSLY_DBG_ENTRY_EXIT, "Vt_setiSCSIIFaceFileInfo: new pISCSI sequence number  = %d ",
+                   static_cast<int>(dev->GetSequenceNumber(kIfaceCfg.mask2, 2)));
   VtDM_Status status = Vt_IncrementSequenceNumber(dev->GetObjHandle(), kIfaceCfg.mask1, kIfaceCfg.mask2);
   if (status == VtDM_eOk) status = Vt_addEvent(op.host().GetObjHandle(), kIfaceCfg.kind);
   if (status != VtDM_eOk) return status;

@@ -79,6 +79,7 @@ const vtdm::wire::HandlerTable& AgentHandlerTable() {
 #define VTLX_SLOT_HOOK_IN(number, svc) VTLX_SLOT_SERVED(number, svc)
 #define VTLX_SLOT_NONE(number, svc) \
   static_assert(!vtdm::wire::ProcedureTypes<number>::kServed, "a procedure the agent serves without a routine");
+#define VTLX_SLOT_UNSERVED(number, svc) VTLX_SLOT_NONE(number, svc)
 #define VTLX_SLOT(number, svc, kind, ...) VTLX_SLOT_##kind(number, svc)
 #define VTLX_PROC(NAME, Method, password, client, agent, ...) \
   VTLX_APPLY(VTLX_SLOT, NAME, VTLX_SVC_##NAME, VTLX_UNPAREN agent)
@@ -87,6 +88,7 @@ const vtdm::wire::HandlerTable& AgentHandlerTable() {
 #undef VTLX_CLIENT
 #undef VTLX_PROC
 #undef VTLX_SLOT
+#undef VTLX_SLOT_UNSERVED
 #undef VTLX_SLOT_NONE
 #undef VTLX_SLOT_HOOK_IN
 #undef VTLX_SLOT_HOOK

@@ -48,6 +48,12 @@ int CoreGetPollingInterval() { return g_corePollingInterval; }
 int OSSContinueCorePollingLoop() { return g_bContinuePolling.load(); }
 void OSSStopCorePollingLoop() { g_bContinuePolling.store(0); }
 void OSSInitCorePollingLoop() { g_bContinuePolling.store(1); }
+int OSSPreCorePollingLoop() { return 0; }
+int OSSPostCorePollingLoop() { return 0; }
+int OSSSleep(unsigned seconds) {
+  vtdm::SleepMs(seconds * 1000u);
+  return 0;
+}
 
 int CoreHandleAEN() {
   VtDM_UINT32 remaining = 1;

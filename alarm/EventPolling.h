@@ -23,5 +23,10 @@ int CoreGetPollingInterval();
 int OSSContinueCorePollingLoop();
 void OSSStopCorePollingLoop();
 void OSSInitCorePollingLoop();
+// The hooks around the loop: nothing to do on this platform. 0.
+int OSSPreCorePollingLoop();
+int OSSPostCorePollingLoop();
+// Sleeps so many seconds on the platform's clock. 0.
+int OSSSleep(unsigned seconds);
 
 #endif

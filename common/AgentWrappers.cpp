@@ -58,7 +58,7 @@ template <class Api>
 VtDM_Status FetchHandles(Api api, const char* name, const char* parent, const char* none,
                          VtDM_UINT32 parentHandle, VtDM_UINT32* count, VtDM_UINT32** handles) {
   VtDM_UINT32 n = 0;
-  Log(VTLX_INFO, "%s for %s handle %u", name, parent, parentHandle);
+  if (parent != nullptr) Log(VTLX_INFO, "%s %s handle %u", name, parent, parentHandle);
   VtDM_Status status = api(parentHandle, &n, nullptr);
   if (status != VtDM_eOk) {
     Log(VTLX_INFO, "%s failed(1) with status %d", name, status);
@@ -182,6 +182,13 @@ VtDM_Status WriteMayReboot(Api api, const char* name, const char* rebootLine, Vt
   }
 #define VTLX_FILL(wrapper, api, record) \
   VtDM_Status wrapper(VtDM_UINT32 handle, record* out) { return FillOne(api, #api, handle, out); }
+#define VTLX_FILL_AS(wrapper, api, name, record) \
+  VtDM_Status wrapper(VtDM_UINT32 handle, record* out) { return FillOne(api, name, handle, out); }
+#define VTLX_FILL_VERSIONED(wrapper, api, record, member)                 \
+  VtDM_Status wrapper(VtDM_UINT32 handle, record* out) {                  \
+    Log(VTLX_INFO, "%s version  %d", #api, static_cast<int>(out->member)); \
+    return FillOne(api, #api, handle, out);                               \
+  }
 #define VTLX_FILL_CURRENT(wrapper, api, currentApi, record)                      \
   VtDM_Status wrapper(VtDM_UINT32 handle, record* out, int current) {           \
     return current != 0 ? FillOne(currentApi, #currentApi, handle, out)         \
@@ -329,7 +336,7 @@ VtDM_EVENT_DATA** VTLX_VtDM_GetEvents(VtDM_UINT32* count, VtDM_Status* status) {
 VtDM_Status VTLX_VtDM_GetISCSISessionHandles(VtDM_UINT32 iscsi, VtDM_UINT32* count, VtDM_UINT32** handles) {
   return FetchHandles([](VtDM_UINT32 parent, VtDM_UINT32* n,
                          VtDM_UINT32* list) { return VtDM_GetISCSISessionHandles(parent, n, list, 0); },
-                      "VtDM_GetISCSISessionHandles", "iSCSI device", nullptr, iscsi, count, handles);
+                      "VtDM_GetISCSISessionHandles", "for iSCSI device", nullptr, iscsi, count, handles);
 }
 
 VtDM_TARGET_R_INFO** VTLX_VtDM_GetHostiSCSITargetInfos(VtDM_UINT32 host, VtDM_UINT32 count, VtDM_UINT32* handles,
@@ -369,3 +376,22 @@ VtDM_ISCSI_NEGOTIATION_R_INFO** VTLX_VtDM_GetISCSINegotiationInfo(VtDM_UINT32* h
 #undef VTLX_FILL_REBOOT
 #undef VTLX_CALL_AS
 #undef VTLX_CALL_ON
+
+VtDM_Status VTLX_VtDM_GetSRIOVforSF(VtDM_UINT32 function, VtDM_UINT32* sriov, VtDM_UINT32* vfCount) {
+  const VtDM_Status status = VtDM_GetSRIOVforSF(function, sriov, vfCount);
+  if (status != VtDM_eOk)
+    Log(VTLX_INFO, "VtDM_GetSRIOVforSF failed with status %d", status);
+  else
+    Log(VTLX_INFO, "VtDM_GetSRIOVforSF success SR-IOV %d NumOfVF %d", static_cast<int>(*sriov),
+        static_cast<int>(*vfCount));
+  return status;
+}
+
+VtDM_Status VTLX_VtDM_FWUpg(VtDM_UINT32 function, VtDM_Boolean noReset, VtDM_Boolean force, const char* type,
+                            const char* image, const char* saveImage, VtDM_UINT32* returnCode) {
+  Log(VTLX_INFO, "VTLX_VtDM_FWUpg %s", LogText(saveImage != nullptr ? saveImage : "", 1024).c_str());
+  const VtDM_Status status = VtDM_FwUpg(function, noReset, force, type, image, saveImage, returnCode);
+  // The line after the call has always carried this number, not the status.
+  Log(VTLX_INFO, "VTLX_VtDM_FWUpg %d", 839);
+  return LoggedStatus("VtDM_FwUpg", status);
+}

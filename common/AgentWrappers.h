@@ -44,6 +44,8 @@ VtDM_Status loadVtdmapiLibrary(int load);
 #define VTLX_COUNTED(wrapper, api, record, stamp, none) \
   record** wrapper(VtDM_UINT32 handle, VtDM_UINT32* count, VtDM_Status* status);
 #define VTLX_FILL(wrapper, api, record) VtDM_Status wrapper(VtDM_UINT32 handle, record* out);
+#define VTLX_FILL_AS(wrapper, api, name, record) VtDM_Status wrapper(VtDM_UINT32 handle, record* out);
+#define VTLX_FILL_VERSIONED(wrapper, api, record, member) VtDM_Status wrapper(VtDM_UINT32 handle, record* out);
 #define VTLX_FILL_CURRENT(wrapper, api, currentApi, record) \
   VtDM_Status wrapper(VtDM_UINT32 handle, record* out, int current);
 #define VTLX_FILL_REBOOT(wrapper, api, record, rebootLine) VtDM_Status wrapper(VtDM_UINT32 handle, record* in);
@@ -77,6 +79,12 @@ VtDM_EVENT_DATA** VTLX_VtDM_GetEvents(VtDM_UINT32* count, VtDM_Status* status);
 // The session handles of an iSCSI device (shape H), without enumerating its
 // targets and sessions first.
 VtDM_Status VTLX_VtDM_GetISCSISessionHandles(VtDM_UINT32 iscsi, VtDM_UINT32* count, VtDM_UINT32** handles);
+// A function's SR-IOV setting and VF count, logged with the success.
+VtDM_Status VTLX_VtDM_GetSRIOVforSF(VtDM_UINT32 function, VtDM_UINT32* sriov, VtDM_UINT32* vfCount);
+// The function's firmware upgrade from the image file; the upgrade's return
+// code through returnCode (the library's status is 172 or 173 once it ran).
+VtDM_Status VTLX_VtDM_FWUpg(VtDM_UINT32 function, VtDM_Boolean noReset, VtDM_Boolean force, const char* type,
+                            const char* image, const char* saveImage, VtDM_UINT32* returnCode);
 // The host's own iSCSI targets (shape L; the host handle goes first).
 VtDM_TARGET_R_INFO** VTLX_VtDM_GetHostiSCSITargetInfos(VtDM_UINT32 host, VtDM_UINT32 count, VtDM_UINT32* handles,
                                                        VtDM_Status* status);

@@ -514,3 +514,64 @@ int LogMessage(const char* format, ...) {
   fclose(f);
   return 0;
 }
+
+void print_json_value(json_object* value) {
+  switch (json_object_get_type(value)) {
+    case json_type_boolean:
+      printf("json_type_boolean");
+      printf("value: %sn", json_object_get_boolean(value) ? "true" : "false");
+      break;
+    case json_type_double:
+      printf("json_type_double");
+      printf("          value: %lf\n", json_object_get_double(value));
+      break;
+    case json_type_int:
+      printf("json_type_int");
+      printf("          value: %d\n", json_object_get_int(value));
+      break;
+    case json_type_string:
+      printf("json_type_string");
+      printf("          value: %s\n", json_object_get_string(value));
+      break;
+    default:
+      break;
+  }
+}
+
+void json_parse_array(json_object* array) {
+  if (!json_object_is_type(array, json_type_array)) return;
+  const size_t length = json_object_array_length(array);
+  for (size_t i = 0; i < length; ++i) {
+    json_object* element = json_object_array_get_idx(array, i);
+    const json_type type = json_object_get_type(element);
+    if (type == json_type_array) {
+      json_parse_array(element);
+    } else if (type == json_type_object) {
+      json_parse(element);
+    } else {
+      printf("value[%d]: ", static_cast<int>(i));
+      print_json_value(element);
+    }
+  }
+}
+
+void json_parse(json_object* object) {
+  printf("type: ");
+  if (!json_object_is_type(object, json_type_object)) return;
+  json_object_object_foreach(object, key, member) {
+    (void)key;
+    switch (json_object_get_type(member)) {
+      case json_type_object:
+        printf("json_type_objectn");
+        json_parse(member);
+        break;
+      case json_type_array:
+        printf("type: json_type_array, ");
+        json_parse_array(member);
+        break;
+      default:
+        print_json_value(member);
+        break;
+    }
+  }
+}

@@ -122,6 +122,12 @@ enum keystone_error keystone_getEndpoints(keystone_context_t* context, const cha
 // when memory runs out. Texts are cut to fit their arrays.
 int AddEndpointObjData(KEYSTONE_ENDPOINT_OBJ** list, const char* data, const char* type, const char* name);
 // Appends one line "Debug:"<text>"" to "log.txt" in the working directory.
+// Prints an answer's members with their types on standard output, for
+// debugging: objects and arrays are walked in turn.
+void json_parse(struct json_object* object);
+void json_parse_array(struct json_object* array);
+void print_json_value(struct json_object* value);
+
 int LogMessage(const char* format, ...) __attribute__((format(printf, 1, 2)));
 
 #endif

@@ -191,3 +191,11 @@ int ServiceEndpointOf(EndpointServiceRequest& request, EndpointResponse& respons
   Lookup(request, response);
   return response.status.iStatus;
 }
+
+void CorePrintEndpoint(const CORE_ENDPOINT_OBJ* list) {
+  Log(VTLX_INFO, "PrintEndpoint: START!");
+  if (list == nullptr) Log(VTLX_INFO, "PrintEndpoint: NO Data to print!");
+  for (const CORE_ENDPOINT_OBJ* e = list; e != nullptr; e = e->next)
+    Log(VTLX_INFO, "PrintEndpoint: %s\n", LogText(e->endpointData).c_str());
+  Log(VTLX_INFO, "PrintEndpoint:  Complete. End printing!\n");
+}

@@ -27,5 +27,7 @@ unsigned CoreGetEndpointData(const char* url, const char* tenant, const char* us
 unsigned TransferEndpointObjData(CORE_ENDPOINT_OBJ** list, const KEYSTONE_ENDPOINT_OBJ* source);
 void DeleteKeystoneEndpointObjData(KEYSTONE_ENDPOINT_OBJ* list);
 void DeleteCoreEndpointObjData(CORE_ENDPOINT_OBJ* list);
+// Logs each record's endpointData (INFO), for debugging.
+void CorePrintEndpoint(const CORE_ENDPOINT_OBJ* list);
 
 #endif

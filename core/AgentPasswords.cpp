@@ -82,13 +82,13 @@ bool IsHash(const std::string& stored) {
 
 // Step 2 of the system-account check: the clear password hashed with the
 // stored hash as its salt ("xx" for a hash shorter than two characters).
-bool PasswordMatches(const std::string& storedHash, const char* clear) {
+bool ValidateSystemUserPassword(const std::string& storedHash, const char* clear) {
   const char* salt = storedHash.size() < 2 ? "xx" : storedHash.c_str();
   std::string hash = Hash(clear, salt);
   return !hash.empty() && SameText(hash, storedHash);
 }
 
-bool IsGroupMember(const char* group, const char* account) {
+bool ValidateSystemUserGroupType(const char* group, const char* account) {
   std::vector<std::string> fields;
   if (!LookUp("/etc/group", group, &fields)) {
     printf("ERROR - %s group  does not exist", group);
@@ -111,8 +111,8 @@ bool IsGroupMember(const char* group, const char* account) {
 // Step 3: root, or a listed member of adm, or of root.
 bool ValidateSystemUserGroup(const char* account) {
   if (strcmp(account, "root") == 0) return true;
-  if (IsGroupMember("adm", account)) return true;
-  if (IsGroupMember("root", account)) return true;
+  if (ValidateSystemUserGroupType("adm", account)) return true;
+  if (ValidateSystemUserGroupType("root", account)) return true;
   printf("Invalid User not in adm or root groups");
   return false;
 }
@@ -123,7 +123,7 @@ int ValidateAccount(const char* database, const char* account, const char* clear
     printf("Invalid User Login");
     return -1;
   }
-  if (fields.size() < 2 || !PasswordMatches(fields[1], clearPassword)) {
+  if (fields.size() < 2 || !ValidateSystemUserPassword(fields[1], clearPassword)) {
     printf("Invalid User Password");
     return -1;
   }

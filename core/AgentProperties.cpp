@@ -1,12 +1,15 @@
 #include "AgentProperties.h"
 
 #include <cctype>
+#include <fcntl.h>
+#include <unistd.h>
 #include <cstring>
 #include <utility>
 #include <vector>
 
 #include "AgentLog.h"
 #include "AgentText.h"
+#include "CoreLog.h"
 #include "SysRoot.h"
 
 namespace {
@@ -110,6 +113,43 @@ std::string CoreGetConfigFileName() { return vtdm::RootPath(std::string("/etc/")
 std::string CoreGetInstallScriptName() { return vtdm::RootPath("/usr/local/bin/vtlxremote-install-linux.sh"); }
 std::string CoreGetVersionScriptName() { return vtdm::RootPath("/usr/local/bin/get-agent-version.sh"); }
 
+std::string CoreGetConfig1FileName() { return std::string(); }
+
+FILE* PrefOpenPreferenceFile(const std::string& name) {
+  if (name.empty()) return nullptr;
+  const int fd = open(name.c_str(), O_RDWR | O_NOFOLLOW | O_CLOEXEC);
+  FILE* stream = fd < 0 ? nullptr : fdopen(fd, "r+");
+  if (stream == nullptr) {
+    if (fd >= 0) close(fd);
+    Log(VTLX_ERROR, " %s : %d : PrefOpenPreferenceFile: Failed to open preference file (%s).", __FILE__, __LINE__,
+        name.c_str());
+  }
+  return stream;
+}
+
+FILE* PrefOpenPreferenceFileWriteMode(const std::string& name) {
+  const int fd = name.empty() ? -1 : open(name.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, 0600);
+  FILE* stream = fd < 0 ? nullptr : fdopen(fd, "w");
+  if (stream == nullptr) {
+    if (fd >= 0) close(fd);
+    CoreLogMessage(CORE_MSG_WARNING, "PrefOpenPreferenceFile: Failed to open preference file for writing (%s).",
+                   name.c_str());
+  }
+  return stream;
+}
+
+int PrefClosePreferenceFile(FILE* stream) {
+  if (stream == nullptr) return 0;
+  return fclose(stream) == 0 ? 0 : -1;
+}
+
+int PrefSearchProperty(const std::string& text, const char* key) {
+  std::vector<std::string> tokens;
+  for (const auto& piece : LinePieces(text))
+    if (LineHasKey(piece.first, piece.second, key, &tokens)) return 1;
+  return 0;
+}
+
 bool PrefGetProperty(const std::string& text, const char* key, std::string* value) {
   std::vector<std::string> tokens;
   for (const auto& piece : LinePieces(text)) {
@@ -157,12 +197,51 @@ bool PrefRewritePreferenceFile(const std::string& text) {
   return true;
 }
 
-int CoreGetNetAgentPropertyV2(const char* key, char* buffer, size_t size) {
+int CoreGetFileProperty(const std::string& fileName, const char* key, char* buffer, size_t size) {
   std::string text, value;
-  if (!vtdm::ReadFile(CoreGetConfigFileName(), text)) return -1;
+  if (fileName.empty() || !vtdm::ReadFile(fileName, text)) return -1;
   if (!PrefGetProperty(text, key, &value)) return -1;
   CopyField(buffer, size, value.c_str());
   return 0;
+}
+
+int CoreGetNetAgentPropertyV2(const char* key, char* buffer, size_t size) {
+  return CoreGetFileProperty(CoreGetConfigFileName(), key, buffer, size);
+}
+
+int CoreGetNetAgentProperty(const char* key, char* buffer, size_t size) {
+  return CoreGetNetAgentPropertyV2(key, buffer, size);
+}
+
+int CoreSetNetAgentPropertyV2(const char* key, const char* value) {
+  std::string text;
+  if (!PrefReadPreferenceFile(&text)) return -1;
+  return PrefRewritePreferenceFile(PrefSetProperty(text, key, value)) ? 0 : -1;
+}
+
+int CoreSetNetAgentProperty(const char* key, const char* value) { return CoreSetNetAgentPropertyV2(key, value); }
+
+void MergeFile() {
+  std::string mainText, second;
+  if (!vtdm::ReadFile(CoreGetConfigFileName(), mainText)) {
+    Log(VTLX_DEBUG, "PrefGetProperty: Failed to open preference file (%s).", kPropertiesName);
+    return;
+  }
+  const std::string secondName = CoreGetConfig1FileName();
+  if (secondName.empty() || !vtdm::ReadFile(secondName, second)) return;
+  bool merged = false;
+  for (const std::string& line : Pieces(second, 511)) {
+    if (line[0] == '#' || line[0] == '\n') continue;
+    const size_t eq = line.find('=');
+    if (eq == std::string::npos) continue;
+    const std::string key = line.substr(0, eq);
+    if (PrefSearchProperty(mainText, key.c_str()) != 0) continue;
+    std::string value;
+    if (!PrefGetProperty(line, key.c_str(), &value)) continue;
+    mainText = PrefSetProperty(mainText, key.c_str(), value.substr(0, 512).c_str());
+    merged = true;
+  }
+  if (merged && !PrefRewritePreferenceFile(mainText)) Log(VTLX_DEBUG, "PrefSetProperty failed in merge file.\n");
 }
 
 int CoreGetStringValueFromPropertiesFile(const char* key, char* result, size_t size) {

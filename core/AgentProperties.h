@@ -7,6 +7,7 @@
 #define VTLX_AGENT_PROPERTIES_H
 
 #include <cstddef>
+#include <cstdio>
 #include <string>
 
 // Builds the paths of the properties file and of the agent's update scripts
@@ -17,6 +18,18 @@ std::string CoreGetConfigFileName();
 // The update scripts' paths (under the root).
 std::string CoreGetInstallScriptName();
 std::string CoreGetVersionScriptName();
+
+// The name of a second properties file for merges and port aliases. It is
+// never set: every operation on it fails, as the empty name cannot be opened.
+std::string CoreGetConfig1FileName();
+
+// The file as a stream: an existing file opened for reading and writing
+// (none for an empty name or a failure, which is logged), a file opened for
+// writing (created with mode 0600 or emptied; never through a link), and its
+// close (0, or -1 when closing fails; no stream: 0).
+FILE* PrefOpenPreferenceFile(const std::string& name);
+FILE* PrefOpenPreferenceFileWriteMode(const std::string& name);
+int PrefClosePreferenceFile(FILE* stream);
 
 // The value of key in the file's text: lines (read in pieces of at most
 // 1,023 characters) are split into tokens at "=" and line ends; the first
@@ -29,6 +42,10 @@ bool PrefGetProperty(const std::string& text, const char* key, std::string* valu
 // it) replaced by key=value; without one, the line is appended.
 std::string PrefSetProperty(const std::string& text, const char* key, const char* value);
 
+// 1 when a line of the text has key as its key (letter case counting, a key
+// without a value included), else 0.
+int PrefSearchProperty(const std::string& text, const char* key);
+
 // The file's whole text; false when it cannot be read.
 bool PrefReadPreferenceFile(std::string* text);
 // Replaces the file's text atomically (mode 0600); false on failure, the file
@@ -39,6 +56,19 @@ bool PrefRewritePreferenceFile(const std::string& text);
 // 0 when found, -1 when the file cannot be read or the key is missing (the
 // buffer is then untouched).
 int CoreGetNetAgentPropertyV2(const char* key, char* buffer, size_t size);
+int CoreGetNetAgentProperty(const char* key, char* buffer, size_t size);
+// The same on the file named.
+int CoreGetFileProperty(const std::string& fileName, const char* key, char* buffer, size_t size);
+
+// Sets key to value in the properties file (PrefSetProperty's rule): 0, or -1
+// when the file cannot be read or rewritten.
+int CoreSetNetAgentPropertyV2(const char* key, const char* value);
+int CoreSetNetAgentProperty(const char* key, const char* value);
+
+// Copies each setting of the second properties file whose key the main one
+// lacks into the main one; a failed write ends the merge. As the second file
+// is never named, it merges nothing.
+void MergeFile();
 
 // Procedure 158's lookup: the rest of the first line whose first "=" token is
 // key (letter case counting), up to its line end, cut to fit result. 0, also

@@ -5,7 +5,8 @@
 // its hooks live in: a row of kind CALL, DO or HOOK is the common layer's
 // (ProcedureHandlers.cpp), a row HOOK_IN, place, ... is expanded by the file
 // that defines VTLX_IN_<place> as VTLX_HERE before it includes this; rows of
-// kind NONE are procedures the agent does not serve. Everything this defines
+// kind NONE are procedures the agent does not serve; a row UNSERVED, kind, ...
+// has its routine as kind gives it, which the dispatcher never reaches. Everything this defines
 // is undefined at its end.
 #include "ProcedureFrame.h"  // the C API before the wire protocol
 
@@ -111,6 +112,8 @@
 #define VTLX_AGENT_HOOK_IN(number, Row, Slot, Svc, password, steps, kind, place, ...) \
   VTLX_IN_##place(VTLX_FRAME_ROW, (number, Row, Slot, Svc, password, steps, HOOK, __VA_ARGS__))
 #define VTLX_AGENT_NONE(...)
+#define VTLX_AGENT_UNSERVED(number, Row, Slot, Svc, password, steps, kind, work, ...) \
+  VTLX_IN_common(VTLX_FRAME_ROW, (number, Row, Slot, Svc, password, steps, work, __VA_ARGS__))
 #define VTLX_AGENT_ROW(number, Row, Slot, Svc, password, steps, kind, ...) \
   VTLX_AGENT_##kind(number, Row, Slot, Svc, password, steps, kind, __VA_ARGS__)
 
@@ -124,6 +127,7 @@
 #undef VTLX_PROC
 #undef VTLX_AGENT_ROW
 #undef VTLX_AGENT_NONE
+#undef VTLX_AGENT_UNSERVED
 #undef VTLX_AGENT_HOOK_IN
 #undef VTLX_AGENT_HOOK
 #undef VTLX_AGENT_DO

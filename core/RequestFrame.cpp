@@ -82,6 +82,25 @@ int OSSLeaveCriticalSection() {
   return -1;
 }
 
+int OSSDeleteCriticalSection() {
+  if (g_ossCriticalSection == nullptr) return 0;
+  if (pthread_mutex_trylock(g_ossCriticalSection) != 0) {
+    printf("OSSDeleteCriticalSection: The mutex is currently locked!");
+    return -1;
+  }
+  pthread_mutex_unlock(g_ossCriticalSection);
+  pthread_mutex_destroy(g_ossCriticalSection);
+  free(g_ossCriticalSection);
+  g_ossCriticalSection = nullptr;
+  return 0;
+}
+
+int OSSUninitialize() {
+  OSSDeleteCriticalSection();
+  fflush(stdout);
+  return 0;
+}
+
 void RegisterRetainedResponse(unsigned long procedure, void* pointerAddress) {
   Registry().push_back(Retained{pointerAddress, vtdm::wire::FindProcedure(procedure)});
 }
@@ -90,6 +109,11 @@ int VTLXFreeResources() {
   for (const Retained& r : Registry()) {
     if (r.procedure != nullptr) vtdm::wire::ReleaseResult(*r.procedure, r.pointerAddress);
   }
+  return 0;
+}
+
+int VTLXInitResources() {
+  for (const Retained& r : Registry()) *static_cast<void**>(r.pointerAddress) = nullptr;
   return 0;
 }
 

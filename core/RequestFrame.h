@@ -29,6 +29,11 @@
 int OSSInitCriticalSection();
 int OSSEnterCriticalSection();
 int OSSLeaveCriticalSection();
+// Destroys the section: -1, after printing why, while it is held. Nothing
+// in the agent takes it down; the process ends with it.
+int OSSDeleteCriticalSection();
+// Takes the section down and flushes standard output. 0.
+int OSSUninitialize();
 
 // Holds the global critical section for a scope: every path out of a handler
 // releases it exactly once.
@@ -47,6 +52,10 @@ void RegisterRetainedResponse(unsigned long procedure, void* pointerAddress);
 // Releases every retained response as its procedure's result and sets the
 // pointers to none. 0.
 int VTLXFreeResources();
+
+// Sets every retained response pointer to none without releasing it (they
+// start as none). 0.
+int VTLXInitResources();
 
 // One process-wide response pointer of a procedure, named after its response.
 template <class T>

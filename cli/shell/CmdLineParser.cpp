@@ -106,6 +106,19 @@ DataObject* FindIscsiByMac(const CmdLineParserString& v) { return FindFirst<iSCS
 DataObject* FindFcoeByMac(const CmdLineParserString& v) { return FindFirst<FCoE>(v, FcoeMac); }
 DataObject* FindVnPortByMac(const CmdLineParserString& v) { return FindFirst<VNPort>(v, FpmaMac); }
 
+// Any kind that devcon lists, in the order of its listing: the first kind
+// with a match wins.
+DataObject* FindAnyByMac(const CmdLineParserString& v) {
+  for (auto finder : {FindNdisByMac, FindFcoeByMac, FindIscsiByMac, FindFunctionByMac})
+    if (DataObject* found = finder(v)) return found;
+  return nullptr;
+}
+DataObject* FindAnyByBdf(const CmdLineParserString& v) {
+  for (auto finder : {FindAdapterByBdf, FindPortByBdf, FindFunctionByBdf, FindNdisByBdf, FindFcoeByBdf, FindIscsiByBdf})
+    if (DataObject* found = finder(v)) return found;
+  return nullptr;
+}
+
 typedef DataObject* (*Finder)(const CmdLineParserString& value);
 
 // The kinds searched for a target type, in order; the first kind with a
@@ -116,7 +129,7 @@ struct TypeFinders {
 };
 
 constexpr TypeFinders kMacFinders[] = {
-    {kCliTargetDevcon, {FindNdisByMac, FindFcoeByMac, FindIscsiByMac, FindFunctionByMac}},
+    {kCliTargetDevcon, {FindAnyByMac}},
     {kCliTargetNdis, {FindNdisByMac}},
     {kCliTargetVbd, {FindFunctionByMac}},
     {kCliTargetIscsi, {FindIscsiByMac}},
@@ -125,8 +138,7 @@ constexpr TypeFinders kMacFinders[] = {
 };
 
 constexpr TypeFinders kBdfFinders[] = {
-    {kCliTargetDevcon,
-     {FindAdapterByBdf, FindPortByBdf, FindFunctionByBdf, FindNdisByBdf, FindFcoeByBdf, FindIscsiByBdf}},
+    {kCliTargetDevcon, {FindAnyByBdf}},
     {kCliTargetNdis, {FindNdisByBdf}},
     {kCliTargetVbd, {FindFunctionByBdf}},
     {kCliTargetIscsi, {FindIscsiByBdf}},
@@ -439,13 +451,33 @@ int32_t CmdLineParser::SelectByName(int at) {
   }
   Consume(indexes[0], 2);
   if (values.size() != 1) return 0;
-  CliMgmt* ctx = CliMgmt::GetInstance();
-  for (const TargetItem& item : ctx->GetTargetList()) {
-    CmdLineParserString name;
-    if (!NameOfListed(mTargetType, item.GetDataObject(), name) || !Same(name, values[0])) continue;
-    ctx->SetSelection(ctx->GetTargetType(), item);
-    return 0;
-  }
+  if (SelectByNameOfType(values[0])) return 0;
   LogPrintf(kColourError, "Specified device not found!\r\n");
   return kCliDeviceNotFound;
+}
+
+bool CmdLineParser::SelectByNameOfType(const CmdLineParserString& name) {
+  // Only the kinds whose objects carry a name of their own can be named.
+  switch (mTargetType) {
+    case kCliTargetHost:
+    case kCliTargetTeam:
+    case kCliTargetTeamview:
+    case kCliTargetVnic:
+    case kCliTargetIscsiTarget:
+      return SelectItemByName(name);
+    default:
+      return false;
+  }
+}
+
+bool CmdLineParser::SelectItemByName(const CmdLineParserString& name) {
+  CliMgmt* ctx = CliMgmt::GetInstance();
+  const std::vector<TargetItem> items = ctx->GetTargetList();
+  for (const TargetItem& item : items) {
+    CmdLineParserString listed;
+    if (!NameOfListed(mTargetType, item.GetDataObject(), listed) || !Same(listed, name)) continue;
+    ctx->SetSelection(ctx->GetTargetType(), item);
+    return true;
+  }
+  return false;
 }

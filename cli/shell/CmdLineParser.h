@@ -63,6 +63,12 @@ class CmdLineParser {
   int32_t SelectByMac(int at);
   int32_t SelectByBdf(int at);
   int32_t SelectByName(int at);
+  // Selects the listed object of the parser's type named so: true when one
+  // was found (the types without names find nothing).
+  bool SelectByNameOfType(const TslyStringT<char>& name);
+  // The first item of the current target list whose object bears the name
+  // becomes the current type's selection.
+  bool SelectItemByName(const TslyStringT<char>& name);
   // Selects the object as the parser's type's selection (removes that
   // selection when the current list does not hold it).
   void SelectFoundObject(DataObject* object);

@@ -5,6 +5,7 @@
 // boot target of the description ("boot eth1
 // target=iqn.2001-04.com.veltrin:storage.lun0" and its two "lun" lines) with
 // its LUNs, their session and their volumes; the argument statuses.
+#include "../ObjServices/TraceCapture.h"
 #include "ApiTestUtil.h"
 #include "SimAdapter.h"
 #include "TestRoot.h"
@@ -150,11 +151,58 @@ TEST_F(IscsiCfg, IfaceFileIsCreatedInTheRootListedCountedAndAnnouncedOnTheHost) 
   EXPECT_EQ(VtDM_eISCSIHashNotFound, VtDM_GetiSCSIIFaceFileInfo(eth1Function, &count, nullptr));
   EXPECT_EQ(VtDM_eISCSIHashNotFound, VtDM_GetiSCSIIFaceFileInfoEx(eth1Function, &count, nullptr));
 
+  // The fill call traces the count it was given, the count query the count.
+  count = 2;
+  std::string trace = vtdm_test::CaptureTrace(0xFFFFFFFF, [&] {
+    EXPECT_EQ(VtDM_eOk, VtDM_GetiSCSIIFaceFileInfoEx(eth1, &count, exPtrs.data()));
+    EXPECT_EQ(VtDM_eOk, VtDM_GetiSCSIIFaceFileInfoEx(eth1, &count, nullptr));
+    EXPECT_EQ(VtDM_eISCSIHashNotFound, VtDM_GetiSCSIIFaceFileInfoEx(eth1Function, &count, nullptr));
+  });
+  EXPECT_EQ(2, vtdm_test::CountOf(trace, "Vt_getiSCSIIFaceFileInfoEx: lookupHandle  status = 0\n ")) << trace;
+  EXPECT_EQ(1, vtdm_test::CountOf(trace, "Vt_getiSCSIIFaceFileInfoEx: lookupHandle  status = 6\n ")) << trace;
+  EXPECT_EQ(1, vtdm_test::CountOf(trace, "Vt_getiSCSIIFaceFileInfoEx: *nIFaceFileCnt : 2 \n")) << trace;
+  EXPECT_EQ(1, vtdm_test::CountOf(trace, "Vt_getiSCSIIFaceFileInfoEx: nIFaceFileCnt  = 2 \n ")) << trace;
+
   // Deleted again.
   VtDM_ISCSI_IFACE_INFO_EX del = NewIface("vt.test0", VtDM_kDeleted);
   VtDM_ISCSI_IFACE_INFO_EX* one[1] = {&del};
   ASSERT_EQ(VtDM_eOk, VtDM_SetiSCSIIFaceFileInfo(eth1, 1, one));
   for (const std::string& f : DirEntries(ifaceDir)) EXPECT_NE("vt.test0", f);
+}
+
+TEST_F(IscsiCfg, IfaceWriteTracesWhatItWritesAndTheNumbersItCompares) {
+  VtDM_ISCSI_IFACE_INFO_EX rec = NewIface("vt.trace0", VtDM_kCreated);
+  rec.IFaceFileInfo.IPCategory = VtDM_kSTATIC;
+  rec.IFaceFileInfo.MTU = 4321;
+  strcpy(rec.IFaceFileInfo.IPv4Address, "192.168.20.61");
+  VtDM_ISCSI_IFACE_INFO_EX* one[1] = {&rec};
+  std::string trace = vtdm_test::CaptureTrace(0xFFFFFFFF, [&] {
+    EXPECT_EQ(VtDM_eOk, VtDM_SetiSCSIIFaceFileInfo(eth1, 1, one));
+  });
+  const char* const lines[] = {
+      "Vt_setiSCSIIFaceFileInfo: *nIFaceFileCnt : 1 \n",
+      "Vt_setiSCSIIFaceFileInfo: Vt_getSequenceNumber uSequenceNumber  = 0 \n",
+      "Vt_setiSCSIIFaceFileInfo: iFace.MTU :  4321.\n",
+      "Vt_setiSCSIIFaceFileInfo: iFace.ModifiedState :  2.\n",
+      "Vt_setiSCSIIFaceFileInfo: new pISCSI sequence number  = 1 ",
+      "Vt_setiSCSIIFaceFileInfo: Out.\n",
+  };
+  size_t at = 0;
+  for (const char* line : lines) {
+    size_t found = trace.find(line, at);
+    ASSERT_NE(std::string::npos, found) << "missing or out of order: " << line << "\n" << trace;
+    at = found + strlen(line);
+  }
+  // Another process counted a change this one has not seen: refused with
+  // both numbers, nothing written.
+  ASSERT_EQ(VtDM_eOk, Vt_IncrementSequenceNumber(eth1, VtDM_NO_OP_1, VtDM_SET_ISCSI_IFACE_FILE_INFO_MASK_2));
+  rec = NewIface("vt.trace1", VtDM_kCreated);
+  trace = vtdm_test::CaptureTrace(0xFFFFFFFF, [&] {
+    EXPECT_EQ(VtDM_eInvalidSequenceNumber, VtDM_SetiSCSIIFaceFileInfo(eth1, 1, one));
+  });
+  EXPECT_EQ(1, vtdm_test::CountOf(trace, "Vt_setiSCSIIFaceFileInfo: VtDM_eInvalidSequenceNumber pISCSI nSN  = 1 SMSN  = 2\n"))
+      << trace;
+  for (const std::string& f : DirEntries(ifaceDir)) EXPECT_NE("vt.trace1", f);
 }
 
 TEST_F(IscsiCfg, GeneralConfigurationSizeQueryAndFill) {
@@ -356,7 +404,32 @@ TEST_F(IscsiCfg, BootConfigurationIsReadChangedAndReadBack) {
 
   auto back = Records<VtDM_ISCSI_BOOT_CFG_INFO>(1);
   auto ptrs = Pointers(back);
-  ASSERT_EQ(VtDM_eOk, VtDM_GetISCSIBootCfgInfo(1, &eth1, ptrs.data()));
+  VtDM_Status got = VtDM_eFailed;
+  const std::string trace = vtdm_test::CaptureTrace(0xFFFFFFFF, [&] {
+    got = VtDM_GetISCSIBootCfgInfo(1, &eth1, ptrs.data());
+  });
+  ASSERT_EQ(VtDM_eOk, got);
+  // The read traces each address it converts, in this order, the flag of
+  // each boot target as the object holds it, and the initiator's name.
+  const char* const lines[] = {
+      "Vt_getISCSIBootCfgInfo:  info.BootSourceInfo[n].Enabled  = 1 \n ",
+      "Vt_getISCSIBootCfgInfo: InitiatorName is iqn.2001-04.com.veltrin:boot\n ",
+      "Vt_getISCSIBootCfgInfo: IPAddress is 192.168.20.11\n ",
+      "Vt_getISCSIBootCfgInfo: IPAddress V6 conversion failed. Now check on V4 \n ",
+      "Vt_getISCSIBootCfgInfo: IPAddress V4 conversion succeeded. \n ",
+      "Vt_getISCSIBootCfgInfo: IPSubnetMask is 255.255.255.0\n ",
+      "Vt_getISCSIBootCfgInfo: IPSubnetMask V4 conversion succeeded. \n ",
+      "Vt_getISCSIBootCfgInfo: IPGateway is 192.168.20.1\n ",
+      "Vt_getISCSIBootCfgInfo: IPGateway V4 conversion succeeded. \n ",
+  };
+  size_t at = 0;
+  for (const char* line : lines) {
+    size_t found = trace.find(line, at);
+    ASSERT_NE(std::string::npos, found) << "missing or out of order: " << line << "\n" << trace;
+    at = found + strlen(line);
+  }
+  EXPECT_EQ(2, vtdm_test::CountOf(trace, "info.BootSourceInfo[n].Enabled"));
+  EXPECT_EQ(0, vtdm_test::CountOf(trace, "V6 conversion succeeded"));
   const VtDM_ISCSI_BOOT_CFG_INFO& b = back[0];
   EXPECT_EQ(0u, +b.Version) << "a returned record reads Version 0";
   EXPECT_EQ("iqn.2001-04.com.veltrin:boot", FieldText(b.InitiatorName, 256));

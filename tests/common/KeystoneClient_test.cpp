@@ -293,4 +293,25 @@ TEST_F(KeystoneClient, RefusedEndpointAnswersAndArguments) {
   EXPECT_EQ(0, unused.requests());
 }
 
+TEST(KeystoneDebugPrint, EveryMemberWithItsType) {
+  json_object* doc = json_tokener_parse(
+      R"({"on": true, "ratio": 0.5, "count": 7, "name": "nova", "inner": {"port": 9292}, "list": [3, "x", [true]]})");
+  ASSERT_NE(nullptr, doc);
+  testing::internal::CaptureStdout();
+  json_parse(doc);
+  json_parse(nullptr);  // not an object: the heading alone
+  const std::string out = testing::internal::GetCapturedStdout();
+  json_object_put(doc);
+  EXPECT_EQ("type: json_type_booleanvalue: truen"
+            "json_type_double          value: 0.500000\n"
+            "json_type_int          value: 7\n"
+            "json_type_string          value: nova\n"
+            "json_type_objectntype: json_type_int          value: 9292\n"
+            "type: json_type_array, value[0]: json_type_int          value: 3\n"
+            "value[1]: json_type_string          value: x\n"
+            "value[0]: json_type_booleanvalue: truen"
+            "type: ",
+            out);
+}
+
 }  // namespace keystone_client_test

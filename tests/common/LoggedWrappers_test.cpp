@@ -253,4 +253,52 @@ TEST_F(LoggedWrappers, TheBootConfigurationListLogsNoStartLineTheStatisticsListD
   FreeRecordList(stats, 1);
 }
 
+TEST_F(LoggedWrappers, MembersThatLogAValueOrAnotherNameOrNoStartLine) {
+  testing::internal::CaptureStdout();
+  VtDM_NIC_PART_CFG part;
+  memset(&part, 0, sizeof part);
+  part.version = 5;
+  VTLX_VtDM_GetNicPartCfg(kNoObject, &part);
+  VtDM_NIC_VLAN_TABLE_CFG vlan;
+  memset(&vlan, 0, sizeof vlan);
+  vlan.Version = 3;
+  VTLX_VtDM_GetVLANTableCfg(kNoObject, &vlan);
+  VtDM_TEAM_PHYNIC_STATS member;
+  memset(&member, 0, sizeof member);
+  const VtDM_Status memberStatus = VTLX_VtDM_GetTeamPhyNicStats(kNoObject, &member);
+  VtDM_UINT32 count = 0, *handles = nullptr;
+  VTLX_VtDM_GetTeamHandles(host_, &count, &handles);
+  free(handles);
+  handles = nullptr;
+  VTLX_VtDM_GetHostiSCSITargetHandles(host_, &count, &handles);
+  free(handles);
+  // A function that has an SR-IOV setting, and one that has none.
+  VtDM_UINT32 with = 0, sriov = 0x77, vfs = 0x66, code = 0;
+  for (VtDM_UINT32 f : functions_)
+    if (with == 0 && VtDM_GetSRIOVforSF(f, &sriov, &vfs) == VtDM_eOk) with = f;
+  ASSERT_NE(0u, with);
+  sriov = 0x77, vfs = 0x66;
+  const VtDM_Status sriovStatus = VTLX_VtDM_GetSRIOVforSF(with, &sriov, &vfs);
+  const VtDM_Status noSriov = VTLX_VtDM_GetSRIOVforSF(kNoObject, &code, &code);
+  const VtDM_Status upgrade = VTLX_VtDM_FWUpg(kNoObject, 0, 0, "NIC", "/nonexistent/fw.pkg", "/nonexistent/save.bin", &code);
+  const std::string log = testing::internal::GetCapturedStdout();
+  EXPECT_NE(std::string::npos, log.find(" INFO   ] VtDM_GetNicPartCfg version  5\n")) << log;
+  EXPECT_NE(std::string::npos, log.find(" INFO   ] VtDM_GetVLANTableCfg version  3\n")) << log;
+  EXPECT_NE(std::string::npos, log.find(StatusLine("VtDM_GetTeamPhyNicStatsInfo", memberStatus))) << log;
+  EXPECT_NE(std::string::npos, log.find(" INFO   ] VtDM_GetTeamHandles with host handle " + std::to_string(host_) + "\n"))
+      << log;
+  EXPECT_EQ(std::string::npos, log.find("VtDM_GetHostiSCSITargetHandles for")) << "no line before the call: " << log;
+  EXPECT_EQ(VtDM_eOk, sriovStatus);
+  EXPECT_NE(std::string::npos, log.find(" INFO   ] VtDM_GetSRIOVforSF success SR-IOV " + std::to_string(sriov) +
+                                        " NumOfVF " + std::to_string(vfs) + "\n"))
+      << log;
+  EXPECT_NE(std::string::npos, log.find(StatusLine("VtDM_GetSRIOVforSF", noSriov))) << log;
+  const size_t before = log.find(" INFO   ] VTLX_VtDM_FWUpg /nonexistent/save.bin\n");
+  const size_t after = log.find(" INFO   ] VTLX_VtDM_FWUpg 839\n");
+  ASSERT_NE(std::string::npos, before) << log;
+  ASSERT_NE(std::string::npos, after) << log;
+  EXPECT_LT(before, after);
+  EXPECT_NE(std::string::npos, log.find(StatusLine("VtDM_FwUpg", upgrade))) << log;
+}
+
 }  // namespace

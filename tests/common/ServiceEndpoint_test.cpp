@@ -243,4 +243,31 @@ TEST_F(ServiceEndpoint, TheRequestsTextsReachTheLogEscaped) {
   EXPECT_EQ("ad\amin\\", body.username);
 }
 
+TEST_F(ServiceEndpoint, ThePrintRoutineLogsEachRecordsData) {
+  CORE_ENDPOINT_OBJ second = {};
+  strcpy(second.endpointData, "[{\"publicURL\": \"http://192.0.2.7:9292\"}]");
+  CORE_ENDPOINT_OBJ first = {};
+  strcpy(first.endpointData, "data-one\nforged");
+  first.next = &second;
+  testing::internal::CaptureStdout();
+  CorePrintEndpoint(nullptr);
+  CorePrintEndpoint(&first);
+  const std::string out = testing::internal::GetCapturedStdout();
+  const size_t none = out.find("PrintEndpoint: NO Data to print!");
+  const size_t one = out.find("PrintEndpoint: data-one\\nforged\n");
+  const size_t two = out.find("PrintEndpoint: [{\"publicURL\": \"http://192.0.2.7:9292\"}]\n");
+  auto count = [&](const std::string& needle) {
+    int n = 0;
+    for (size_t at = out.find(needle); at != std::string::npos; at = out.find(needle, at + 1)) ++n;
+    return n;
+  };
+  EXPECT_EQ(2, count("PrintEndpoint: START!")) << out;
+  EXPECT_EQ(2, count("PrintEndpoint:  Complete. End printing!\n")) << out;
+  ASSERT_NE(std::string::npos, none) << out;
+  ASSERT_NE(std::string::npos, one) << out;
+  ASSERT_NE(std::string::npos, two) << out;
+  EXPECT_LT(none, one);
+  EXPECT_LT(one, two) << "in the list's order";
+}
+
 }  // namespace

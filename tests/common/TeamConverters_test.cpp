@@ -12,6 +12,7 @@
 
 #include "ApiTestUtil.h"
 #include "RpcTeamConverters.h"
+#include "TreeExpect.h"
 
 namespace {
 
@@ -52,6 +53,14 @@ TEST(TeamConverters, WithoutTeamingEveryConverterAnswersTwoAndBuildsNothing) {
   EXPECT_TRUE(AllZero(nicStats));
   auto driver = Zeroed<TeamDriverInfo>();
   EXPECT_EQ(2, VTLX_RPC_GetTeamDriverInfo(0, &driver));
+  // The agent's routine of the procedure no client reaches it by answers the same.
+  vtlx_test::StartRequestFrame();
+  GenericRequest request;
+  memset(&request, 0, sizeof request);
+  PGetTeamDriverInfoResponse* slot = getteamdriverinfo_1_svc(&request, nullptr);
+  ASSERT_NE(nullptr, slot);
+  ASSERT_NE(nullptr, *slot);
+  EXPECT_EQ(2, (*slot)->status.iStatus);
   auto config = Zeroed<TeamConfig>();
   EXPECT_EQ(2, VTLX_RPC_GetTeamConfig(0, 0, &config));
   EXPECT_EQ(0, config.iLength);
