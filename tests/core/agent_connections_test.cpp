@@ -1,5 +1,6 @@
 // The connection table of the RPC loop: which connection gives way over the
-// limit (of the peer address holding the most, never a busy one), the idle
+// limit (the longest idle of any peer, then of the peer holding the most,
+// never a busy one), the idle
 // time-out counted from the last bytes and never running while a request
 // waits, and a request whose client has gone.
 #include <poll.h>
@@ -16,7 +17,7 @@ namespace {
 
 bool Named(const std::vector<int>& due, int fd) { return std::find(due.begin(), due.end(), fd) != due.end(); }
 
-TEST(ConnectionTable, OverTheLimitThePeerHoldingTheMostGivesUpItsLongestIdle) {
+TEST(ConnectionTable, OverTheLimitTheLongestIdleOfAnyPeerGivesWay) {
   ConnectionTable table;
   table.Configure(4, 60000);
   // Peer A holds three connections, B one; 10 to 13 opened in that order.
@@ -26,26 +27,50 @@ TEST(ConnectionTable, OverTheLimitThePeerHoldingTheMostGivesUpItsLongestIdle) {
   table.Opened(13, "127.0.0.3", 400);
   table.Active(10, 900);  // A's first one brought bytes last
   EXPECT_TRUE(table.Due(1000).empty());
-  // A new client of a third address takes the number over the limit.
+  // A new client of a third address takes the number over the limit: the
+  // connection idle the longest goes, whoever holds it.
   table.Opened(14, "127.0.0.4", 1000);
-  std::vector<int> due = table.Due(1000);
-  EXPECT_EQ(due, std::vector<int>({11})) << "A's connection idle the longest";
+  EXPECT_EQ(table.Due(1000), std::vector<int>({11}));
   EXPECT_EQ(table.Open(), 4u);
-  EXPECT_EQ(table.OpenOf("127.0.0.2"), 2u);
-
-  // A and B hold two and one, the third address one: A gives up again, its
-  // connection with a request half come last.
+  // A request half come gives way only after every connection with nothing
+  // under way: B's only connection, idle since 400, goes before A's 12.
   table.State(12, false, true);
   table.Opened(15, "127.0.0.5", 1100);
-  EXPECT_EQ(table.Due(1100), std::vector<int>({10}));
-  table.Opened(16, "127.0.0.5", 1200);
-  // Every address holds one connection but the fifth, which holds two.
-  EXPECT_EQ(table.Due(1200), std::vector<int>({15}));
-  // Of one address's, a connection that never brought a request goes first,
-  // even when it came last.
+  EXPECT_EQ(table.Due(1100), std::vector<int>({13}));
+  EXPECT_EQ(table.OpenOf("127.0.0.3"), 0u);
+  // Connections active within the grace do not count as idle: 10 (active at
+  // 900) is, at 1140, idle for 240 ms, the newcomer 15 for 40; the half-come
+  // 12 is the one idle past the grace.
+  table.Active(14, 1100);
+  table.Opened(16, "127.0.0.6", 1140);
+  EXPECT_EQ(table.Due(1140), std::vector<int>({12}));
+}
+
+TEST(ConnectionTable, WhenEveryConnectionWasJustActiveThePeerHoldingTheMostGivesOneUp) {
+  ConnectionTable table;
+  table.Configure(4, 60000);
+  table.Opened(10, "127.0.0.2", 1000);
+  table.Opened(11, "127.0.0.2", 1010);
+  table.Opened(12, "127.0.0.2", 1020);
+  table.Opened(13, "127.0.0.3", 1030);
+  table.Served(10);
+  table.Served(11);
+  table.Opened(14, "127.0.0.4", 1040);
+  // A holds the most: of its connections, the one that never brought a
+  // request.
+  EXPECT_EQ(table.Due(1050), std::vector<int>({12}));
+  // A and B hold two and one: A gives up again, a request half come last.
+  table.State(10, false, true);
+  table.Opened(15, "127.0.0.5", 1060);
+  EXPECT_EQ(table.Due(1070), std::vector<int>({11}));
+  table.Opened(16, "127.0.0.5", 1080);
+  // Every address holds one connection but the fifth, which holds two: of
+  // those, alike, the one idle the longer; then, of two alike but that one
+  // has been served, the other.
+  EXPECT_EQ(table.Due(1090), std::vector<int>({15}));
   table.Served(16);
-  table.Opened(17, "127.0.0.5", 1300);
-  EXPECT_EQ(table.Due(1300), std::vector<int>({17}));
+  table.Opened(17, "127.0.0.5", 1100);
+  EXPECT_EQ(table.Due(1110), std::vector<int>({17}));
 }
 
 TEST(ConnectionTable, ABusyConnectionNeverGivesWayOverTheLimit) {
