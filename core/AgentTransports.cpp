@@ -133,9 +133,15 @@ bool_t BudgetedReceive(SVCXPRT* transport, struct rpc_msg* msg) {
 }
 
 // A reply over the budget is not sent; to the dispatcher it went, so that no
-// error answer follows it.
+// error answer follows it. A reply that no datagram can carry is refused
+// without being charged, so that the dispatcher answers the system error,
+// charged at its own size.
 bool_t BudgetedReply(SVCXPRT* transport, struct rpc_msg* msg) {
   const size_t bytes = xdr_sizeof(reinterpret_cast<xdrproc_t>(reinterpret_cast<void (*)()>(xdr_replymsg)), msg);
+  if (bytes > UDPMSGSIZE) {
+    Log(VTLX_INFO, "A reply of %zu bytes is more than a datagram carries: the system error is answered", bytes);
+    return FALSE;
+  }
   const std::string caller = DatagramCaller(transport);
   bool first = false;
   if (UdpReplyBudget().Spend(caller, bytes, vtdm::MonotonicMs(), &first)) {
