@@ -63,6 +63,10 @@ bool ConnectionTable::CloseOneOverLimit(uint64_t now, std::vector<int>* due) {
     entries_.erase(idlest);
     return true;
   }
+  // Every connection was active within the grace: the newcomers may stay over
+  // the limit until one has been idle for it, unless they are as many again
+  // as the limit.
+  if (entries_.size() <= 2 * limit_) return false;
   std::unordered_map<std::string, size_t> held;
   for (const auto& e : entries_) ++held[e.second.peer];
   const std::string* peer = nullptr;
@@ -120,10 +124,12 @@ bool ConnectionTable::RequestArrived(int fd) const {
 
 int64_t ConnectionTable::NextTimeoutMs(uint64_t now) const {
   int64_t next = -1;
+  const bool over = entries_.size() > limit_;
   for (const auto& e : entries_) {
     const Entry& c = e.second;
     if (c.busy) continue;
-    const uint64_t due = c.lastActive + idleTimeoutMs_;
+    // Over the limit, the moment the first one has been idle past the grace.
+    const uint64_t due = c.lastActive + (over ? kIdleGraceMs + 1 : idleTimeoutMs_);
     const int64_t left = due > now ? static_cast<int64_t>(due - now) : 0;
     if (next < 0 || left < next) next = left;
   }

@@ -16,12 +16,15 @@
 // the number of open ones over the limit, one that is not working gives way:
 // the one idle the longest, of any peer, as long as it has been idle longer
 // than a short grace (kIdleGraceMs), so that a peer cannot keep a newcomer out
-// by holding connections it does not use. Only when every connection has
-// just been active does the peer holding the most connections give one up:
-// of that peer's connections, one with no request under way before one with
-// a request half come, one that never brought a request before one that did,
-// the one idle the longest first. So a peer's share of the limit is kept
-// only for connections that work.
+// by holding connections it does not use. While every connection has just
+// been active, the newcomers stay, over the limit, until one of them all has
+// been idle for the grace (a newcomer that sends nothing then gives way
+// itself); only when they are as many again as the limit does the peer
+// holding the most connections give one up at once: of that peer's
+// connections, one with no request under way before one with a request half
+// come, one that never brought a request before one that did, the one idle
+// the longest first. So a peer's share of the limit is kept only for
+// connections that work.
 #ifndef VTLX_AGENT_CONNECTIONS_H
 #define VTLX_AGENT_CONNECTIONS_H
 

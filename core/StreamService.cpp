@@ -79,8 +79,12 @@ bool StreamService::Stalled(const Connection& c, uint64_t now) const {
 }
 
 // A request waiting for its turn or held for a pause, or an answer leaving.
+// A request queued behind a reply waits for the peer to take that reply: the
+// peer's wait as well.
 bool StreamService::Busy(const Connection& c, uint64_t now) const {
-  return c.assembler.Whole() || c.holding || (!c.outbox.empty() && !Stalled(c, now));
+  if (c.holding) return true;
+  if (!c.outbox.empty()) return !Stalled(c, now);
+  return c.assembler.Whole();
 }
 
 size_t StreamService::HeldByPeer(const std::string& address) const {

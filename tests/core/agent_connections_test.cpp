@@ -46,31 +46,47 @@ TEST(ConnectionTable, OverTheLimitTheLongestIdleOfAnyPeerGivesWay) {
   EXPECT_EQ(table.Due(1140), std::vector<int>({12}));
 }
 
-TEST(ConnectionTable, WhenEveryConnectionWasJustActiveThePeerHoldingTheMostGivesOneUp) {
+TEST(ConnectionTable, WhileEveryConnectionWasJustActiveANewcomerStaysUntilOneIsIdle) {
   ConnectionTable table;
   table.Configure(4, 60000);
   table.Opened(10, "127.0.0.2", 1000);
-  table.Opened(11, "127.0.0.2", 1010);
-  table.Opened(12, "127.0.0.2", 1020);
-  table.Opened(13, "127.0.0.3", 1030);
+  table.Opened(11, "127.0.0.3", 1010);
+  table.Opened(12, "127.0.0.4", 1020);
+  table.Opened(13, "127.0.0.5", 1030);
+  for (int fd : {10, 11, 12, 13}) table.Served(fd);
+  // Over the limit, every connection active within the grace: nobody goes,
+  // and the table wakes when the first of them has been idle for it.
+  table.Opened(14, "127.0.0.6", 1040);
+  EXPECT_TRUE(table.Due(1100).empty());
+  EXPECT_EQ(table.Open(), 5u);
+  EXPECT_EQ(table.NextTimeoutMs(1100), int64_t(1000 + kIdleGraceMs + 1 - 1100));
+  // The others keep being active; the newcomer sends nothing, so it is the
+  // one idle past the grace.
+  for (int fd : {10, 11, 12, 13}) table.Active(fd, 1040 + kIdleGraceMs);
+  EXPECT_EQ(table.Due(1041 + kIdleGraceMs), std::vector<int>({14}));
+  // One that stopped being active gives way to the next newcomer instead.
+  table.Opened(15, "127.0.0.6", 2000);
+  EXPECT_EQ(table.Due(2000), std::vector<int>({10}));
+}
+
+TEST(ConnectionTable, AsManyAgainAsTheLimitThePeerHoldingTheMostGivesOneUpAtOnce) {
+  ConnectionTable table;
+  table.Configure(2, 60000);
+  table.Opened(10, "127.0.0.2", 1000);
+  table.Opened(11, "127.0.0.2", 1001);
+  table.Opened(12, "127.0.0.3", 1002);
+  table.Opened(13, "127.0.0.4", 1003);
   table.Served(10);
-  table.Served(11);
-  table.Opened(14, "127.0.0.4", 1040);
-  // A holds the most: of its connections, the one that never brought a
-  // request.
-  EXPECT_EQ(table.Due(1050), std::vector<int>({12}));
-  // A and B hold two and one: A gives up again, a request half come last.
-  table.State(10, false, true);
-  table.Opened(15, "127.0.0.5", 1060);
-  EXPECT_EQ(table.Due(1070), std::vector<int>({11}));
-  table.Opened(16, "127.0.0.5", 1080);
-  // Every address holds one connection but the fifth, which holds two: of
-  // those, alike, the one idle the longer; then, of two alike but that one
-  // has been served, the other.
-  EXPECT_EQ(table.Due(1090), std::vector<int>({15}));
-  table.Served(16);
-  table.Opened(17, "127.0.0.5", 1100);
-  EXPECT_EQ(table.Due(1110), std::vector<int>({17}));
+  EXPECT_TRUE(table.Due(1004).empty()) << "four is not more than twice the limit";
+  // A fifth: the peer holding two gives up the one that never brought a
+  // request; then the next newcomers wait for the grace again.
+  table.Opened(14, "127.0.0.5", 1005);
+  EXPECT_EQ(table.Due(1005), std::vector<int>({11}));
+  table.State(12, false, true);
+  table.Opened(15, "127.0.0.6", 1006);
+  // Every peer holds one: nothing under way before a request half come,
+  // never served before served, the longest idle first.
+  EXPECT_EQ(table.Due(1006), std::vector<int>({13}));
 }
 
 TEST(ConnectionTable, ABusyConnectionNeverGivesWayOverTheLimit) {
@@ -81,19 +97,20 @@ TEST(ConnectionTable, ABusyConnectionNeverGivesWayOverTheLimit) {
   table.State(20, true, false);  // its request waits for its turn
   table.State(21, true, false);  // being answered
   table.Opened(22, "127.0.0.3", 300);
-  // The peer holding the most has nothing to give: the next one gives way.
-  EXPECT_EQ(table.Due(300), std::vector<int>({22}));
-  table.Opened(23, "127.0.0.3", 400);
+  // Nothing else may give way: the newcomer does, once idle for the grace.
+  EXPECT_TRUE(table.Due(300).empty());
+  EXPECT_EQ(table.Due(301 + kIdleGraceMs), std::vector<int>({22}));
+  table.Opened(23, "127.0.0.3", 1000);
   table.State(23, true, false);
-  table.Opened(24, "127.0.0.4", 500);
+  table.Opened(24, "127.0.0.4", 1000);
   table.State(24, true, false);
   // Nothing may give way: the table stays over the limit until one may.
-  EXPECT_TRUE(table.Due(500).empty());
+  EXPECT_TRUE(table.Due(5000).empty());
   EXPECT_EQ(table.Open(), 4u);
   table.State(21, false, false);
-  EXPECT_EQ(table.Due(600), std::vector<int>({21}));
+  EXPECT_EQ(table.Due(5000), std::vector<int>({21}));
   table.State(23, false, false);
-  EXPECT_EQ(table.Due(600), std::vector<int>({23}));
+  EXPECT_EQ(table.Due(5000), std::vector<int>({23}));
   EXPECT_EQ(table.Open(), 2u);
 }
 
