@@ -94,22 +94,30 @@ size_t StreamService::HeldByPeer(const std::string& address) const {
   return held;
 }
 
+double StreamService::Decayed(const Usage& u, uint64_t now) const {
+  const double age = static_cast<double>(now > u.at ? now - u.at : 0);
+  return u.ms * std::exp2(-age / static_cast<double>(kUsageHalfLifeMs));
+}
+
 double StreamService::UsageOf(const std::string& address, uint64_t now) const {
   auto found = usage_.find(address);
-  if (found == usage_.end()) return 0;
-  const double age = static_cast<double>(now - found->second.at);
-  return found->second.ms * std::exp2(-age / static_cast<double>(kUsageHalfLifeMs));
+  const double own = found == usage_.end() ? 0 : Decayed(found->second, now);
+  const double floor = Decayed(lastServed_, now);
+  return std::min(std::max(own, floor - kUsageCreditMs), floor + kUsageCreditMs);
 }
 
 void StreamService::Charge(const std::string& address, double ms, uint64_t now) {
   const double before = UsageOf(address, now);
+  lastServed_.ms = before;
+  lastServed_.at = now;
   Usage& u = usage_[address];
   u.ms = before + ms;
   u.at = now;
   // The peers that have gone and have used nothing lately are forgotten.
   if (usage_.size() > 4096) {
+    const double floor = Decayed(lastServed_, now) - kUsageCreditMs;
     for (auto it = usage_.begin(); it != usage_.end();) {
-      it = UsageOf(it->first, now) < 0.01 ? usage_.erase(it) : std::next(it);
+      it = Decayed(it->second, now) <= floor || Decayed(it->second, now) < 0.01 ? usage_.erase(it) : std::next(it);
     }
   }
 }

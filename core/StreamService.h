@@ -9,10 +9,12 @@
 //   the program closes the connection.
 // - Turns go by peer (PeerKey.h) and by recent use: each round serves one
 //   request, of the peer that has used the least of the agent's serving time
-//   lately (an account that halves every kUsageHalfLifeMs), its connections
-//   taken in turn; so a peer that asks now and then is served next however
-//   many peers loop, and a peer with many connections gets no more turns
-//   than a peer with one. After the turn the connections whose request is
+//   lately (an account that halves every kUsageHalfLifeMs, and that counts as
+//   within kUsageCreditMs of the last served peer's), its
+//   connections taken in turn; so a peer that asks now and then is served
+//   next however many peers loop, many new peers do not starve the ones
+//   served so far, and a peer with many connections gets no more turns than
+//   a peer with one. After the turn the connections whose request is
 //   under way are read again, so an upload keeps coming while the others are
 //   served.
 // - The requests being gathered or waiting for their turn hold at most a
@@ -51,6 +53,12 @@
 #include "ReplyBytes.h"
 
 constexpr uint64_t kUsageHalfLifeMs = 10000;
+// A peer's account is taken as within this much of the account of the peer
+// served last: a peer new to the agent, or back after a rest, is served just
+// ahead of those served lately, not far ahead of all of them, and a peer that
+// used the agent much before others came is not kept waiting until they
+// have caught up.
+constexpr double kUsageCreditMs = 10;
 constexpr uint64_t kFloorWindowMs = 10000;
 
 class StreamService {
@@ -127,6 +135,7 @@ class StreamService {
   bool Stalled(const Connection& c, uint64_t now) const;
   size_t HeldByPeer(const std::string& address) const;
   double UsageOf(const std::string& address, uint64_t now) const;
+  double Decayed(const Usage& u, uint64_t now) const;
   void Charge(const std::string& address, double ms, uint64_t now);
   void CheckRates(uint64_t now);
 
@@ -144,6 +153,7 @@ class StreamService {
   uint64_t replyWaitMs_ = 5000;
   size_t floorBytesPerSecond_ = 32768;
   std::unordered_map<std::string, Usage> usage_;
+  Usage lastServed_;  // the account the peer served last was taken at
 };
 
 #endif
