@@ -189,6 +189,7 @@ void StallSeries(const char* what, int calls, const std::function<void()>& peer)
 const char kAttacker[] = "127.0.0.2";
 const char kIdlePeer[] = "127.0.0.4";
 const char kUploader[] = "127.0.0.6";
+const char kRareAsker[] = "127.0.0.8";
 
 // The address of honest client i: an address of its own, as another host.
 std::string HonestAddress(int i) { return "127.0.1." + std::to_string(i % 250 + 1); }
@@ -736,7 +737,30 @@ int main(int argc, char** argv) {
     std::thread upload;
     if (attacker.upload) upload = std::thread([port] { Upload(port); });
     printf("\n%s: %d clients, %d idle connections churned, %d s:\n", attacker.name, loadClients, idleHeld, loadSec);
+    // A client of another address that asks now and then: a GETHOSTINFO
+    // every half second, each on a connection of its own.
+    std::atomic<bool> asking(true);
+    std::vector<double> rare;
+    size_t rareUnanswered = 0;
+    std::thread rareAsker([&] {
+      for (int i = 0; asking && i < 10000; ++i) {
+        usleep(500 * 1000);
+        const auto start = Clock::now();
+        CLIENT* client = vtlx_test::TcpClientFrom(port, kRareAsker);
+        PGetHostInfoResponse response = nullptr;
+        const bool ok = client != nullptr &&
+                        clnt_call(client, GETHOSTINFO, XDR_PROC(xdr_void), nullptr, XDR_PROC(xdr_PGetHostInfoResponse),
+                                  reinterpret_cast<char*>(&response), kCallGuard) == RPC_SUCCESS;
+        if (ok) clnt_freeres(client, XDR_PROC(xdr_PGetHostInfoResponse), reinterpret_cast<char*>(&response));
+        if (client != nullptr) clnt_destroy(client);
+        rare.push_back(MsSince(start));
+        rareUnanswered += !ok;
+      }
+    });
     LoadSeries("  all calls:", port, agent, loadClients, loadSec, true);
+    asking = false;
+    rareAsker.join();
+    PrintFigures("  a GETHOSTINFO of another peer every 0.5 s:", rare, rareUnanswered);
     if (upload.joinable()) upload.join();
     if (!loopers.empty()) {
       size_t answered = 0, cut = 0;

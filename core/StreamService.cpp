@@ -99,11 +99,19 @@ double StreamService::Decayed(const Usage& u, uint64_t now) const {
   return u.ms * std::exp2(-age / static_cast<double>(kUsageHalfLifeMs));
 }
 
-double StreamService::UsageOf(const std::string& address, uint64_t now) const {
-  auto found = usage_.find(address);
-  const double own = found == usage_.end() ? 0 : Decayed(found->second, now);
+// A lead beyond the credit over the last served peer is forgotten, not only
+// not counted: the peer is then served once the others have caught up with
+// the credit, not with all it used before they came.
+double StreamService::UsageOf(const std::string& address, uint64_t now) {
   const double floor = Decayed(lastServed_, now);
-  return std::min(std::max(own, floor - kUsageCreditMs), floor + kUsageCreditMs);
+  auto found = usage_.find(address);
+  if (found == usage_.end()) return std::max(0.0, floor - kUsageCreditMs);
+  Usage& u = found->second;
+  if (Decayed(u, now) > floor + kUsageCreditMs) {
+    u.ms = floor + kUsageCreditMs;
+    u.at = now;
+  }
+  return std::max(Decayed(u, now), floor - kUsageCreditMs);
 }
 
 void StreamService::Charge(const std::string& address, double ms, uint64_t now) {

@@ -53,11 +53,11 @@
 #include "ReplyBytes.h"
 
 constexpr uint64_t kUsageHalfLifeMs = 10000;
-// A peer's account is taken as within this much of the account of the peer
+// A peer's account is kept within this much of the account of the peer
 // served last: a peer new to the agent, or back after a rest, is served just
 // ahead of those served lately, not far ahead of all of them, and a peer that
 // used the agent much before others came is not kept waiting until they
-// have caught up.
+// have caught up with all of it.
 constexpr double kUsageCreditMs = 10;
 constexpr uint64_t kFloorWindowMs = 10000;
 
@@ -134,7 +134,7 @@ class StreamService {
   bool Busy(const Connection& c, uint64_t now) const;
   bool Stalled(const Connection& c, uint64_t now) const;
   size_t HeldByPeer(const std::string& address) const;
-  double UsageOf(const std::string& address, uint64_t now) const;
+  double UsageOf(const std::string& address, uint64_t now);
   double Decayed(const Usage& u, uint64_t now) const;
   void Charge(const std::string& address, double ms, uint64_t now);
   void CheckRates(uint64_t now);
