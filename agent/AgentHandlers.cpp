@@ -1,6 +1,7 @@
 #include "AgentHandlers.h"
 
 #include <cstdint>
+#include <cstring>
 #include <utility>
 #include <vector>
 
@@ -12,6 +13,7 @@
 #include "AgentTransports.h"
 #include "Clock.h"
 #include "CredentialPauses.h"
+#include "PeerKey.h"
 #include "VtlxProcedures.h"
 #include "WireLimits.h"
 #include "WireProcedures.h"
@@ -46,6 +48,33 @@ std::string CallerAddress(SVCXPRT* transport) {
     return std::string();
   }
   return host;
+}
+
+// The caller of a datagram as its pauses count it (PeerKey.h).
+std::string CallerKey(SVCXPRT* transport) {
+  const struct netbuf* caller = svc_getrpccaller(transport);
+  if (caller == nullptr || caller->buf == nullptr) return std::string();
+  return PeerKey(static_cast<const struct sockaddr*>(caller->buf), static_cast<socklen_t>(caller->len));
+}
+
+// Whether the procedure checks credentials: a configuration password of its
+// row, or SETPASSWORD's system account.
+bool ChecksCredentials(unsigned long procedure) {
+  struct Row {
+    unsigned long number;
+    const char* password;
+  };
+  static const Row rows[] = {
+#define VTLX_PROC(NAME, Method, password, ...) {NAME, #password},
+#define VTLX_CLIENT(...)
+#include "VtlxProcedures.def"
+#undef VTLX_CLIENT
+#undef VTLX_PROC
+  };
+  if (procedure == SETPASSWORD) return true;
+  for (const Row& row : rows)
+    if (row.number == procedure) return strncmp(row.password, "NO_PASSWORD", 11) != 0;
+  return false;
 }
 
 // Every procedure of the program block has its row.
@@ -120,8 +149,8 @@ void vtlxremote_1(struct svc_req* request, SVCXPRT* transport) {
   }
   const unsigned long procedure = static_cast<unsigned long>(request->rq_proc);
   const bool datagram = IsDatagram(transport);
-  const std::string caller = datagram ? CallerAddress(transport) : std::string();
-  if (datagram && CredentialPauses().Paused(caller, procedure, vtdm::MonotonicMs())) {
+  const std::string caller = datagram ? CallerKey(transport) : std::string();
+  if (datagram && ChecksCredentials(procedure) && CredentialPauses().PausedCredentials(caller, vtdm::MonotonicMs())) {
     Log(VTLX_INFO, "Request %lu dropped: its client is paused after refused credentials", procedure);
     return;
   }
@@ -132,6 +161,6 @@ void vtlxremote_1(struct svc_req* request, SVCXPRT* transport) {
   if (!(datagram ? TakeRefusedCredentials() : RefusedCredentialsNoted())) return;
   const vtdm::wire::Procedure* served = vtdm::wire::FindProcedure(procedure);
   Log(VTLX_INFO, "Credentials refused: %s from %s", served != nullptr ? served->name : "?",
-      datagram ? caller.c_str() : CallerAddress(transport).c_str());
+      CallerAddress(transport).c_str());
   if (datagram) CredentialPauses().Refused(caller, procedure, vtdm::MonotonicMs());
 }

@@ -175,6 +175,7 @@ void ServeRequests() {
   program.dispatch = vtlxremote_1;
   StreamService streams(StreamListeners(), program, MaxRequestRecordBytes(), settings.requestMemoryMiB << 20,
                         AgentConnections(), CredentialPauses());
+  streams.Configure(uint64_t(settings.replyWaitSec) * 1000, settings.requestFloorRate);
   RunRpcLoop(streams);
   fprintf(stderr, "%s", "svc_run returned");
   Log(VTLX_INFO, "svc_run returned");

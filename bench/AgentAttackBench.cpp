@@ -18,7 +18,14 @@
 //   N17  15 connections of one peer looping REFRESH of an iSCSI function, and
 //        20 looping GETADAPTERS;
 //   and a 64 MiB FWUPG from a client made as PelorCli makes its own, while 6
-//   connections of another peer loop GETADAPTERS.
+//   connections of another peer loop GETADAPTERS;
+//   N24  128 connections of one peer, each sending 3,000 GETHOSTINFO at once
+//        and never reading an answer;
+//   N25  128 peers each holding two connections refreshed with the null
+//        procedure every second;
+//   N26  64 peers each looping GETADAPTERS;
+//   N27  two connections of one peer each sending 55 MiB of a 68 MB record,
+//        then a byte every 2 s, while a 64 MiB FWUPG comes from another.
 // Every call of every client is counted, answered or not; each client's line
 // gives its calls, those answered, those cut (the agent closed the
 // connection: the client then connects again), those timed out, and the
@@ -28,7 +35,8 @@
 // host with the given idle time-out.
 //   agent_attack_bench [silent connections] [trickling] [idle time-out s]
 //                      [load s] [load clients] [idle connections held]
-//                                              (default 1000 10 3 60 50 200)
+//                      [attackers: the series whose name holds this text]
+//                                              (default 1000 10 3 60 50 200, all)
 // A call that gets no answer within 30 s is counted as timed out. The agent
 // registers with a portmapper of the bench's own (or, where namespaces are not
 // permitted, with the machine's, which must then run).
@@ -181,6 +189,7 @@ void StallSeries(const char* what, int calls, const std::function<void()>& peer)
 const char kAttacker[] = "127.0.0.2";
 const char kIdlePeer[] = "127.0.0.4";
 const char kUploader[] = "127.0.0.6";
+const char kRareAsker[] = "127.0.0.8";
 
 // The address of honest client i: an address of its own, as another host.
 std::string HonestAddress(int i) { return "127.0.1." + std::to_string(i % 250 + 1); }
@@ -425,12 +434,89 @@ void Upload(unsigned short port) {
   clnt_destroy(client);
 }
 
+// Loopers of one or many peers.
+using Loopers = std::vector<std::unique_ptr<vtlx_test::CallLoopers>>;
+
+Loopers One(std::unique_ptr<vtlx_test::CallLoopers> l) {
+  Loopers all;
+  all.push_back(std::move(l));
+  return all;
+}
+
+// Loopers of count peers from base.1 on, each opening connections
+// connections.
+Loopers ManyPeers(unsigned short port, const char* base, int count, size_t connections, const std::string& record,
+                  int gapMs, bool reopen) {
+  Loopers all;
+  for (int i = 0; i < count; ++i) {
+    const std::string from = std::string(base) + std::to_string(i + 1);
+    all.push_back(std::make_unique<vtlx_test::CallLoopers>(port, from.c_str(), record, gapMs, reopen));
+    all.back()->Open(connections);
+  }
+  return all;
+}
+
+// Connections that hold the agent by what they do not do; released when the
+// series ends.
+class Holders {
+ public:
+  ~Holders() {
+    running_ = false;
+    if (trickle_.joinable()) trickle_.join();
+    for (int fd : fds_) close(fd);
+  }
+  // count connections of from, each sending calls at once and reading
+  // nothing.
+  void Unread(unsigned short port, const char* from, int count, const std::string& calls) {
+    for (int i = 0; i < count; ++i) {
+      const int fd = vtlx_test::ConnectTcp(port, "127.0.0.1", from);
+      if (fd < 0) continue;
+      fds_.push_back(fd);
+      vtlx_test::SendAll(fd, calls);
+    }
+  }
+  // count connections of from, each sending sentMiB of a record of 68 MB,
+  // then a byte every 2 s.
+  void HalfUploads(unsigned short port, const char* from, int count, size_t sentMiB) {
+    const size_t kMiB = 1 << 20;
+    std::string first = vtlx_test::RecordMark(kMiB, false) + vtlx_test::CallRecord(0x2700, FWUPG).substr(4);
+    first.resize(4 + kMiB, '\x5a');
+    const std::string fragment = vtlx_test::RecordMark(kMiB, false) + std::string(kMiB, '\x5a');
+    for (int c = 0; c < count; ++c) {
+      const int fd = vtlx_test::ConnectTcp(port, "127.0.0.1", from);
+      if (fd < 0) continue;
+      fds_.push_back(fd);
+      bool sent = vtlx_test::SendAll(fd, first);
+      for (size_t i = 1; sent && i < sentMiB; ++i) sent = vtlx_test::SendAll(fd, fragment);
+    }
+    trickle_ = std::thread([this] {
+      for (int tick = 0; running_ && tick < 3000; ++tick) {
+        usleep(100 * 1000);
+        if (tick % 20 != 19) continue;
+        for (int fd : fds_) vtlx_test::SendAll(fd, std::string(1, '\x5a'));
+      }
+    });
+  }
+  size_t Closed() const {
+    size_t closed = 0;
+    for (int fd : fds_) closed += vtlx_test::ClosedByPeer(fd);
+    return closed;
+  }
+  size_t Held() const { return fds_.size(); }
+
+ private:
+  std::vector<int> fds_;
+  std::atomic<bool> running_{true};
+  std::thread trickle_;
+};
+
 // One attacker of the load series: started before the honest clients,
 // stopped after them.
 struct Attacker {
   const char* name;
-  std::function<std::unique_ptr<vtlx_test::CallLoopers>()> start;
+  std::function<Loopers()> start;
   bool upload;
+  std::function<void(Holders&)> hold = nullptr;
 };
 
 }  // namespace
@@ -446,6 +532,7 @@ int main(int argc, char** argv) {
   const int loadSec = argc > 4 ? atoi(argv[4]) : 60;
   const int loadClients = argc > 5 ? atoi(argv[5]) : 50;
   const int idleHeld = argc > 6 ? atoi(argv[6]) : 200;
+  const std::string only = argc > 7 ? argv[7] : "";
   if (!vtlx_test::TakePortmapper()) {
     fprintf(stderr, "no portmapper to register with\n");
     return 1;
@@ -571,12 +658,12 @@ int main(int argc, char** argv) {
   const int iscsi = FirstIscsiHandle(honest);
   SilentServer stalled;
   const std::vector<Attacker> attackers = {
-      {"no attacker", [] { return std::unique_ptr<vtlx_test::CallLoopers>(); }, false},
+      {"no attacker", [] { return Loopers(); }, false},
       {"N13 GETSERVICEENDPOINT at a silent server",
        [&] {
          auto l = std::make_unique<vtlx_test::CallLoopers>(port, kAttacker, ServiceEndpointCall(stalled.port()));
          l->Open(1);
-         return l;
+         return One(std::move(l));
        },
        false},
       {"N15 128 connections of one peer refreshing",
@@ -584,7 +671,7 @@ int main(int argc, char** argv) {
          auto l = std::make_unique<vtlx_test::CallLoopers>(port, kAttacker, vtlx_test::CallRecord(0x1500, NULLPROC),
                                                            1000, true);
          l->Open(128);
-         return l;
+         return One(std::move(l));
        },
        false},
       {"N17 15 connections of one peer looping REFRESH",
@@ -595,28 +682,42 @@ int main(int argc, char** argv) {
          auto l = std::make_unique<vtlx_test::CallLoopers>(
              port, kAttacker, vtlx_test::CallRecord(0x1700, REFRESH, XDR_PROC(xdr_RefreshRequest), &refresh));
          l->Open(15);
-         return l;
+         return One(std::move(l));
        },
        false},
       {"N17 20 connections of one peer looping GETADAPTERS",
        [&] {
          auto l = std::make_unique<vtlx_test::CallLoopers>(port, kAttacker, GetAdaptersRecord(0x1710, false));
          l->Open(20);
-         return l;
+         return One(std::move(l));
        },
        false},
       {"64 MiB FWUPG, 6 connections looping GETADAPTERS",
        [&] {
          auto l = std::make_unique<vtlx_test::CallLoopers>(port, kAttacker, GetAdaptersRecord(0x1720, false));
          l->Open(6);
-         return l;
+         return One(std::move(l));
        },
        true},
+      {"N24 128 connections of one peer never reading 3,000 answers", [] { return Loopers(); }, false,
+       [&](Holders& h) {
+         std::string calls;
+         for (uint32_t i = 0; i < 3000; ++i) calls += vtlx_test::CallRecord(0x2400 + i, GETHOSTINFO);
+         h.Unread(port, kAttacker, 128, calls);
+       }},
+      {"N25 128 peers each holding two connections refreshed",
+       [&] { return ManyPeers(port, "127.0.3.", 128, 2, vtlx_test::CallRecord(0x2500, NULLPROC), 1000, true); },
+       false},
+      {"N26 64 peers each looping GETADAPTERS",
+       [&] { return ManyPeers(port, "127.0.4.", 64, 1, GetAdaptersRecord(0x2600, false), 0, false); }, false},
+      {"N27 64 MiB FWUPG, two half-sent uploads of 55 MiB of one peer", [] { return Loopers(); }, true,
+       [&](Holders& h) { h.HalfUploads(port, kAttacker, 2, 55); }},
   };
 
   printf("\nGETADAPTERS and GETISCSITARGETPORTALS in a loop (machine load %s):\n", LoadAverage().c_str());
   LoadSeries("  one client alone:", port, agent, 1, std::max(5, loadSec / 6), false);
   for (const Attacker& attacker : attackers) {
+    if (!only.empty() && std::string(attacker.name).find(only) == std::string::npos) continue;
     vtlx_test::HostilePeers held(port, kIdlePeer);
     for (int i = 0; i < idleHeld; ++i) held.OpenIdle();
     std::atomic<bool> holding(true);
@@ -629,24 +730,55 @@ int main(int argc, char** argv) {
         }
       }
     });
-    std::unique_ptr<vtlx_test::CallLoopers> loopers = attacker.start();
-    if (loopers) loopers->Start();
+    Loopers loopers = attacker.start();
+    for (auto& l : loopers) l->Start();
+    Holders holders;
+    if (attacker.hold) attacker.hold(holders);
     std::thread upload;
     if (attacker.upload) upload = std::thread([port] { Upload(port); });
     printf("\n%s: %d clients, %d idle connections churned, %d s:\n", attacker.name, loadClients, idleHeld, loadSec);
+    // A client of another address that asks now and then: a GETHOSTINFO
+    // every half second, each on a connection of its own.
+    std::atomic<bool> asking(true);
+    std::vector<double> rare;
+    size_t rareUnanswered = 0;
+    std::thread rareAsker([&] {
+      for (int i = 0; asking && i < 10000; ++i) {
+        usleep(500 * 1000);
+        const auto start = Clock::now();
+        CLIENT* client = vtlx_test::TcpClientFrom(port, kRareAsker);
+        PGetHostInfoResponse response = nullptr;
+        const bool ok = client != nullptr &&
+                        clnt_call(client, GETHOSTINFO, XDR_PROC(xdr_void), nullptr, XDR_PROC(xdr_PGetHostInfoResponse),
+                                  reinterpret_cast<char*>(&response), kCallGuard) == RPC_SUCCESS;
+        if (ok) clnt_freeres(client, XDR_PROC(xdr_PGetHostInfoResponse), reinterpret_cast<char*>(&response));
+        if (client != nullptr) clnt_destroy(client);
+        rare.push_back(MsSince(start));
+        rareUnanswered += !ok;
+      }
+    });
     LoadSeries("  all calls:", port, agent, loadClients, loadSec, true);
+    asking = false;
+    rareAsker.join();
+    PrintFigures("  a GETHOSTINFO of another peer every 0.5 s:", rare, rareUnanswered);
     if (upload.joinable()) upload.join();
-    if (loopers) {
-      loopers->Stop();
-      printf("%-44s %zu answered, %zu cut\n", "  the attacker's calls:", loopers->Answers(), loopers->Cut());
+    if (!loopers.empty()) {
+      size_t answered = 0, cut = 0;
+      for (auto& l : loopers) {
+        l->Stop();
+        answered += l->Answers();
+        cut += l->Cut();
+      }
+      printf("%-44s %zu answered, %zu cut\n", "  the attacker's calls:", answered, cut);
     }
+    if (holders.Held() > 0) printf("%-44s %zu of %zu\n", "  its connections closed by the agent:", holders.Closed(), holders.Held());
     holding = false;
     keeper.join();
     printf("%-44s %zu\n", "  idle connections opened in all:", held.Opened());
     // The attacker's connections go, and a call it left under way ends,
     // before the next series: a null call on a connection of its own (the
     // honest client's has been idle past the time-out) waits for it.
-    loopers.reset();
+    loopers.clear();
     if (CLIENT* drain = vtlx_test::TcpClientFrom(port, "127.0.0.1")) {
       struct timeval wait = {120, 0};
       clnt_call(drain, NULLPROC, XDR_PROC(xdr_void), nullptr, XDR_PROC(xdr_void), nullptr, wait);

@@ -39,9 +39,34 @@ size_t ConnectionTable::OpenOf(const std::string& peer) const {
   return open;
 }
 
-// Takes one connection of the peer holding the most that may give one up;
-// false when no connection may.
-bool ConnectionTable::CloseOneOverLimit(std::vector<int>* due) {
+// Takes one connection that may give way; false when none may.
+bool ConnectionTable::CloseOneOverLimit(uint64_t now, std::vector<int>* due) {
+  // The longest idle of any peer, when it has been idle past the grace.
+  int idlest = -1;
+  uint64_t idlestSince = 0;
+  bool idlestGathering = false;
+  for (const auto& e : entries_) {
+    const Entry& c = e.second;
+    if (c.busy || now - c.lastActive <= kIdleGraceMs) continue;
+    // Nothing under way before a request half come, then the longest idle.
+    const bool better = idlest < 0 || (idlestGathering && !c.gathering) ||
+                        (idlestGathering == c.gathering &&
+                         (c.lastActive < idlestSince || (c.lastActive == idlestSince && e.first < idlest)));
+    if (better) {
+      idlest = e.first;
+      idlestSince = c.lastActive;
+      idlestGathering = c.gathering;
+    }
+  }
+  if (idlest >= 0) {
+    due->push_back(idlest);
+    entries_.erase(idlest);
+    return true;
+  }
+  // Every connection was active within the grace: the newcomers may stay over
+  // the limit until one has been idle for it, unless they are as many again
+  // as the limit.
+  if (entries_.size() <= 2 * limit_) return false;
   std::unordered_map<std::string, size_t> held;
   for (const auto& e : entries_) ++held[e.second.peer];
   const std::string* peer = nullptr;
@@ -77,7 +102,7 @@ bool ConnectionTable::CloseOneOverLimit(std::vector<int>* due) {
 
 std::vector<int> ConnectionTable::Due(uint64_t now) {
   std::vector<int> due;
-  while (entries_.size() > limit_ && CloseOneOverLimit(&due)) {
+  while (entries_.size() > limit_ && CloseOneOverLimit(now, &due)) {
   }
   for (auto e = entries_.begin(); e != entries_.end();) {
     const Entry& c = e->second;
@@ -99,10 +124,12 @@ bool ConnectionTable::RequestArrived(int fd) const {
 
 int64_t ConnectionTable::NextTimeoutMs(uint64_t now) const {
   int64_t next = -1;
+  const bool over = entries_.size() > limit_;
   for (const auto& e : entries_) {
     const Entry& c = e.second;
     if (c.busy) continue;
-    const uint64_t due = c.lastActive + idleTimeoutMs_;
+    // Over the limit, the moment the first one has been idle past the grace.
+    const uint64_t due = c.lastActive + (over ? kIdleGraceMs + 1 : idleTimeoutMs_);
     const int64_t left = due > now ? static_cast<int64_t>(due - now) : 0;
     if (next < 0 || left < next) next = left;
   }

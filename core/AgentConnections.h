@@ -5,20 +5,26 @@
 // opening connections and sending nothing, or only a trickle.
 //
 // A connection is idle from the moment it was accepted, last brought bytes or
-// had the answer to its last request sent. One that stays idle for the idle
-// time-out is closed. A connection whose request is queued, being answered or
-// whose answer is still leaving is busy: it is never idle, however long its
-// request waits for its turn, and never closed to make room.
+// had bytes of its answer taken by its peer. One that stays idle for the idle
+// time-out is closed. A connection whose request is queued or being answered,
+// or whose answer is leaving, is working: it is never idle, however long its
+// request waits for its turn, and never closed to make room. An answer that
+// its peer has not taken for the reply wait (StreamService.h) is the peer's
+// wait, not the agent's work: that connection counts as idle again.
 //
-// Connections are counted per peer address. When a new connection takes the
-// number of open ones over the limit, the peer address holding the most
-// connections gives one up: of that peer's connections that are not busy,
-// one with no request under way before one with a request half come, one
-// that never brought a request before one that did, the one idle the longest
-// first. So each peer address keeps at least its share of
-// the limit (the limit divided among the addresses that hold connections),
-// and a peer that holds many connections cannot keep a new client of another
-// address out.
+// Connections are counted per peer (PeerKey.h). When a new connection takes
+// the number of open ones over the limit, one that is not working gives way:
+// the one idle the longest, of any peer, as long as it has been idle longer
+// than a short grace (kIdleGraceMs), so that a peer cannot keep a newcomer out
+// by holding connections it does not use. While every connection has just
+// been active, the newcomers stay, over the limit, until one of them all has
+// been idle for the grace (a newcomer that sends nothing then gives way
+// itself); only when they are as many again as the limit does the peer
+// holding the most connections give one up at once: of that peer's
+// connections, one with no request under way before one with a request half
+// come, one that never brought a request before one that did, the one idle
+// the longest first. So a peer's share of the limit is kept only for
+// connections that work.
 #ifndef VTLX_AGENT_CONNECTIONS_H
 #define VTLX_AGENT_CONNECTIONS_H
 
@@ -27,6 +33,9 @@
 #include <string>
 #include <unordered_map>
 #include <vector>
+
+// How long a connection must have been idle to give way to a newcomer.
+constexpr uint64_t kIdleGraceMs = 250;
 
 class ConnectionTable {
  public:
@@ -76,7 +85,7 @@ class ConnectionTable {
     bool served = false;
   };
 
-  bool CloseOneOverLimit(std::vector<int>* due);
+  bool CloseOneOverLimit(uint64_t now, std::vector<int>* due);
 
   std::unordered_map<int, Entry> entries_;
   size_t limit_ = 128;

@@ -4,6 +4,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
+#include <sys/stat.h>
+#include <unistd.h>
 #include <string>
 
 #include "AgentProperties.h"
@@ -18,6 +20,10 @@ int detail_level = 0;
 int featureLoggingValue = 0;
 int saveLogToFileKey = -1;  // -1: not read yet
 const char logFileName[] = "vtlxremote.log";
+const char kRolledLogFileName[] = "vtlxremote.log.1";
+// Bytes the log file and the console output (when it goes to a file) grow to
+// before they are rolled over; host.vtlxagent.log.file.limit in MiB.
+size_t logLimitBytes = size_t(16) << 20;
 
 const char kAsterisks[] = "*************************************************\n";
 const char kDashes[] = "----------------------------------------";
@@ -66,10 +72,27 @@ std::string Format(const char* format, va_list args) {
 // an existing one only when it is this user's own regular file (a FIFO or
 // device planted there is neither waited on nor written), a new one 0600.
 void AppendToFile(const std::string& line) {
-  FILE* file = vtdm::FOpenNoFollow(vtdm::RootPath(logFileName), "a");
+  const std::string path = vtdm::RootPath(logFileName);
+  FILE* file = vtdm::FOpenNoFollow(path, "a");
   if (file == nullptr) return;
   fwrite(line.data(), 1, line.size(), file);
+  const long size = ftell(file);
   fclose(file);
+  // Past the limit the file becomes the one rolled over (the one before is
+  // dropped) and the next line begins a new one.
+  if (size > 0 && static_cast<size_t>(size) >= logLimitBytes) rename(path.c_str(), vtdm::RootPath(kRolledLogFileName).c_str());
+}
+
+// Console output that goes to a file is bounded the same way: past the limit
+// the file is emptied and starts again with a line that says so.
+void BoundConsole() {
+  struct stat st;
+  if (fstat(STDOUT_FILENO, &st) != 0 || !S_ISREG(st.st_mode) || static_cast<size_t>(st.st_size) < logLimitBytes) return;
+  fflush(stdout);
+  if (ftruncate(STDOUT_FILENO, 0) != 0) return;
+  lseek(STDOUT_FILENO, 0, SEEK_SET);
+  printf("[console output rolled over at %zu bytes]\n", static_cast<size_t>(st.st_size));
+  fflush(stdout);
 }
 
 // Leading decimal digits of a text, as atoi reads them (no digits: 0).
@@ -133,6 +156,7 @@ void Log(int type, const char* format, ...) {
   if (console) {
     fputs(line.c_str(), stdout);
     fflush(stdout);
+    BoundConsole();
   }
   if (file) AppendToFile(line);
 }
@@ -147,6 +171,7 @@ void defaultLog(const char* format, ...) {
   if (!stamped) return;
   printf("[%s ] %s\n", stamp, text.c_str());
   fflush(stdout);
+  BoundConsole();
 }
 
 void setLoggingLevel() {
@@ -162,6 +187,11 @@ void setLoggingLevel() {
       {999, 0, 0, 0, 0, "\t\tLogging disabled for Agent"},
   };
 
+  char limit[16] = "";
+  if (CoreGetNetAgentPropertyV2("host.vtlxagent.log.file.limit", limit, sizeof limit) == 0) {
+    const unsigned long mib = strtoul(limit, nullptr, 10);
+    if (mib > 0 && mib <= (1ul << 20)) logLimitBytes = static_cast<size_t>(mib) << 20;
+  }
   char level[32] = "";
   CoreGetNetAgentPropertyV2("host.vtlxagent.log.level", level, sizeof level);
   const int value = LeadingNumber(level);

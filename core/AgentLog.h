@@ -3,7 +3,11 @@
 // is switched on and copies it to "vtlxremote.log" (relative to the working
 // directory) when file logging is on. The switches are read from the
 // properties file once, at start-up (setLoggingLevel). defaultLog writes the
-// few lines that appear whatever the switches say.
+// few lines that appear whatever the switches say. Neither grows without
+// bound: once "vtlxremote.log" reaches host.vtlxagent.log.file.limit MiB (16)
+// it becomes "vtlxremote.log.1" (the one before is dropped) and a new file
+// begins; console output that goes to a regular file is emptied at that size
+// and begins again with a line that says so.
 //
 // No password, presented or stored, is ever passed to these routines.
 #ifndef VTLX_AGENT_LOG_H
@@ -23,8 +27,9 @@ constexpr int VTLX_GET_AGENT_VERSION = 5;  // console only, feature bits 1 and 4
 void Log(int type, const char* format, ...) __attribute__((format(printf, 2, 3)));
 void defaultLog(const char* format, ...) __attribute__((format(printf, 1, 2)));
 
-// Reads host.vtlxagent.log.level, host.vtlxagent.save.logs.file and
-// host.vtlxagent.feature.log.key from the properties file.
+// Reads host.vtlxagent.log.level, host.vtlxagent.save.logs.file,
+// host.vtlxagent.feature.log.key and host.vtlxagent.log.file.limit from the
+// properties file.
 void setLoggingLevel();
 
 // The file that Log copies its lines to: "vtlxremote.log".

@@ -16,6 +16,7 @@
 #include "AgentLog.h"
 #include "AgentProperties.h"
 #include "Clock.h"
+#include "PeerKey.h"
 #include "ReplyBudget.h"
 #include "WireProcedures.h"
 #include "vtlxremote.h"
@@ -117,18 +118,11 @@ using DatagramOps = std::remove_const_t<std::remove_pointer_t<decltype(SVCXPRT::
 DatagramOps g_datagramOps;
 DatagramOps g_budgetedOps;
 
-// The caller of the datagram just received, without its port.
+// The caller of the datagram just received, as its budget counts it.
 std::string DatagramCaller(SVCXPRT* transport) {
   const struct netbuf* caller = svc_getrpccaller(transport);
-  char text[INET6_ADDRSTRLEN] = "";
   if (caller == nullptr || caller->buf == nullptr) return std::string();
-  const auto* address = static_cast<const struct sockaddr*>(caller->buf);
-  if (address->sa_family == AF_INET) {
-    inet_ntop(AF_INET, &reinterpret_cast<const struct sockaddr_in*>(address)->sin_addr, text, sizeof text);
-  } else if (address->sa_family == AF_INET6) {
-    inet_ntop(AF_INET6, &reinterpret_cast<const struct sockaddr_in6*>(address)->sin6_addr, text, sizeof text);
-  }
-  return text;
+  return PeerKey(static_cast<const struct sockaddr*>(caller->buf), static_cast<socklen_t>(caller->len));
 }
 
 // A request of an address whose last reply was over its budget is dropped
@@ -139,9 +133,15 @@ bool_t BudgetedReceive(SVCXPRT* transport, struct rpc_msg* msg) {
 }
 
 // A reply over the budget is not sent; to the dispatcher it went, so that no
-// error answer follows it.
+// error answer follows it. A reply that no datagram can carry is refused
+// without being charged, so that the dispatcher answers the system error,
+// charged at its own size.
 bool_t BudgetedReply(SVCXPRT* transport, struct rpc_msg* msg) {
   const size_t bytes = xdr_sizeof(reinterpret_cast<xdrproc_t>(reinterpret_cast<void (*)()>(xdr_replymsg)), msg);
+  if (bytes > UDPMSGSIZE) {
+    Log(VTLX_INFO, "A reply of %zu bytes is more than a datagram carries: the system error is answered", bytes);
+    return FALSE;
+  }
   const std::string caller = DatagramCaller(transport);
   bool first = false;
   if (UdpReplyBudget().Spend(caller, bytes, vtdm::MonotonicMs(), &first)) {
@@ -225,6 +225,10 @@ bool ReadTransportSettings(TransportSettings* settings, std::string* error) {
   // Bounded so that neither overflows where it is used.
   settings->requestMemoryMiB =
       std::min<unsigned long>(NumberSetting("host.vtlxagent.request.memory.limit", defaults.requestMemoryMiB), 1ul << 24);
+  settings->replyWaitSec = static_cast<unsigned>(
+      std::min<unsigned long>(NumberSetting("host.vtlxagent.reply.wait", defaults.replyWaitSec), 86400));
+  settings->requestFloorRate = std::min<unsigned long>(
+      NumberSetting("host.vtlxagent.request.floor.rate", defaults.requestFloorRate), 1ul << 30);
   settings->udpReplyBudget = static_cast<uint32_t>(
       std::min<unsigned long>(NumberSetting("host.vtlxagent.udp.reply.budget", defaults.udpReplyBudget), UINT32_MAX));
   char udp[8] = "";

@@ -9,6 +9,12 @@
 //                                           gathered or waiting for their turn
 //                                           may hold together (160: two of
 //                                           the largest requests whole)
+//   host.vtlxagent.reply.wait               seconds a reply may wait for its
+//                                           peer to take any of it before the
+//                                           connection counts as idle (5)
+//   host.vtlxagent.request.floor.rate       bytes a second below which a TCP
+//                                           request of more than 64 KiB that
+//                                           is still coming is closed (32768)
 //   host.vtlxagent.udp.reply.budget         bytes a second that one source
 //                                           address may be sent over UDP
 //                                           (16384)
@@ -39,6 +45,8 @@ struct TransportSettings {
   size_t connectionLimit = 128;
   unsigned idleTimeoutSec = 300;
   size_t requestMemoryMiB = 160;
+  unsigned replyWaitSec = 5;
+  size_t requestFloorRate = 32768;
   uint32_t udpReplyBudget = 16384;
   bool udp = true;
   std::vector<std::string> addresses;  // empty: every address

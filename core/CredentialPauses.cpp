@@ -86,6 +86,11 @@ bool CredentialPauseTable::Paused(const std::string& address, unsigned long proc
   return false;
 }
 
+bool CredentialPauseTable::PausedCredentials(const std::string& address, uint64_t now) const {
+  auto found = entries_.find(address);
+  return found != entries_.end() && now < found->second.until;
+}
+
 CredentialPauseTable& CredentialPauses() {
   static CredentialPauseTable table;
   return table;

@@ -6,11 +6,13 @@
 // word after the handler returns and pauses that peer alone, never the loop
 // that serves everyone: on a TCP connection the answer is held until the pause
 // ends and nothing more is read from the connection meanwhile; over UDP the
-// answer leaves at once and the peer's requests of the refused procedure that
-// come within the pause are dropped unanswered, while its other requests (the
-// null procedure and the reads among them, which check no credentials) are
-// served as ever. A UDP source can be forged, so a refusal sent in another's
-// name costs that address no more than the one procedure for the pause.
+// answer leaves at once and the peer's requests of every procedure that checks
+// credentials that come within the pause are dropped unanswered, so that
+// rotating the procedures earns no more guesses than one connection gets,
+// while its other requests (the null procedure and the reads, which check no
+// credentials) are served as ever. A UDP source can be forged, so a refusal
+// sent in another's name costs that address no more than its changes for the
+// pause.
 //
 // The first refusal from an address earns kRefusedCredentialsPauseMs; every
 // further one that follows within kCredentialsPauseMemoryMs of the one before
@@ -50,6 +52,9 @@ class CredentialPauseTable {
   // Whether the procedure's requests from the address are within a pause at
   // now.
   bool Paused(const std::string& address, unsigned long procedure, uint64_t now) const;
+  // Whether the address's requests that check credentials are within a pause
+  // at now.
+  bool PausedCredentials(const std::string& address, uint64_t now) const;
   // Addresses remembered.
   size_t Remembered() const { return entries_.size(); }
 

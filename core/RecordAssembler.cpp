@@ -1,5 +1,7 @@
 #include "RecordAssembler.h"
 
+#include <string.h>
+
 #include <algorithm>
 
 size_t RecordAssembler::Take(const char* data, size_t size) {
@@ -33,6 +35,8 @@ size_t RecordAssembler::Take(const char* data, size_t size) {
 }
 
 void RecordAssembler::Next() {
+  // A request may carry a password: its bytes do not stay in memory.
+  if (!record_.empty()) explicit_bzero(&record_[0], record_.size());
   record_.clear();
   // A long record's buffer is not kept for the short ones that follow.
   if (record_.capacity() > 64 * 1024) std::string().swap(record_);

@@ -47,7 +47,9 @@ bool ReplyBudgetTable::Spend(const std::string& address, size_t bytes, uint64_t 
   if (budget_ == 0) return true;
   Entry* e = Find(address, now, true);
   if (e == nullptr) return false;
-  if (e->bytes < double(bytes)) {
+  // A full bucket sends any reply, even one larger than itself, and owes
+  // the rest: no reply that a datagram carries waits for ever.
+  if (e->bytes < double(bytes) && e->bytes < double(budget_)) {
     if (first != nullptr && (e->told == 0 || now - e->told >= kReplyBudgetTellMs)) {
       *first = true;
       e->told = now == 0 ? 1 : now;

@@ -7,9 +7,11 @@
 //
 // Each address has a bucket that holds at most one second's budget and fills
 // at the budget's rate; a reply is sent only when the bucket holds its bytes,
-// which it then takes. A reply that does not fit is not sent, and the
+// which it then takes, or when the bucket is full, which then owes what the
+// reply takes past it. A reply that does not fit is not sent, and the
 // address's requests that come before its bucket holds that many bytes again
-// are dropped unserved, so that a flood costs the agent no work either.
+// (or is full) are dropped unserved, so that a flood costs the agent no work
+// either, while a client that asks again is answered once it may be.
 #ifndef VTLX_REPLY_BUDGET_H
 #define VTLX_REPLY_BUDGET_H
 

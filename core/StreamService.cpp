@@ -2,13 +2,15 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <chrono>
+#include <cmath>
 #include <fcntl.h>
-#include <netdb.h>
 #include <unordered_map>
 #include <sys/socket.h>
 #include <unistd.h>
 
 #include "Clock.h"
+#include "PeerKey.h"
 
 namespace {
 
@@ -28,14 +30,9 @@ const int kAcceptsPerRound = 64;
 // descriptors, so that a waiting connection does not wake the loop at once.
 const uint64_t kAcceptRestMs = 100;
 
-// The peer's address without its port, as the pauses know it.
+// The peer as the pauses, the turns and the connection table count it.
 std::string AddressText(const StreamPeer& peer) {
-  char host[NI_MAXHOST] = "";
-  if (getnameinfo(reinterpret_cast<const struct sockaddr*>(&peer.address), peer.length, host, sizeof host, nullptr, 0,
-                  NI_NUMERICHOST) != 0) {
-    return std::string();
-  }
-  return host;
+  return PeerKey(reinterpret_cast<const struct sockaddr*>(&peer.address), peer.length);
 }
 
 }  // namespace
@@ -49,6 +46,11 @@ StreamService::StreamService(const std::vector<int>& listeners, const StreamProg
       table_(table),
       pauses_(pauses) {
   for (int fd : listeners_) fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) | O_NONBLOCK);
+}
+
+void StreamService::Configure(uint64_t replyWaitMs, size_t floorBytesPerSecond) {
+  replyWaitMs_ = replyWaitMs;
+  floorBytesPerSecond_ = floorBytesPerSecond;
 }
 
 StreamService::~StreamService() {
@@ -71,8 +73,62 @@ bool StreamService::WantsBytes(const Connection& c) const {
   return !c.closed && !c.holding && c.outbox.empty() && !c.assembler.Whole() && c.after.empty();
 }
 
-// A request waiting for its turn, or an answer not yet gone.
-bool StreamService::Busy(const Connection& c) const { return c.assembler.Whole() || !c.outbox.empty() || c.holding; }
+// A reply of which the peer has taken nothing for the reply wait.
+bool StreamService::Stalled(const Connection& c, uint64_t now) const {
+  return !c.outbox.empty() && now - c.lastProgress >= replyWaitMs_;
+}
+
+// A request waiting for its turn or held for a pause, or an answer leaving.
+// A request queued behind a reply waits for the peer to take that reply: the
+// peer's wait as well.
+bool StreamService::Busy(const Connection& c, uint64_t now) const {
+  if (c.holding) return true;
+  if (!c.outbox.empty()) return !Stalled(c, now);
+  return c.assembler.Whole();
+}
+
+size_t StreamService::HeldByPeer(const std::string& address) const {
+  size_t held = 0;
+  for (const auto& c : connections_)
+    if (!c->closed && c->address == address) held += c->counted;
+  return held;
+}
+
+double StreamService::Decayed(const Usage& u, uint64_t now) const {
+  const double age = static_cast<double>(now > u.at ? now - u.at : 0);
+  return u.ms * std::exp2(-age / static_cast<double>(kUsageHalfLifeMs));
+}
+
+// A lead beyond the credit over the last served peer is forgotten, not only
+// not counted: the peer is then served once the others have caught up with
+// the credit, not with all it used before they came.
+double StreamService::UsageOf(const std::string& address, uint64_t now) {
+  const double floor = Decayed(lastServed_, now);
+  auto found = usage_.find(address);
+  if (found == usage_.end()) return std::max(0.0, floor - kUsageCreditMs);
+  Usage& u = found->second;
+  if (Decayed(u, now) > floor + kUsageCreditMs) {
+    u.ms = floor + kUsageCreditMs;
+    u.at = now;
+  }
+  return std::max(Decayed(u, now), floor - kUsageCreditMs);
+}
+
+void StreamService::Charge(const std::string& address, double ms, uint64_t now) {
+  const double before = UsageOf(address, now);
+  lastServed_.ms = before;
+  lastServed_.at = now;
+  Usage& u = usage_[address];
+  u.ms = before + ms;
+  u.at = now;
+  // The peers that have gone and have used nothing lately are forgotten.
+  if (usage_.size() > 4096) {
+    const double floor = Decayed(lastServed_, now) - kUsageCreditMs;
+    for (auto it = usage_.begin(); it != usage_.end();) {
+      it = Decayed(it->second, now) <= floor || Decayed(it->second, now) < 0.01 ? usage_.erase(it) : std::next(it);
+    }
+  }
+}
 
 void StreamService::AddPollFds(std::vector<struct pollfd>* fds) {
   const bool accepting = vtdm::MonotonicMs() >= acceptAgainAt_;
@@ -95,6 +151,8 @@ int64_t StreamService::NextWakeMs() const {
   for (const auto& c : connections_) {
     if (ReadyToServe(*c)) return 0;
     if (c->holding) sooner(c->heldUntil, now);
+    if (!c->outbox.empty() && !Stalled(*c, now)) sooner(c->lastProgress + replyWaitMs_, now);
+    if (c->rateMarkAt != 0) sooner(c->rateMarkAt + kFloorWindowMs, now);
   }
   if (now < acceptAgainAt_) sooner(acceptAgainAt_, now);
   return next;
@@ -160,7 +218,9 @@ void StreamService::Read(Connection& c) {
       Close(c);
       return;
     }
-    table_.Active(c.peer.fd, vtdm::MonotonicMs());
+    const uint64_t now = vtdm::MonotonicMs();
+    table_.Active(c.peer.fd, now);
+    c.received += static_cast<uint64_t>(n);
     const size_t taken = c.assembler.Take(buffer, static_cast<size_t>(n));
     if (c.assembler.Refused()) {
       Close(c);
@@ -168,9 +228,15 @@ void StreamService::Read(Connection& c) {
     }
     c.after.assign(buffer + taken, static_cast<size_t>(n) - taken);
     Count(c);
-    if (heldBytes_ > heldBytesLimit_ && c.counted > kAlwaysTakenBytes) {
+    if (c.counted > kAlwaysTakenBytes &&
+        (heldBytes_ > heldBytesLimit_ || HeldByPeer(c.address) > maxRecordBytes_)) {
       Close(c);
       return;
+    }
+    // A large request's rate is measured from the moment it is large.
+    if (c.counted > kAlwaysTakenBytes && !c.assembler.Whole() && c.rateMarkAt == 0) {
+      c.rateMarkAt = now;
+      c.rateMarkBytes = c.received;
     }
   }
 }
@@ -185,6 +251,9 @@ void StreamService::Flush(Connection& c) {
       Close(c);
       return;
     }
+    // A peer that takes its reply, however slowly, is not idle.
+    c.lastProgress = vtdm::MonotonicMs();
+    table_.Active(c.peer.fd, c.lastProgress);
   }
   c.outbox.clear();
   table_.Active(c.peer.fd, vtdm::MonotonicMs());
@@ -193,9 +262,16 @@ void StreamService::Flush(Connection& c) {
 void StreamService::Serve(Connection& c) {
   ReplyBytes reply;
   c.servedAt = ++turns_;
+  c.rateMarkAt = 0;
   table_.Served(c.peer.fd);
   TakeRefusedCredentials();
+  const auto started = std::chrono::steady_clock::now();
   const bool served = ServeCallRecord(c.assembler.Record(), c.peer, program_, &reply);
+  const double tookMs =
+      std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - started).count();
+  // Every turn costs a little, so that the order of peers whose calls cost
+  // next to nothing still goes by how many they made.
+  Charge(c.address, tookMs + 0.1, vtdm::MonotonicMs());
   const bool refused = TakeRefusedCredentials();
   c.assembler.Next();
   if (!served) {
@@ -216,6 +292,7 @@ void StreamService::Serve(Connection& c) {
     return;
   }
   c.outbox.swap(reply);
+  c.lastProgress = vtdm::MonotonicMs();
   Flush(c);
 }
 
@@ -235,39 +312,62 @@ void StreamService::ReadBetweenTurns() {
   }
 }
 
-// One request of each peer address: of its connections with a whole request,
-// the one served longest ago.
+// One request: of the peer that has used the least lately, the connection
+// with a whole request that was served longest ago. Peers alike in use go by
+// that too, then by the connections' order from the round's start.
 void StreamService::ServeTurns() {
   const size_t n = connections_.size();
-  std::unordered_map<std::string, size_t> chosen;  // address -> place in turns
-  std::vector<Connection*> turns;
+  const uint64_t now = vtdm::MonotonicMs();
+  Connection* next = nullptr;
+  double nextUsage = 0;
+  std::unordered_map<std::string, double> usage;
   for (size_t i = 0; i < n; ++i) {
     Connection* c = connections_[(turn_ + i) % n].get();
     if (!ReadyToServe(*c)) continue;
-    auto found = chosen.emplace(c->address, turns.size());
-    if (found.second) {
-      turns.push_back(c);
-    } else if (c->servedAt < turns[found.first->second]->servedAt) {
-      turns[found.first->second] = c;
+    auto found = usage.find(c->address);
+    if (found == usage.end()) found = usage.emplace(c->address, UsageOf(c->address, now)).first;
+    const double used = found->second;
+    if (next == nullptr || used < nextUsage || (used == nextUsage && c->servedAt < next->servedAt)) {
+      next = c;
+      nextUsage = used;
     }
   }
-  for (Connection* c : turns) {
-    if (!ReadyToServe(*c)) continue;
-    Serve(*c);
+  if (next != nullptr) {
+    Serve(*next);
     ReadBetweenTurns();
   }
   if (n > 0) turn_ = (turn_ + 1) % n;
 }
 
+// A large request under way that came slower than the floor rate over the
+// last window is closed.
+void StreamService::CheckRates(uint64_t now) {
+  if (floorBytesPerSecond_ == 0) return;
+  for (auto& c : connections_) {
+    if (c->closed || c->rateMarkAt == 0 || c->assembler.Whole()) continue;
+    const uint64_t elapsed = now - c->rateMarkAt;
+    if (elapsed < kFloorWindowMs) continue;
+    const uint64_t came = c->received - c->rateMarkBytes;
+    if (came * 1000 < static_cast<uint64_t>(floorBytesPerSecond_) * elapsed) {
+      Close(*c);
+      continue;
+    }
+    c->rateMarkAt = now;
+    c->rateMarkBytes = c->received;
+  }
+}
+
 // Tells the table what every connection does and closes what it names.
 void StreamService::CloseDue() {
+  const uint64_t now = vtdm::MonotonicMs();
+  CheckRates(now);
   std::unordered_map<int, Connection*> open;
   for (auto& c : connections_) {
     if (c->closed) continue;
-    table_.State(c->peer.fd, Busy(*c), c->assembler.Started() || !c->after.empty());
+    table_.State(c->peer.fd, Busy(*c, now), c->assembler.Started() || !c->after.empty());
     open.emplace(c->peer.fd, c.get());
   }
-  for (int fd : table_.Due(vtdm::MonotonicMs())) {
+  for (int fd : table_.Due(now)) {
     auto found = open.find(fd);
     if (found != open.end()) Close(*found->second);
   }
@@ -305,6 +405,7 @@ void StreamService::Round(const struct pollfd* fds, size_t count) {
     c->holding = false;
     c->outbox.swap(c->held);
     c->held.clear();
+    c->lastProgress = now;
     Flush(*c);
   }
 

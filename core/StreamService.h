@@ -7,18 +7,29 @@
 //   under way: a connection whose request is incomplete costs nothing until
 //   they come. A mark that would take a request past the largest request of
 //   the program closes the connection.
-// - Turns go by peer address: every round serves at most one request of each
-//   peer address, the address's connections taken in turn, so a peer with
-//   many connections gets one turn like a peer with one. Between two turns
-//   the connections whose request is under way are read again, so an upload
-//   keeps coming while the others are served.
+// - Turns go by peer (PeerKey.h) and by recent use: each round serves one
+//   request, of the peer that has used the least of the agent's serving time
+//   lately (an account that halves every kUsageHalfLifeMs, and that counts as
+//   within kUsageCreditMs of the last served peer's), its
+//   connections taken in turn; so a peer that asks now and then is served
+//   next however many peers loop, many new peers do not starve the ones
+//   served so far, and a peer with many connections gets no more turns than
+//   a peer with one. After the turn the connections whose request is
+//   under way are read again, so an upload keeps coming while the others are
+//   served.
 // - The requests being gathered or waiting for their turn hold at most a
-//   given number of bytes together; a connection whose bytes would take them
-//   past it is closed, unless its request is a small one (64 KiB at most).
+//   given number of bytes together, and those of one peer at most one largest
+//   request's worth; a connection whose bytes would take either past its
+//   limit is closed, unless its request is a small one (64 KiB at most). A
+//   request of more than that which comes slower than a floor rate (bytes a
+//   second, over kFloorWindowMs) is closed, so half-sent uploads cannot hold
+//   the memory that another's upload needs.
 // - A reply is encoded once into its connection's reply bytes and sent from
 //   there as the socket takes it. A reply that the peer does not take at once
 //   waits on its connection, which is polled for room to write and read no
-//   further meanwhile; the others are served on.
+//   further meanwhile; the others are served on. A reply of which the peer
+//   has taken nothing for the reply wait is the peer's wait: the connection
+//   counts as idle again for the connection table.
 // - A request whose credentials were refused has its reply held until the
 //   peer's pause ends (CredentialPauses.h); the connection is read no further
 //   meanwhile.
@@ -32,6 +43,7 @@
 #include <memory>
 #include <poll.h>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "AgentConnections.h"
@@ -39,6 +51,15 @@
 #include "RecordAssembler.h"
 #include "RecordTransport.h"
 #include "ReplyBytes.h"
+
+constexpr uint64_t kUsageHalfLifeMs = 10000;
+// A peer's account is kept within this much of the account of the peer
+// served last: a peer new to the agent, or back after a rest, is served just
+// ahead of those served lately, not far ahead of all of them, and a peer that
+// used the agent much before others came is not kept waiting until they
+// have caught up with all of it.
+constexpr double kUsageCreditMs = 10;
+constexpr uint64_t kFloorWindowMs = 10000;
 
 class StreamService {
  public:
@@ -49,6 +70,11 @@ class StreamService {
   ~StreamService();
   StreamService(const StreamService&) = delete;
   StreamService& operator=(const StreamService&) = delete;
+
+  // How long a reply may wait for its peer to take some of it before the
+  // connection counts as idle, and the floor rate of a large request under
+  // way (0: none).
+  void Configure(uint64_t replyWaitMs, size_t floorBytesPerSecond);
 
   // Whether there is a listening socket to serve.
   bool Serving() const { return !listeners_.empty(); }
@@ -82,6 +108,15 @@ class StreamService {
     bool closed = false;
     uint64_t servedAt = 0;  // the turn it was last served in
     size_t counted = 0;     // its bytes counted in heldBytes_
+    uint64_t lastProgress = 0;  // when the peer last took bytes of the reply
+    uint64_t received = 0;      // bytes read on the connection
+    uint64_t rateMarkAt = 0;    // the floor rate's window: its start (0: none)
+    uint64_t rateMarkBytes = 0; // and the bytes read by then
+  };
+  // A peer's recent serving time, in milliseconds, as of at.
+  struct Usage {
+    double ms = 0;
+    uint64_t at = 0;
   };
 
   void Accept(int listener);
@@ -96,7 +131,13 @@ class StreamService {
   void CloseDue();
   bool ReadyToServe(const Connection& c) const;
   bool WantsBytes(const Connection& c) const;
-  bool Busy(const Connection& c) const;
+  bool Busy(const Connection& c, uint64_t now) const;
+  bool Stalled(const Connection& c, uint64_t now) const;
+  size_t HeldByPeer(const std::string& address) const;
+  double UsageOf(const std::string& address, uint64_t now);
+  double Decayed(const Usage& u, uint64_t now) const;
+  void Charge(const std::string& address, double ms, uint64_t now);
+  void CheckRates(uint64_t now);
 
   std::vector<int> listeners_;
   StreamProgram program_;
@@ -109,6 +150,10 @@ class StreamService {
   std::vector<std::unique_ptr<Connection>> connections_;
   size_t turn_ = 0;
   uint64_t acceptAgainAt_ = 0;  // after the process ran out of descriptors
+  uint64_t replyWaitMs_ = 5000;
+  size_t floorBytesPerSecond_ = 32768;
+  std::unordered_map<std::string, Usage> usage_;
+  Usage lastServed_;  // the account the peer served last was taken at
 };
 
 #endif

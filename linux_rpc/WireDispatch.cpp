@@ -2,6 +2,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <string.h>
 
 namespace vtdm {
 namespace wire {
@@ -41,6 +42,9 @@ void DispatchRequest(struct svc_req* request, SVCXPRT* transport, const HandlerT
     fprintf(stderr, "%s", "unable to free arguments");
     exit(1);
   }
+  // A request may carry a password or a secret in its record: what the
+  // decoding left of it does not stay in memory after the call.
+  explicit_bzero(argument, p->argSize != 0 ? p->argSize : 1);
   free(argument);
   // The response is released and the pointer set to none.
   if (result != nullptr) ReleaseResult(*p, result);

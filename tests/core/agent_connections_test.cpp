@@ -1,5 +1,6 @@
 // The connection table of the RPC loop: which connection gives way over the
-// limit (of the peer address holding the most, never a busy one), the idle
+// limit (the longest idle of any peer, then of the peer holding the most,
+// never a busy one), the idle
 // time-out counted from the last bytes and never running while a request
 // waits, and a request whose client has gone.
 #include <poll.h>
@@ -16,7 +17,7 @@ namespace {
 
 bool Named(const std::vector<int>& due, int fd) { return std::find(due.begin(), due.end(), fd) != due.end(); }
 
-TEST(ConnectionTable, OverTheLimitThePeerHoldingTheMostGivesUpItsLongestIdle) {
+TEST(ConnectionTable, OverTheLimitTheLongestIdleOfAnyPeerGivesWay) {
   ConnectionTable table;
   table.Configure(4, 60000);
   // Peer A holds three connections, B one; 10 to 13 opened in that order.
@@ -26,26 +27,66 @@ TEST(ConnectionTable, OverTheLimitThePeerHoldingTheMostGivesUpItsLongestIdle) {
   table.Opened(13, "127.0.0.3", 400);
   table.Active(10, 900);  // A's first one brought bytes last
   EXPECT_TRUE(table.Due(1000).empty());
-  // A new client of a third address takes the number over the limit.
+  // A new client of a third address takes the number over the limit: the
+  // connection idle the longest goes, whoever holds it.
   table.Opened(14, "127.0.0.4", 1000);
-  std::vector<int> due = table.Due(1000);
-  EXPECT_EQ(due, std::vector<int>({11})) << "A's connection idle the longest";
+  EXPECT_EQ(table.Due(1000), std::vector<int>({11}));
   EXPECT_EQ(table.Open(), 4u);
-  EXPECT_EQ(table.OpenOf("127.0.0.2"), 2u);
-
-  // A and B hold two and one, the third address one: A gives up again, its
-  // connection with a request half come last.
+  // A request half come gives way only after every connection with nothing
+  // under way: B's only connection, idle since 400, goes before A's 12.
   table.State(12, false, true);
   table.Opened(15, "127.0.0.5", 1100);
-  EXPECT_EQ(table.Due(1100), std::vector<int>({10}));
-  table.Opened(16, "127.0.0.5", 1200);
-  // Every address holds one connection but the fifth, which holds two.
-  EXPECT_EQ(table.Due(1200), std::vector<int>({15}));
-  // Of one address's, a connection that never brought a request goes first,
-  // even when it came last.
-  table.Served(16);
-  table.Opened(17, "127.0.0.5", 1300);
-  EXPECT_EQ(table.Due(1300), std::vector<int>({17}));
+  EXPECT_EQ(table.Due(1100), std::vector<int>({13}));
+  EXPECT_EQ(table.OpenOf("127.0.0.3"), 0u);
+  // Connections active within the grace do not count as idle: 10 (active at
+  // 900) is, at 1140, idle for 240 ms, the newcomer 15 for 40; the half-come
+  // 12 is the one idle past the grace.
+  table.Active(14, 1100);
+  table.Opened(16, "127.0.0.6", 1140);
+  EXPECT_EQ(table.Due(1140), std::vector<int>({12}));
+}
+
+TEST(ConnectionTable, WhileEveryConnectionWasJustActiveANewcomerStaysUntilOneIsIdle) {
+  ConnectionTable table;
+  table.Configure(4, 60000);
+  table.Opened(10, "127.0.0.2", 1000);
+  table.Opened(11, "127.0.0.3", 1010);
+  table.Opened(12, "127.0.0.4", 1020);
+  table.Opened(13, "127.0.0.5", 1030);
+  for (int fd : {10, 11, 12, 13}) table.Served(fd);
+  // Over the limit, every connection active within the grace: nobody goes,
+  // and the table wakes when the first of them has been idle for it.
+  table.Opened(14, "127.0.0.6", 1040);
+  EXPECT_TRUE(table.Due(1100).empty());
+  EXPECT_EQ(table.Open(), 5u);
+  EXPECT_EQ(table.NextTimeoutMs(1100), int64_t(1000 + kIdleGraceMs + 1 - 1100));
+  // The others keep being active; the newcomer sends nothing, so it is the
+  // one idle past the grace.
+  for (int fd : {10, 11, 12, 13}) table.Active(fd, 1040 + kIdleGraceMs);
+  EXPECT_EQ(table.Due(1041 + kIdleGraceMs), std::vector<int>({14}));
+  // One that stopped being active gives way to the next newcomer instead.
+  table.Opened(15, "127.0.0.6", 2000);
+  EXPECT_EQ(table.Due(2000), std::vector<int>({10}));
+}
+
+TEST(ConnectionTable, AsManyAgainAsTheLimitThePeerHoldingTheMostGivesOneUpAtOnce) {
+  ConnectionTable table;
+  table.Configure(2, 60000);
+  table.Opened(10, "127.0.0.2", 1000);
+  table.Opened(11, "127.0.0.2", 1001);
+  table.Opened(12, "127.0.0.3", 1002);
+  table.Opened(13, "127.0.0.4", 1003);
+  table.Served(10);
+  EXPECT_TRUE(table.Due(1004).empty()) << "four is not more than twice the limit";
+  // A fifth: the peer holding two gives up the one that never brought a
+  // request; then the next newcomers wait for the grace again.
+  table.Opened(14, "127.0.0.5", 1005);
+  EXPECT_EQ(table.Due(1005), std::vector<int>({11}));
+  table.State(12, false, true);
+  table.Opened(15, "127.0.0.6", 1006);
+  // Every peer holds one: nothing under way before a request half come,
+  // never served before served, the longest idle first.
+  EXPECT_EQ(table.Due(1006), std::vector<int>({13}));
 }
 
 TEST(ConnectionTable, ABusyConnectionNeverGivesWayOverTheLimit) {
@@ -56,19 +97,20 @@ TEST(ConnectionTable, ABusyConnectionNeverGivesWayOverTheLimit) {
   table.State(20, true, false);  // its request waits for its turn
   table.State(21, true, false);  // being answered
   table.Opened(22, "127.0.0.3", 300);
-  // The peer holding the most has nothing to give: the next one gives way.
-  EXPECT_EQ(table.Due(300), std::vector<int>({22}));
-  table.Opened(23, "127.0.0.3", 400);
+  // Nothing else may give way: the newcomer does, once idle for the grace.
+  EXPECT_TRUE(table.Due(300).empty());
+  EXPECT_EQ(table.Due(301 + kIdleGraceMs), std::vector<int>({22}));
+  table.Opened(23, "127.0.0.3", 1000);
   table.State(23, true, false);
-  table.Opened(24, "127.0.0.4", 500);
+  table.Opened(24, "127.0.0.4", 1000);
   table.State(24, true, false);
   // Nothing may give way: the table stays over the limit until one may.
-  EXPECT_TRUE(table.Due(500).empty());
+  EXPECT_TRUE(table.Due(5000).empty());
   EXPECT_EQ(table.Open(), 4u);
   table.State(21, false, false);
-  EXPECT_EQ(table.Due(600), std::vector<int>({21}));
+  EXPECT_EQ(table.Due(5000), std::vector<int>({21}));
   table.State(23, false, false);
-  EXPECT_EQ(table.Due(600), std::vector<int>({23}));
+  EXPECT_EQ(table.Due(5000), std::vector<int>({23}));
   EXPECT_EQ(table.Open(), 2u);
 }
 

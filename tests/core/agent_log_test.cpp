@@ -74,6 +74,32 @@ TEST(AgentLog, Level300ShowsInfoErrorDebugAndTheFileGetsAllFour) {
   EXPECT_EQ(file[0], '[');
 }
 
+// With a limit of 1 MiB, 1,500 lines of 1,000 characters: the log file rolls
+// over once it reaches the limit (the rolled-over file holds the first MiB,
+// the new one the rest), and the console, a file here, is emptied once and
+// says so; neither holds much more than the limit.
+TEST(AgentLog, TheLogFileAndTheConsoleFileRollOverAtTheLimit) {
+  LogHost host("host.vtlxagent.log.level=100\nhost.vtlxagent.save.logs.file=1\nhost.vtlxagent.log.file.limit=1\n");
+  const std::string payload(1000, 'x');
+  const std::string console = ChildOutput([&] {
+    if (chdir(host.work.c_str()) != 0) _exit(3);
+    setLoggingLevel();
+    for (int i = 0; i < 1500; ++i) Log(VTLX_INFO, "line %04d %s", i, payload.c_str());
+  });
+  const size_t kMiB = 1 << 20;
+  const std::string rolled = vtdm_test::ReadText(host.work + "/vtlxremote.log.1");
+  const std::string current = host.File();
+  EXPECT_GE(rolled.size(), kMiB);
+  EXPECT_LT(rolled.size(), kMiB + 1100);
+  EXPECT_LT(rolled.find(" INFO   ] line 0000 "), rolled.find('\n')) << "its first line";
+  EXPECT_NE(current.find("] line 1499 "), std::string::npos);
+  EXPECT_EQ(Count(rolled, " INFO   ] line ") + Count(current, " INFO   ] line "), 1500);
+  EXPECT_LT(console.size(), kMiB + 1100);
+  EXPECT_EQ(Count(console, "[console output rolled over at "), 1) << console.substr(0, 200);
+  EXPECT_NE(console.find("] line 1499 "), std::string::npos);
+  EXPECT_EQ(console.find("] line 0000 "), std::string::npos) << "the first lines went with the roll";
+}
+
 TEST(AgentLog, Level999KeepsTheConsoleQuietButTheFileStillGetsEveryLine) {
   LogHost host("host.vtlxagent.log.level=999\nhost.vtlxagent.save.logs.file=1\n");
   const std::string console = host.Run();

@@ -64,6 +64,22 @@ TEST(CredentialPauses, OnlyTheRefusedProceduresArePausedAndEveryRefusalCounts) {
   EXPECT_EQ(table.Refused("192.0.2.7", kFwUpg, now + 3100) - (now + 3100), 8000u);
 }
 
+// What a UDP peer's requests that check credentials see: any refusal of the
+// address, over either transport and of any procedure, pauses them all until
+// its pause ends; another address is not paused.
+TEST(CredentialPauses, EveryCredentialCheckOfTheAddressIsPausedTogether) {
+  CredentialPauseTable table;
+  const uint64_t now = 800000;
+  EXPECT_FALSE(table.PausedCredentials("192.0.2.8", now));
+  EXPECT_EQ(table.Refused("192.0.2.8", kFwUpg, now) - now, 1000u);
+  EXPECT_TRUE(table.PausedCredentials("192.0.2.8", now + 999));
+  EXPECT_FALSE(table.PausedCredentials("192.0.2.8", now + 1000));
+  EXPECT_FALSE(table.PausedCredentials("192.0.2.9", now + 1));
+  EXPECT_EQ(table.Refused("192.0.2.8", now + 1500) - (now + 1500), 2000u) << "a refusal over TCP";
+  EXPECT_TRUE(table.PausedCredentials("192.0.2.8", now + 3499));
+  EXPECT_FALSE(table.PausedCredentials("192.0.2.8", now + 3500));
+}
+
 TEST(CredentialPauses, TheWordOfARefusalIsTakenOnce) {
   TakeRefusedCredentials();
   EXPECT_FALSE(TakeRefusedCredentials());

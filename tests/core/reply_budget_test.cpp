@@ -46,13 +46,21 @@ TEST(ReplyBudget, ARefusedReplyKeepsTheRequestsOutUntilTheBucketCouldPayForIt) {
   EXPECT_TRUE(table.Spend(a, 6000, 500));
   EXPECT_TRUE(table.Admits(a, 500)) << "no reply waits any more";
 
-  // A reply larger than the whole budget is tried once the bucket is full.
+  // A reply larger than the whole budget is tried once the bucket is full,
+  // and then sent: the bucket owes the 1,000 bytes past it.
   EXPECT_FALSE(table.Spend(a, 9000, 500));
   EXPECT_FALSE(table.Admits(a, 1499));
   EXPECT_TRUE(table.Admits(a, 1500));
-  EXPECT_FALSE(table.Spend(a, 9000, 1500, &first));
+  EXPECT_TRUE(table.Spend(a, 9000, 1500, &first));
   EXPECT_FALSE(first);
-  EXPECT_FALSE(table.Spend(a, 9000, 61000, &first));
+  // The debt is paid before the next reply: 6,000 bytes are there 875 ms
+  // later.
+  EXPECT_FALSE(table.Spend(a, 6000, 1501, &first));
+  EXPECT_FALSE(first) << "reported once a minute at most";
+  EXPECT_FALSE(table.Admits(a, 2374));
+  EXPECT_TRUE(table.Admits(a, 2375));
+  EXPECT_TRUE(table.Spend(a, 8000, 61000));
+  EXPECT_FALSE(table.Spend(a, 1, 61000, &first));
   EXPECT_TRUE(first) << "a minute after the first report";
 }
 

@@ -78,7 +78,8 @@ void PeersWithoutQuarantine() {
 
 // 128 connections of one peer, the whole limit, each calling the null
 // procedure every second (and opened again when the agent closes it): new
-// clients of another address get in and are answered, and are not cut.
+// clients of another address get in and are answered, and are not cut (a
+// held connection idle the longest gives way to them when one must).
 TEST(AgentPeers, HeldConnectionsOfOnePeerLockNoOtherAddressOut) {
   ASSERT_TRUE(vtlx_test::RaiseOpenFileLimit(512));
   AgentProcess agent(DemoRoot());
@@ -96,7 +97,6 @@ TEST(AgentPeers, HeldConnectionsOfOnePeerLockNoOtherAddressOut) {
     clnt_destroy(client);
   }
   held.Stop();
-  EXPECT_GT(held.Cut(), 0u) << "the peer holding the most gave connections up";
 }
 
 // Fifteen connections of one peer looping REFRESH take one turn together:
