@@ -279,9 +279,9 @@ TEST(PasswordChecks, TenWrongUpgradePasswordsAreLoggedAndTheEleventhTakesItsPaus
 }
 
 // Over UDP the refused answer leaves at once; within the address's pause its
-// null procedure, its reads and its other changing requests are served, and
-// only its requests of the refused procedure are dropped.
-TEST(PasswordChecks, OverUdpOnlyTheRefusedProcedureIsPaused) {
+// null procedure and its reads are served, and its requests of every
+// procedure that checks credentials are dropped, the one refused and others.
+TEST(PasswordChecks, OverUdpEveryCredentialCheckIsPaused) {
   AgentProcess agent(DemoRoot(), WithCheckedPassword());
   ASSERT_TRUE(agent.WaitRegistered()) << agent.Err();
   // Two refusals over TCP first: the address's third refusal, whatever its
@@ -293,6 +293,10 @@ TEST(PasswordChecks, OverUdpOnlyTheRefusedProcedureIsPaused) {
     ASSERT_TRUE(vtlx_test::SendAll(earlier.back(), FwUpgCall(0x8200 + i, "guess")));
     ASSERT_TRUE(LoggedTimes(agent, "Credentials refused: FWUPG from 127.0.0.1", i)) << agent.Out();
   }
+  // The second one's answer comes when its pause ends (the pause covers the
+  // address's UDP requests too).
+  std::string raw, body;
+  ASSERT_TRUE(vtlx_test::ReadRecord(earlier.back(), &raw, &body));
   CLIENT* udp = vtlx_test::Connect("udp");
   ASSERT_NE(udp, nullptr);
   struct timeval guard = {kAnswerGuardSec, 0};
@@ -319,18 +323,20 @@ TEST(PasswordChecks, OverUdpOnlyTheRefusedProcedureIsPaused) {
             RPC_SUCCESS);
   EXPECT_NE(info, nullptr);
   clnt_freeres(udp, PWCHECK_XDR(xdr_PGetHostInfoResponse), reinterpret_cast<char*>(&info));
-  EXPECT_EQ(change(SETSRIOVVF, guard), std::make_pair(RPC_SUCCESS, -3));
-  // The refused procedure is dropped: one try, waited for one second.
+  // Another changing request and the refused one are dropped: one try each,
+  // waited for one second.
   clnt_control(udp, CLSET_TIMEOUT, reinterpret_cast<char*>(&once));
+  EXPECT_EQ(change(SETSRIOVVF, once).first, RPC_TIMEDOUT);
   EXPECT_EQ(change(FALLBACKTOPRIMARY, once).first, RPC_TIMEDOUT);
   clnt_destroy(udp);
   for (int fd : earlier) close(fd);
   const std::string out = agent.Out();
+  EXPECT_EQ(LinesWith(out, "Request 51 dropped: its client is paused after refused credentials"), 1u) << out;
   EXPECT_EQ(LinesWith(out, "Request 60 dropped: its client is paused after refused credentials"), 1u) << out;
-  EXPECT_EQ(LinesWith(out, "dropped: its client is paused"), 1u) << out;
-  for (const char* line : {"Credentials refused: FWUPG from 127.0.0.1", "Credentials refused: FALLBACKTOPRIMARY from 127.0.0.1",
-                           "Credentials refused: SETSRIOVVF from 127.0.0.1"})
-    EXPECT_EQ(LinesWith(out, line), std::string(line).find("FWUPG") != std::string::npos ? 2u : 1u) << line << "\n" << out;
+  EXPECT_EQ(LinesWith(out, "dropped: its client is paused"), 2u) << out;
+  EXPECT_EQ(LinesWith(out, "Credentials refused: FWUPG from 127.0.0.1"), 2u) << out;
+  EXPECT_EQ(LinesWith(out, "Credentials refused: FALLBACKTOPRIMARY from 127.0.0.1"), 1u) << out;
+  EXPECT_EQ(LinesWith(out, "Credentials refused: SETSRIOVVF from 127.0.0.1"), 0u) << out;
 }
 
 }  // namespace password_checks
