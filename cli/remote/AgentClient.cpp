@@ -33,8 +33,10 @@ std::recursive_mutex& AgentListLock() {
 }
 
 // The last agent ID handed out in this process, to an entry or to a failed
-// attempt (under the list's lock).
+// attempt, and the attempts between their choice of an ID and their entry
+// (both under the list's lock).
 int32_t gAgentClientLastId = 0;
+int32_t gAgentAttemptsUnderway = 0;
 
 // The lowest ID no entry holds; 0 when every ID is held.
 int32_t LowestFreeAgentId() {
@@ -43,16 +45,17 @@ int32_t LowestFreeAgentId() {
   return 0;
 }
 
-// A new attempt's ID, taken under the list's lock before it connects: the one
-// after the last handed out (and after the tail's), so that an ID does not
-// come back for another agent while the range lasts: a host record or a kept
-// reply that still names a removed agent reaches no other one. The first
-// entry takes the requested ID when that one is still unused. Past the bound
-// the lowest ID no entry holds is taken, so a long session still connects;
-// 0 when every ID is held.
+// A new attempt's ID, taken under the list's lock before it connects. The
+// first entry of an empty list (no entry, no other attempt underway) takes
+// the requested ID, 1 when none above 0 is requested. Any other takes the one
+// after the last handed out (and after the tail's), so that while the list
+// lives an ID does not come back for another agent: a host record or a kept
+// reply that still names a removed agent reaches no other one. Past the
+// bound the lowest ID no entry holds is taken, so a long session still
+// connects; 0 when every ID is held.
 int32_t NextAgentId(int32_t requested) {
   int32_t id = gAgentClientLastId + 1;
-  if (g_pAgentList == nullptr && requested > gAgentClientLastId && requested <= RPC_AGENT_MAX_ID) id = requested;
+  if (g_pAgentList == nullptr && gAgentAttemptsUnderway == 0) id = requested > 0 ? requested : 1;
   if (g_pAgentListTail != nullptr && g_pAgentListTail->iAgentId >= id) id = g_pAgentListTail->iAgentId + 1;
   if (id > RPC_AGENT_MAX_ID) id = LowestFreeAgentId();
   if (id != 0) gAgentClientLastId = id;
@@ -347,10 +350,15 @@ int32_t RpcAgent_Connect(const char* address, int32_t* agentId) {
   {
     std::lock_guard<std::recursive_mutex> hold(AgentListLock());
     id = NextAgentId(agentId != nullptr ? *agentId : 0);
+    if (id != 0) ++gAgentAttemptsUnderway;
   }
   if (id == 0) return 1;
   auto* entry = static_cast<RpcAgent*>(calloc(1, sizeof(RpcAgent)));
-  if (entry == nullptr) return 1;
+  if (entry == nullptr) {
+    std::lock_guard<std::recursive_mutex> hold(AgentListLock());
+    --gAgentAttemptsUnderway;
+    return 1;
+  }
   // The host's portmapper names the agent's port; a host or an agent that
   // does not answer within the connect time-out gives no connection. An
   // agent reached ahead of its turn has its client (or its silence) ready.
@@ -358,6 +366,7 @@ int32_t RpcAgent_Connect(const char* address, int32_t* agentId) {
   if (host != INADDR_NONE && !gu_TakeAgentAhead(host, &entry->pClient, &entry->pAheadAdapters, &entry->pPrepared))
     entry->pClient = gu_ConnectAgentWithin(host, vtlxremote, VTLXREMOTEVERS, gu_RemoteSettings().connectTimeoutSec);
   std::lock_guard<std::recursive_mutex> hold(AgentListLock());
+  --gAgentAttemptsUnderway;
   // Past the bound, another connect may have taken the same free ID meanwhile.
   if (entry->pClient != nullptr && RpcAgent_Find(id) != nullptr) id = LowestFreeAgentId();
   if (entry->pClient == nullptr || id == 0) {

@@ -55,8 +55,9 @@ struct RpcStatusBlock {
   Status status;
 };
 
-// Agent IDs run from 1 to this bound; a new entry takes the one after the
-// last handed out, and only past the bound the lowest one no entry holds.
+// Agent IDs run from 1 to this bound; the first entry of an empty list takes
+// the requested ID (1 when none above 0 is asked), a later one the one after
+// the last handed out, and only past the bound the lowest one no entry holds.
 #define RPC_AGENT_MAX_ID 255
 
 extern RpcAgent* g_pAgentList;

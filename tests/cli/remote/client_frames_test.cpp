@@ -130,3 +130,28 @@ TEST_F(ClientFrames, AnAgentIdIsNotHandedOutAgain) {
   EXPECT_EQ(fourth + 2, fifth);
   for (int32_t id : {third, fourth, fifth}) RpcAgent_Remove(id);
 }
+
+// The first entry of an empty list takes the requested ID (1 when none above
+// 0 is asked); the entries after it follow the last one, whatever they ask.
+TEST_F(ClientFrames, TheFirstEntryOfAnEmptyListTakesTheRequestedId) {
+  RpcAgent_Remove(id_);
+  ASSERT_EQ(nullptr, g_pAgentList);
+  int32_t first = 7, second = 3;
+  ASSERT_EQ(0, RpcAgent_Connect("127.0.0.1", &first));
+  EXPECT_EQ(7, first);
+  ASSERT_EQ(0, RpcAgent_Connect("127.0.0.1", &second));
+  EXPECT_EQ(8, second);
+  RpcAgent_Remove(first);
+  RpcAgent_Remove(second);
+  ASSERT_EQ(nullptr, g_pAgentList);
+  ASSERT_EQ(nullptr, g_pAgentListTail);
+  for (int32_t asked : {0, -5}) {
+    int32_t id = asked;
+    ASSERT_EQ(0, RpcAgent_Connect("127.0.0.1", &id));
+    EXPECT_EQ(1, id) << "asked " << asked;
+    RpcAgent_Remove(id);
+  }
+  id_ = 4;
+  ASSERT_EQ(0, RpcAgent_Connect("127.0.0.1", &id_));
+  EXPECT_EQ(4, id_) << "the list starts again from the requested ID";
+}
