@@ -544,37 +544,6 @@ int32_t RpcAgent_Refresh(int32_t agentId, RefreshRequest request) {
   return Ask<Status>(agentId, REFRESH, request, static_cast<Status*>(nullptr));
 }
 
-int32_t RpcAgent_GetAdapterIds(int32_t agentId, int32_t* count, int32_t capacity, int32_t* ids,
-                               AdapterEntry** records, int byReference) {
-  RpcAgent* entry = RpcAgent_Find(agentId);
-  if (entry == nullptr) return -23;
-  if (count == nullptr || (capacity > 0 && ids == nullptr)) return -25;
-  *count = 0;
-  if (entry->pAdapters == nullptr) return -24;
-  int32_t n = 0;
-  for (AdapterEntry* a = entry->pAdapters->adapters; a != nullptr && n < capacity; a = a->next, ++n) {
-    ids[n] = a->iUniqueId;
-    if (records != nullptr && records[n] != nullptr && !byReference) *records[n] = *a;
-    if (records != nullptr && byReference) records[n] = a;
-  }
-  *count = n;
-  return 0;
-}
-
-int32_t RpcAgent_GetCachedAdapter(int32_t agentId, int32_t uniqueId, AdapterEntry* record) {
-  RpcAgent* entry = RpcAgent_Find(agentId);
-  if (entry == nullptr) return -23;
-  if (record == nullptr) return -25;
-  memset(record, 0, sizeof *record);
-  if (entry->pAdapters == nullptr) return -24;
-  for (AdapterEntry* a = entry->pAdapters->adapters; a != nullptr; a = a->next)
-    if (a->iUniqueId == uniqueId) {
-      *record = *a;
-      return 0;
-    }
-  return -24;
-}
-
 int32_t RpcAgent_GetDMIData(int32_t agentId, int32_t portHandle, RpcDmiPages* pages) {
   return Released<RawDMIReply>(agentId, GETDMIDATA, portHandle, [&] { return pages != nullptr; },
                                [&](const RawDMIReply& r) {

@@ -92,11 +92,28 @@ void RpcAgent_EndPreparedReads();
 // every failure the kept tree stays as it was).
 int32_t RpcAgent_RenewNicTree(int32_t agentId, int32_t* count);
 
-// The adapters of the kept tree: at most capacity IDs (and record pointers
-// or copies when an array is given), the count of the list in *count.
-int32_t RpcAgent_GetAdapterIds(int32_t agentId, int32_t* count, int32_t capacity, int32_t* ids,
-                               AdapterEntry** records, int byReference);
+// The adapters of the kept tree, fetched (procedure 2 of the three kinds the
+// selectors NIC, FCoE, iSCSI name; all three when none are given) when the
+// entry keeps none: capacity 0 only counts the list into *count; otherwise at
+// most capacity IDs, and record pointers (byReference) or copies into the
+// records the array's pointers lead to, and that many counted. -25 without
+// count, or without IDs for a capacity; -23 without entry; -24 when still no
+// list is kept.
+int32_t RpcAgent_GetAdapterIds(int32_t agentId, const int32_t* selectors, int32_t* count, int32_t capacity,
+                               int32_t* ids, AdapterEntry** records, int byReference);
+// The teams (procedure 58) and the host's iSCSI targets (procedure 70) kept
+// in the same way, fetched with the request when none are kept; the records
+// are always the kept elements' addresses; -37 (teams) or -135 (targets)
+// when still none are kept.
+int32_t RpcAgent_GetTeamIds(int32_t agentId, int32_t* count, int32_t capacity, int32_t* ids, TeamInfo** records,
+                            GenericRequest request);
+int32_t RpcAgent_GetHostIscsiTargetIds(int32_t agentId, int32_t* count, int32_t capacity, int32_t* ids,
+                                       VtTarget** records, GenericRequest request);
+// One element of the kept adapter tree or host target list, copied into a
+// zeroed record: -23 without entry, -25 without record, -24 when the tree is
+// not kept (-135 the targets) or lacks the ID.
 int32_t RpcAgent_GetCachedAdapter(int32_t agentId, int32_t uniqueId, AdapterEntry* record);
+int32_t RpcAgent_GetCachedHostIscsiTarget(int32_t agentId, int32_t uniqueId, VtTarget* record);
 // The discovery portals keep every earlier reply as well (the client
 // object's maps point into them), until this releases them.
 void RpcAgent_ReleaseDiscoveryPortals(int32_t agentId);

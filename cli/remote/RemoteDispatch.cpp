@@ -96,11 +96,11 @@ int32_t gu_RpcGetAdapterCount(const int32_t* cell) {
   return object != nullptr ? object->GetAdapterCount() : 0;
 }
 
+// Copies into the caller's records: no pointer into the agent client's lists
+// is handed out.
 int32_t gu_RpcGetAdapterIds(int32_t* cell, int32_t capacity, int32_t* ids, AdapterEntry** records) {
   YxHost* object = gu_RpcHostObject(cell);
-  if (object == nullptr) return YX_NOT_CONNECTED;
-  int32_t count = 0;
-  return RpcAgent_GetAdapterIds(object->AgentIndex(), &count, capacity, ids, records, 0);
+  return object != nullptr ? object->GetAdapterIds(capacity, ids, records, 0) : YX_NOT_CONNECTED;
 }
 
 
@@ -110,15 +110,19 @@ int32_t gu_RpcGetAdapterIds(int32_t* cell, int32_t capacity, int32_t* ids, Adapt
     return object != nullptr ? object->operation args : YX_NOT_CONNECTED; \
   }
 #define GU_RPC_FORWARD(function, member, params, args, ...) GU_RPC_DISPATCH(function, member, params, args)
+#define GU_RPC_MEMBER(...)
+#define GU_RPC_MEMBER_FORWARD(...)
 #include "RemoteDispatch.def"
+#undef GU_RPC_MEMBER_FORWARD
+#undef GU_RPC_MEMBER
 #undef GU_RPC_FORWARD
 
-#define GU_RPC_ID_LIST(function, map)                                                                  \
+#define GU_RPC_ID_LIST(function, member, map)                                                           \
   int32_t function(int32_t* cell, int32_t capacity, uint32_t* ids, uint32_t* parents, int32_t* count) { \
     YxHost* object = gu_RpcHostObject(cell);                                                           \
     if (object == nullptr) return YX_NOT_CONNECTED;                                                    \
-    return object->GetIdList(map, capacity, reinterpret_cast<int32_t*>(ids),                           \
-                             reinterpret_cast<int32_t*>(parents), count);                              \
+    return object->member(capacity, reinterpret_cast<int32_t*>(ids), reinterpret_cast<int32_t*>(parents), \
+                          count);                                                                      \
   }
 #define GU_RPC_RECORD(record, member, function) GU_RPC_DISPATCH(function, member, (int32_t id, record* out), (id, out))
 #define YX_ID_MAP(...) GU_RPC_MAP(GU_RPC_ID_LIST, GU_RPC_RECORD, __VA_ARGS__)

@@ -27,7 +27,11 @@ int32_t gu_RpcGetAdapterIds(int32_t* cell, int32_t capacity, int32_t* ids, Adapt
   int32_t function(int32_t* cell GU_RPC_PARAMS params);
 #define GU_RPC_PARAMS(...) __VA_OPT__(, ) __VA_ARGS__
 #define GU_RPC_FORWARD(function, member, params, args, ...) GU_RPC_DISPATCH(function, member, params, args)
+#define GU_RPC_MEMBER(...)
+#define GU_RPC_MEMBER_FORWARD(...)
 #include "RemoteDispatch.def"
+#undef GU_RPC_MEMBER_FORWARD
+#undef GU_RPC_MEMBER
 #undef GU_RPC_FORWARD
 #undef GU_RPC_DISPATCH
 
@@ -35,14 +39,15 @@ int32_t gu_RpcGetAdapterIds(int32_t* cell, int32_t capacity, int32_t* ids, Adapt
 // map handed to ids(function, kind) for its ID list and one(record, member,
 // function) for each function of its single records.
 #define GU_RPC_MAP(ids, one, kind, record, idList, ...) \
-  GU_RPC_MAP_IDS(ids, kind, idList) __VA_OPT__(GU_RPC_MAP_ONE(one, record, __VA_ARGS__))
+  GU_RPC_MAP_IDS_(ids, kind, VTLX_UNPAREN idList) __VA_OPT__(GU_RPC_MAP_ONE(one, record, __VA_ARGS__))
+#define GU_RPC_MAP_IDS_(ids, kind, ...) GU_RPC_MAP_IDS(ids, kind, __VA_ARGS__)
 #define GU_RPC_MAP_IDS(ids, kind, ...) __VA_OPT__(ids(__VA_ARGS__, kind))
 #define GU_RPC_MAP_ONE(one, record, member, reconnect, function, ...) \
   one(record, member, function) __VA_OPT__(one(record, member, __VA_ARGS__))
 
 // IDs of one kind with their parents: at most capacity of each, the number
 // of all in *count; a single record as the client object's member answers.
-#define GU_RPC_ID_LIST(function, map) \
+#define GU_RPC_ID_LIST(function, member, map) \
   int32_t function(int32_t* cell, int32_t capacity, uint32_t* ids, uint32_t* parents, int32_t* count);
 #define GU_RPC_RECORD(record, member, function) int32_t function(int32_t* cell, int32_t id, record* out);
 #define YX_ID_MAP(...) GU_RPC_MAP(GU_RPC_ID_LIST, GU_RPC_RECORD, __VA_ARGS__)

@@ -322,19 +322,33 @@ void YxHost::FileHostTargets() {
     m_IdMaps[kHostIscsiTargets][t->iUniqueId] = YxIdNode{static_cast<int32_t>(m_HostId), t};
 }
 
-int32_t YxHost::GetIdList(YxMapKind kind, int32_t capacity, int32_t* ids, int32_t* parents, int32_t* count) const {
-  if (kind < 0 || kind >= kYxMapCount || count == nullptr) return -25;
+int32_t YxHost::GetIdList(YxMapKind kind, int32_t capacity, int32_t* ids, int32_t* parents, int32_t* count) {
+  if (kind < 0 || kind >= kYxMapCount) return -25;
+  const int32_t status = Reconnect() != 0 ? YX_NOT_CONNECTED : 0;
+  const YxIdMap& map = m_IdMaps[kind];
+  if (count != nullptr) *count = static_cast<int32_t>(map.size());
+  if (ids == nullptr && parents == nullptr) return status;
+  // The caller's arrays hold capacity entries: no more are written.
   int32_t n = 0;
-  for (const auto& e : m_IdMaps[kind]) {
-    if (n < capacity) {
-      if (ids != nullptr) ids[n] = e.first;
-      if (parents != nullptr) parents[n] = e.second.parentId;
-    }
-    ++n;
+  for (auto e = map.begin(); e != map.end() && n < capacity; ++e, ++n) {
+    if (ids != nullptr) ids[n] = e->first;
+    if (parents != nullptr) parents[n] = e->second.parentId;
   }
-  *count = n;
-  return 0;
+  return status;
 }
+
+#define YX_ID_LIST(function, member, kind)                                               \
+  int32_t YxHost::member(int32_t capacity, int32_t* ids, int32_t* parents, int32_t* count) { \
+    return GetIdList(kind, capacity, ids, parents, count);                                \
+  }
+#define YX_ID_LIST_OF(kind, ...) __VA_OPT__(YX_ID_LIST(__VA_ARGS__, kind))
+#define YX_ID_LIST_OF_(kind, ...) YX_ID_LIST_OF(kind, __VA_ARGS__)
+#define YX_ID_MAP(kind, record, idList, ...) YX_ID_LIST_OF_(kind, VTLX_UNPAREN idList)
+#include "YxIdMaps.def"
+#undef YX_ID_MAP
+#undef YX_ID_LIST_OF_
+#undef YX_ID_LIST_OF
+#undef YX_ID_LIST
 
 const void* YxHost::Cached(YxMapKind kind, int32_t id) const {
   if (kind < 0 || kind >= kYxMapCount) return nullptr;
@@ -446,6 +460,24 @@ int32_t YxHost::GetCachedFunctionParams(int32_t id, int32_t* count, FunctionPara
   return *count > 0 ? 0 : 1;
 }
 
+int32_t YxHost::GetAdapterIds(int32_t capacity, int32_t* ids, AdapterEntry** records, int32_t byReference) {
+  if (Reconnect() != 0) return YX_NOT_CONNECTED;
+  const int32_t allKinds[3] = {1, 1, 1};
+  int32_t count = 0;  // the reader's count is not passed back
+  return YxRpc_GetAdapterIds(m_AgentIndex, allKinds, &count, capacity, ids, records, byReference);
+}
+
+int32_t YxHost::RefreshAdapterCount() {
+  if (Reconnect() != 0) return YX_NOT_CONNECTED;
+  const int32_t allKinds[3] = {1, 1, 1};
+  int32_t count = 0;
+  // A capacity of 0 counts the whole kept list.
+  YxRpc_GetAdapterIds(m_AgentIndex, allKinds, &count, 0, nullptr, nullptr, 0);
+  m_AdapterCount = count;
+  int32_t ids[32] = {};
+  return YxRpc_GetAdapterIds(m_AgentIndex, allKinds, &count, 32, ids, nullptr, 0);
+}
+
 int32_t YxHost::GetVpdInfos(int32_t id, int32_t* count, VPDInfo** records) {
   if (count == nullptr) return 1;
   const int32_t capacity = *count;
@@ -467,6 +499,11 @@ int32_t YxHost::GetVpdInfos(int32_t id, int32_t* count, VPDInfo** records) {
     if (Reconnect() != 0) return YX_NOT_CONNECTED;                                 \
     VTLX_UNPAREN stamp return YxRpc_##forwarder(m_AgentIndex, VTLX_UNPAREN forwarded); \
   }
+#define GU_RPC_MEMBER(...)
+#define GU_RPC_MEMBER_FORWARD(member, params, forwarder, forwarded) \
+  GU_RPC_FORWARD(, member, params, , forwarder, forwarded, ())
 #include "RemoteDispatch.def"
+#undef GU_RPC_MEMBER_FORWARD
+#undef GU_RPC_MEMBER
 #undef GU_RPC_FORWARD
 #undef GU_RPC_DISPATCH

@@ -61,7 +61,11 @@ class YxHost {
   // procedure table's calls among them.
 #define GU_RPC_DISPATCH(function, member, params, args) int32_t member params;
 #define GU_RPC_FORWARD(function, member, params, ...) int32_t member params;
+#define GU_RPC_MEMBER(member, params) int32_t member params;
+#define GU_RPC_MEMBER_FORWARD(member, params, ...) int32_t member params;
 #include "RemoteDispatch.def"
+#undef GU_RPC_MEMBER_FORWARD
+#undef GU_RPC_MEMBER
 #undef GU_RPC_FORWARD
 #undef GU_RPC_DISPATCH
 
@@ -74,9 +78,22 @@ class YxHost {
 #undef YX_ID_MAP
 #undef YX_CACHED
 
-  // The IDs of one map with their parents: at most capacity of each, the
-  // map's size in *count.
-  int32_t GetIdList(YxMapKind kind, int32_t capacity, int32_t* ids, int32_t* parents, int32_t* count) const;
+  // The IDs of one map with their parents in ascending signed order, after
+  // the connection rule (0, or -3 when the object cannot reconnect): the
+  // map's size in *count (when given), at most capacity IDs into ids and
+  // parents into parents, each when given. One member per map
+  // (YxIdMaps.def) answers it for its map.
+  int32_t GetIdList(YxMapKind kind, int32_t capacity, int32_t* ids, int32_t* parents, int32_t* count);
+#define YX_ID_LIST(function, member) \
+  int32_t member(int32_t capacity, int32_t* ids, int32_t* parents, int32_t* count);
+#define YX_ID_LIST_OF(...) __VA_OPT__(YX_ID_LIST(__VA_ARGS__))
+#define YX_ID_LIST_OF_(...) YX_ID_LIST_OF(__VA_ARGS__)
+#define YX_ID_MAP(kind, record, idList, ...) YX_ID_LIST_OF_(VTLX_UNPAREN idList)
+#include "YxIdMaps.def"
+#undef YX_ID_MAP
+#undef YX_ID_LIST_OF_
+#undef YX_ID_LIST_OF
+#undef YX_ID_LIST
   // A cached record of one map: 0 and the record, 1 when the map lacks it.
   const void* Cached(YxMapKind kind, int32_t id) const;
 

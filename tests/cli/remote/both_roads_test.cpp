@@ -647,3 +647,76 @@ TEST_F(BothRoads, EveryCachedLookupAfterAReconnectReportsTheMiss) {
 }
 
 }  // namespace
+
+namespace {
+
+// A client object that was never connected cannot reconnect: every lookup
+// answers -3, an ID list still reports its (empty) map.
+TEST(ClientObject, AnObjectThatCannotReconnectAnswersNotConnected) {
+  YxHost object;
+  int32_t count = 9, ids[2] = {5, 5};
+  EXPECT_EQ(YX_NOT_CONNECTED, object.GetPortIdList(2, ids, nullptr, &count));
+  EXPECT_EQ(0, count);
+  EXPECT_EQ(5, ids[0]);
+  EXPECT_EQ(YX_NOT_CONNECTED, object.GetAdapterIds(2, ids, nullptr, 0));
+  EXPECT_EQ(YX_NOT_CONNECTED, object.RefreshAdapterCount());
+  GenericRequest request;
+  memset(&request, 0, sizeof request);
+  EXPECT_EQ(YX_NOT_CONNECTED, object.GetTeamIds(&count, 2, ids, nullptr, request));
+  VtTarget target;
+  EXPECT_EQ(YX_NOT_CONNECTED, object.GetHostIscsiTarget(1, &target));
+}
+
+// The demo host's client object: the ID lists take a missing count or
+// arrays, the adapter count comes anew from the tree a reconnect fetches, and
+// the host's iSCSI target (eth1 boots from it) is read from the agent
+// client's kept list.
+TEST_F(BothRoads, TheClientObjectsListsAndKeptReaders) {
+  vtlx_test::AgentProcess agent(vtlx_test::AgentDemoRoot());
+  ASSERT_TRUE(agent.WaitRegistered()) << agent.Err();
+  GAM_CONNECT_RECORD c = Remote();
+  uint32_t hostId = 0;
+  ASSERT_EQ(0, GAM_ConnectHost(&c, &hostId));
+  GAM_HOST_RECORD* record = nullptr;
+  ASSERT_EQ(0, g_HostListIface->FindHost(hostId, &record));
+  YxHost* object = gu_RpcHostObject(record->AgentSlot);
+  ASSERT_NE(nullptr, object);
+
+  int32_t ports = 0, ids[GAM_MAX_HANDLES] = {}, parents[GAM_MAX_HANDLES] = {};
+  EXPECT_EQ(0, object->GetPortIdList(GAM_MAX_HANDLES, nullptr, nullptr, &ports));
+  EXPECT_EQ(8, ports) << "the ports eth0 to eth7 of its five adapters";
+  EXPECT_EQ(0, object->GetPortIdList(GAM_MAX_HANDLES, ids, parents, nullptr));
+  EXPECT_NE(0, ids[ports - 1]);
+  EXPECT_EQ(0, ids[ports]);
+  AdapterEntry adapter;
+  EXPECT_EQ(0, gu_RpcGetAdapter(record->AgentSlot, parents[0], &adapter)) << "a port's parent is its adapter";
+
+  int32_t targets = 0;
+  ASSERT_EQ(0, object->GetHostIscsiTargetIdList(GAM_MAX_HANDLES, ids, nullptr, &targets));
+  ASSERT_EQ(1, targets);
+  VtTarget target;
+  memset(&target, 0x5A, sizeof target);
+  EXPECT_EQ(0, object->GetHostIscsiTarget(ids[0], &target));
+  EXPECT_STREQ("iqn.2001-04.com.veltrin:storage.lun0", target.acTargetIQNName);
+  EXPECT_EQ(-24, object->GetHostIscsiTarget(ids[0] + 1, &target));
+
+  ASSERT_EQ(5, object->GetAdapterCount());
+  object->Disconnect();
+  ASSERT_EQ(0, object->GetAdapterCount());
+  EXPECT_EQ(0, object->RefreshAdapterCount());
+  EXPECT_EQ(1, object->IsConnected());
+  EXPECT_EQ(5, object->GetAdapterCount()) << "counted anew from the tree the reconnected entry fetched";
+
+  int32_t adapters[GAM_MAX_HANDLES] = {};
+  AdapterEntry copy;
+  memset(&copy, 0x5A, sizeof copy);
+  AdapterEntry* records[1] = {&copy};
+  EXPECT_EQ(0, gu_RpcGetAdapterIds(record->AgentSlot, 1, adapters, records));
+  EXPECT_EQ(&copy, records[0]) << "copies, no pointer into the kept tree";
+  EXPECT_EQ(adapters[0], copy.iUniqueId);
+  EXPECT_NE(0, adapters[0]);
+  EXPECT_EQ(0, adapters[1]);
+  GAM_DisconnectHost(&hostId);
+}
+
+}  // namespace

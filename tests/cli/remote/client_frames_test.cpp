@@ -155,3 +155,95 @@ TEST_F(ClientFrames, TheFirstEntryOfAnEmptyListTakesTheRequestedId) {
   ASSERT_EQ(0, RpcAgent_Connect("127.0.0.1", &id_));
   EXPECT_EQ(4, id_) << "the list starts again from the requested ID";
 }
+
+// The reader of the kept adapter tree fetches the tree when the entry keeps
+// none; a capacity of 0 counts the demo host's five adapters, a
+// smaller one stops there; records are the kept elements or copies.
+TEST_F(ClientFrames, TheAdapterReaderFetchesCountsAndStopsAtItsCapacity) {
+  const int32_t all[3] = {1, 1, 1};
+  int32_t count = 9, ids[3] = {0, 0, 77};
+  AdapterEntry copy;
+  memset(&copy, 0x5A, sizeof copy);
+  AdapterEntry* records[2] = {&copy, nullptr};
+  EXPECT_EQ(-25, RpcAgent_GetAdapterIds(id_, all, nullptr, 0, nullptr, nullptr, 0));
+  EXPECT_EQ(-25, RpcAgent_GetAdapterIds(id_, all, &count, 2, nullptr, nullptr, 0));
+  EXPECT_EQ(0, count);
+  EXPECT_EQ(-23, RpcAgent_GetAdapterIds(kNoAgent, all, &count, 0, nullptr, nullptr, 0));
+  EXPECT_EQ(-24, RpcAgent_GetCachedAdapter(id_, 1, &copy)) << "no tree kept yet";
+  const RpcAgent* entry = RpcAgent_Find(id_);
+  ASSERT_NE(nullptr, entry);
+  ASSERT_EQ(nullptr, entry->pAdapters);
+
+  EXPECT_EQ(0, RpcAgent_GetAdapterIds(id_, all, &count, 0, nullptr, nullptr, 0));
+  EXPECT_EQ(5, count);
+  ASSERT_NE(nullptr, entry->pAdapters) << "the tree was fetched and kept";
+  const AdapterEntry* head = entry->pAdapters->adapters;
+  ASSERT_NE(nullptr, head);
+  ASSERT_NE(nullptr, head->next);
+
+  memset(&copy, 0x5A, sizeof copy);
+  EXPECT_EQ(0, RpcAgent_GetAdapterIds(id_, all, &count, 2, ids, records, 0));
+  EXPECT_EQ(2, count);
+  EXPECT_EQ(head->iUniqueId, ids[0]);
+  EXPECT_EQ(head->next->iUniqueId, ids[1]);
+  EXPECT_EQ(77, ids[2]) << "nothing past the capacity";
+  EXPECT_EQ(&copy, records[0]) << "a copy goes to the caller's record";
+  EXPECT_EQ(head->iUniqueId, copy.iUniqueId);
+  EXPECT_EQ(nullptr, records[1]);
+
+  EXPECT_EQ(0, RpcAgent_GetAdapterIds(id_, all, &count, 2, ids, records, 1));
+  EXPECT_EQ(head, records[0]);
+  EXPECT_EQ(head->next, records[1]);
+
+  memset(&copy, 0x5A, sizeof copy);
+  EXPECT_EQ(0, RpcAgent_GetCachedAdapter(id_, ids[1], &copy));
+  EXPECT_EQ(ids[1], copy.iUniqueId);
+  EXPECT_EQ(-24, RpcAgent_GetCachedAdapter(id_, ids[0] ^ ids[1] ^ 0x5A5A, &copy));
+  EXPECT_EQ(0, copy.iUniqueId) << "a miss leaves a zeroed record";
+}
+
+// The host's iSCSI targets (the demo host boots eth1 from one) are fetched
+// by the reader of their kept list; one of them is copied by its ID.
+TEST_F(ClientFrames, TheHostTargetReaderFetchesTheListAndCopiesOneTarget) {
+  RpcStatusBlock block = {};
+  HostInfo info = {};
+  ASSERT_EQ(0, RpcAgent_GetHostInfo(id_, &block, &info));
+  GenericRequest request;
+  memset(&request, 0, sizeof request);
+  request.hash = info.iUniqueId;
+  VtTarget target;
+  memset(&target, 0x5A, sizeof target);
+  EXPECT_EQ(-135, RpcAgent_GetCachedHostIscsiTarget(id_, 1, &target)) << "no list kept yet";
+  EXPECT_EQ(0, target.iUniqueId);
+  EXPECT_EQ(-23, RpcAgent_GetCachedHostIscsiTarget(kNoAgent, 1, &target));
+  EXPECT_EQ(-25, RpcAgent_GetCachedHostIscsiTarget(id_, 1, nullptr));
+
+  int32_t count = 0, ids[4] = {};
+  VtTarget* records[4] = {&target, &target, &target, &target};
+  EXPECT_EQ(0, RpcAgent_GetHostIscsiTargetIds(id_, &count, 4, ids, records, request));
+  ASSERT_EQ(1, count);
+  const RpcAgent* entry = RpcAgent_Find(id_);
+  ASSERT_NE(nullptr, entry->pHostIscsiTargets);
+  EXPECT_EQ(entry->pHostIscsiTargets->targets, records[0]) << "the kept element's address";
+  EXPECT_EQ(nullptr, records[1]);
+  EXPECT_EQ(0, ids[1]);
+
+  EXPECT_EQ(0, RpcAgent_GetCachedHostIscsiTarget(id_, ids[0], &target));
+  EXPECT_EQ(ids[0], target.iUniqueId);
+  EXPECT_STREQ("iqn.2001-04.com.veltrin:storage.lun0", target.acTargetIQNName);
+  EXPECT_EQ(-24, RpcAgent_GetCachedHostIscsiTarget(id_, ids[0] + 1, &target));
+  EXPECT_EQ(0, target.iUniqueId);
+}
+
+// A Linux host has no teams: the team reader asks for them and answers -37.
+TEST_F(ClientFrames, TheTeamReaderOfAHostWithoutTeamsAnswersNoTeams) {
+  GenericRequest request;
+  memset(&request, 0, sizeof request);
+  int32_t count = 5, ids[2] = {3, 3};
+  EXPECT_EQ(-25, RpcAgent_GetTeamIds(id_, nullptr, 2, ids, nullptr, request));
+  EXPECT_EQ(-25, RpcAgent_GetTeamIds(id_, &count, 2, nullptr, nullptr, request));
+  EXPECT_EQ(-23, RpcAgent_GetTeamIds(kNoAgent, &count, 2, ids, nullptr, request));
+  EXPECT_EQ(-37, RpcAgent_GetTeamIds(id_, &count, 2, ids, nullptr, request));
+  EXPECT_EQ(0, count);
+  EXPECT_EQ(0, ids[0]);
+}
