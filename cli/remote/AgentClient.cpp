@@ -423,6 +423,13 @@ void RpcAgent_EndPreparedReads() {
   }
 }
 
+void RpcAgent_ClearCacheSlots(RpcAgent* entry) {
+  if (entry == nullptr) return;
+#define RPC_AGENT_KEPT(number, slot) entry->slot = nullptr;
+#include "ClientRowsKept.h"
+#undef RPC_AGENT_KEPT
+}
+
 void RpcAgent_ReleaseCaches(int32_t agentId) {
   RpcAgent* entry = RpcAgent_Find(agentId);
   if (entry == nullptr) return;
@@ -430,6 +437,7 @@ void RpcAgent_ReleaseCaches(int32_t agentId) {
 #include "ClientRowsKept.h"
 #undef RPC_AGENT_KEPT
   RpcAgent_ReleaseDiscoveryPortals(agentId);
+  RpcAgent_ClearCacheSlots(entry);
 }
 
 void RpcAgent_Remove(int32_t agentId) {
@@ -486,6 +494,22 @@ int32_t RpcAgent_GetAdapterList(int32_t agentId, int32_t* count, GetAdaptersRequ
   }
   Drop(GETADAPTERS, kept);
   return status != 0 ? status : -24;
+}
+
+int32_t RpcAgent_GetAdapters(int32_t agentId, int32_t bNIC, int32_t bFCoE, int32_t bISCSI,
+                             GetAdaptersResponse* response) {
+  RpcAgent* entry = RpcAgent_Find(agentId);
+  if (entry == nullptr) return -23;
+  GetAdaptersRequest request{bNIC, bFCoE, bISCSI};
+  GetAdaptersResponse* reply = Call<GetAdaptersResponse>(entry, GETADAPTERS, &request);
+  if (reply == nullptr) return -21;
+  const int32_t status = reply->status.iStatus;
+  if (response != nullptr) {
+    *response = *reply;
+    response->adapters = nullptr;  // released with the reply
+  }
+  Drop(GETADAPTERS, reply);
+  return status;
 }
 
 namespace {
@@ -604,8 +628,8 @@ int32_t RpcAgent_GetISNSServers(int32_t agentId, Status* response, int32_t* coun
 
 // ---- An iSCSI device's configuration, discovery, logins and iface files -----
 
-int32_t RpcAgent_GetIscsiIFaceFileInfo(int32_t agentId, int32_t* count, IscsiIFaceFileInfo** records,
-                                       GenericRequest request) {
+int32_t RpcAgent_CopyIscsiIFaceFileInfos(int32_t agentId, int32_t* count, IscsiIFaceFileInfo** records,
+                                         GenericRequest request) {
   const int32_t capacity = count != nullptr ? *count : 0;
   return Released<GetIscsiIFaceFileInfoResponse>(
       agentId, GETISCSIIFACEFILEINFO, request, Zeroed(count), [&](const GetIscsiIFaceFileInfoResponse& r) {
@@ -713,6 +737,7 @@ int32_t RpcAgent_GetTeamConfig(int32_t agentId, Status* response, RpcTeamConfigT
 // A row's options, statements of its call: the slot that keeps the reply,
 // the reply's list, and the settings of the form's FormOptions o.
 #define KEPT_IN(slot) auto kept = &RpcAgent::slot;
+#define SHARES(slot) KEPT_IN(slot)
 #define LIST_IN(member) auto listed = &std::remove_pointer_t<decltype(response)>::member;
 #define EMPTY_STATUS(status) o.emptyStatus = status;
 #define WITHIN(setting) o.timeoutSec = gu_RemoteSettings().setting;
@@ -777,4 +802,5 @@ int32_t RpcAgent_GetTeamConfig(int32_t agentId, Status* response, RpcTeamConfigT
 #undef WITHIN
 #undef EMPTY_STATUS
 #undef LIST_IN
+#undef SHARES
 #undef KEPT_IN

@@ -68,7 +68,10 @@ extern RpcAgent* g_pAgentListTail;
 // attempt leaves no entry behind (its ID is not handed out again).
 int32_t RpcAgent_Connect(const char* address, int32_t* agentId);
 void RpcAgent_Remove(int32_t agentId);
+// Releases every reply the entry keeps and empties its slots.
 void RpcAgent_ReleaseCaches(int32_t agentId);
+// Empties every slot of the entry without releasing what it held.
+void RpcAgent_ClearCacheSlots(RpcAgent* entry);
 RpcAgent* RpcAgent_Find(int32_t agentId);
 // Number of entries in the list.
 int32_t RpcAgent_Count();
@@ -142,6 +145,8 @@ struct RpcTeamConfigText {
 //   the host's record into *info.
 // - GetAdapterList: keeps the adapter tree in the entry and counts its
 //   adapters (-21 without a reply, -24 for none).
+// - GetAdapters: procedure 2 of the three kinds the flags ask, the reply not
+//   kept: its Status into *response (adapters none); -21 without a reply.
 // - Refresh: the reply's status.
 // - GetDMIData: the two pages of a port.
 // - GetIscsiDiscoveryPortals: keep form; the earlier reply stays, see
@@ -152,7 +157,7 @@ struct RpcTeamConfigText {
 // - GetISNSServers: the reply's status into *response, the agent's count of
 //   servers into *count and at most capacity of them into records (each with
 //   no next); the reply is released.
-// - GetIscsiIFaceFileInfo: the reply not kept; on entry *count is the
+// - CopyIscsiIFaceFileInfos: the reply not kept; on entry *count is the
 //   capacity of records; each element of the reply is copied whole, with no
 //   next, into the next record given; *count ends as the number of elements
 //   in the reply.

@@ -1,6 +1,7 @@
 #include "RemoteDispatch.h"
 
 #include <algorithm>
+#include <cstring>
 
 namespace {
 
@@ -34,14 +35,17 @@ void gu_RpcHostCreate(int32_t* cell) {
   if (cell != nullptr) *cell = 0;
 }
 
+void gu_RpcHostNew(int32_t* cell) { gu_RpcHostCreate(cell); }
+
 int32_t gu_RpcHostInit(int32_t* cell) {
   YxHost* keep = ConnectingObject(cell);
-  // The first connection since start-up: objects of earlier hosts are closed.
+  // The first connection since start-up: objects of earlier hosts are closed
+  // (with their agent entries) before the agent list starts again.
   for (YxHost*& entry : m_pYxHost) {
     if (entry != nullptr && entry != keep && entry != m_pTempYxHost) delete entry;
     if (entry != keep) entry = nullptr;
   }
-  return 0;
+  return keep != nullptr ? keep->InitAgentTable() : 0;
 }
 
 int32_t gu_RpcHostAttach(int32_t* cell, const char* address, int32_t* agentIndex) {
@@ -59,6 +63,18 @@ int32_t gu_RpcHostAttach(int32_t* cell, const char* address, int32_t* agentIndex
   }
   return status;
 }
+
+void gu_RpcHostConnectFirst(int32_t* cell, const char* address) {
+  if (cell == nullptr || m_pTempYxHost == nullptr) return;
+  *cell = 1;
+  m_pTempYxHost->Connect(address, cell);
+  if (InTable(*cell)) {
+    if (m_pYxHost[*cell] != nullptr && m_pYxHost[*cell] != m_pTempYxHost) delete m_pYxHost[*cell];
+    m_pYxHost[*cell] = m_pTempYxHost;
+  }
+}
+
+void gu_RpcHostConnectNew(int32_t* cell, const char* address) { gu_RpcHostConnectFirst(cell, address); }
 
 int32_t gu_RpcHostSetSecurity(int32_t* cell, const YX_HostSecurity* security) {
   YxHost* object = gu_RpcHostObject(cell);
@@ -82,7 +98,26 @@ void gu_RpcHostRelease(int32_t* cell) {
   delete object;
 }
 
-int32_t gu_RpcUnInitialize(int32_t* /*cell*/) { return 0; }
+void gu_RpcHostFree(int32_t* cell) { gu_RpcHostRelease(cell); }
+
+int32_t gu_RpcReleaseAgent(int32_t* /*cell*/, int32_t slot) {
+  YxHost* object = InTable(slot) ? m_pYxHost[slot] : nullptr;
+  return object != nullptr ? object->ReleaseAgent(slot) : YX_NOT_CONNECTED;
+}
+
+int32_t gu_RpcUnInitialize(int32_t* cell) {
+  YxHost* object = gu_RpcHostObject(cell);
+  return object != nullptr ? object->UnInitialize() : 0;
+}
+
+void gu_xform_GamWWN_And_RpcWWN(VtDM_WWN* gamWwn, WWN* wwn, int direction) {
+  if (gamWwn == nullptr || wwn == nullptr) return;
+  static_assert(sizeof gamWwn->WWN == sizeof wwn->acWWN, "eight-byte names");
+  if (direction == 0)
+    memcpy(wwn->acWWN, gamWwn->WWN, sizeof wwn->acWWN);
+  else
+    memcpy(gamWwn->WWN, wwn->acWWN, sizeof gamWwn->WWN);
+}
 
 int32_t gu_RpcIsHostConnected(const int32_t* cell) {
   const YxHost* object = gu_RpcHostObject(cell);

@@ -12,12 +12,27 @@
 #define GU_RPC_SLOTS 256
 
 void gu_RpcHostCreate(int32_t* cell);
+void gu_RpcHostNew(int32_t* cell);
+// The reset before the first connection: the connecting object zeroes its
+// agent table and starts the agent client's list again; the table forgets
+// (and closes) the objects of earlier hosts.
 int32_t gu_RpcHostInit(int32_t* cell);
 int32_t gu_RpcHostAttach(int32_t* cell, const char* address, int32_t* agentIndex);
+// The object being connected, with 1 proposed as its index, filed under the
+// index it receives (which the cell then holds).
+void gu_RpcHostConnectFirst(int32_t* cell, const char* address);
+void gu_RpcHostConnectNew(int32_t* cell, const char* address);
 int32_t gu_RpcHostSetSecurity(int32_t* cell, const YX_HostSecurity* security);
 int32_t gu_RpcHostDisconnect(int32_t* cell, int32_t slot);
 void gu_RpcHostRelease(int32_t* cell);
+void gu_RpcHostFree(int32_t* cell);
+// ReleaseAgent of the object filed under the slot, with that number (the
+// cell is not read); -3 when no object is filed there.
+int32_t gu_RpcReleaseAgent(int32_t* cell, int32_t slot);
 int32_t gu_RpcUnInitialize(int32_t* cell);
+// Copies an eight-byte world wide name: direction 0 the host API's into the
+// wire's, any other the wire's into the host API's.
+void gu_xform_GamWWN_And_RpcWWN(VtDM_WWN* gamWwn, WWN* wwn, int direction);
 int32_t gu_RpcIsHostConnected(const int32_t* cell);
 int32_t gu_RpcGetHostSlot(const int32_t* cell);
 int32_t gu_RpcGetAdapterCount(const int32_t* cell);

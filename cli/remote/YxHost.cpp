@@ -9,9 +9,67 @@
 #include <cstring>
 #include <string>
 
+int32_t UpperCaseText(char* text) {
+  if (text == nullptr) return 0;
+  int32_t n = 0;
+  for (; text[n] != '\0'; ++n) text[n] = static_cast<char>(toupper(static_cast<unsigned char>(text[n])));
+  return n;
+}
+
 YxHost::YxHost() = default;
 
-YxHost::~YxHost() { Disconnect(); }
+YxHost::YxHost(const char* address) : m_HostId(0xFFFFFFFFu), m_AgentIndex(1) {
+  int32_t index = m_AgentIndex;
+  if (YxRpc_Connect(address, &index) != 0) {
+    m_AgentIndex = index;
+    return;
+  }
+  m_AgentIndex = index;
+  m_bConnected = 1;
+  if (address != nullptr) snprintf(m_HostAddress, sizeof m_HostAddress, "%s", address);
+  uint32_t hostId = 0;
+  GetHostId(&hostId);
+  m_HostId = hostId;
+}
+
+YxHost::~YxHost() {
+  m_bValid = 0;
+  Disconnect();
+}
+
+int32_t YxHost::ReleaseAgent(int32_t agentIndex) {
+  YxRpc_Remove(agentIndex);
+  m_bConnected = 0;
+  return 0;
+}
+
+void YxHost::CopyState(const YxHost& other) {
+  m_AgentIndex = other.m_AgentIndex;
+  m_AdapterCount = other.m_AdapterCount;
+  m_TeamCount = other.m_TeamCount;
+  m_Reserved = other.m_Reserved;
+  m_bConnected = other.m_bConnected;
+}
+
+bool YxHost::HasNicFunction(int32_t id) const { return m_IdMaps[kNicFunctions].count(id) != 0; }
+
+bool YxHost::IsNicFunctionKnown(int32_t id) const { return m_pSelf->HasNicFunction(id); }
+
+int32_t YxHost::InitAgentTable() {
+  memset(m_AgentTable, 0, sizeof m_AgentTable);
+  return ResetAgentList();
+}
+
+int32_t YxHost::ResetAgentList() { return YxRpc_InitAgentList(); }
+
+int32_t YxHost::UnInitialize() {
+  YxRpc_UnInitAgentList();
+  return 0;
+}
+
+const YxAgentSlot* YxHost::AgentSlot(int32_t agentIndex) const {
+  return agentIndex >= 0 && agentIndex < YX_AGENT_TABLE_SIZE ? &m_AgentTable[agentIndex] : nullptr;
+}
 
 int32_t YxHost::Connect(const char* address, int32_t* agentIndex) {
   if (m_bConnected) return 0;
@@ -28,6 +86,9 @@ int32_t YxHost::Connect(const char* address, int32_t* agentIndex) {
   uint32_t hostId = 0;
   GetHostId(&hostId);
   m_HostId = hostId;
+  // The agent table has room for the first indices only.
+  if (agentIndex != nullptr && index >= 0 && index < YX_AGENT_TABLE_SIZE)
+    m_AgentTable[index] = YxAgentSlot{m_HostId, index, {}};
   return 0;
 }
 
@@ -40,6 +101,7 @@ int32_t YxHost::Disconnect() {
   m_AgentIndex = 0;
   m_AdapterCount = 0;
   m_TeamCount = 0;
+  m_Reserved = 0;
   m_HostId = 0;
   m_bConnected = 0;
   return 0;
@@ -67,7 +129,7 @@ int32_t Protect(char (&field)[128], const char (&clear)[128], int32_t failed = Y
   if (length > RPC_MAX_PASSWORD_LEN) return YX_PASSWORD_TOO_LONG;
   uint16_t n = static_cast<uint16_t>(length);
   if (EncryptPasswordHex(field, sizeof field, clear, &n) != 0) return failed;
-  for (char* c = field; *c != '\0'; ++c) *c = static_cast<char>(toupper(static_cast<unsigned char>(*c)));
+  UpperCaseText(field);
   return 0;
 }
 
@@ -282,6 +344,50 @@ int32_t YxHost::GetTargetPortals(GetISCSIPortalsResponse* out) {
       m_IdMaps[kTargetPortals][q->iUniqueId] = YxIdNode{parent, q};
     });
   return status;
+}
+
+int32_t YxHost::GetIscsiTargetCount(int32_t* count, GetISCSIPortalsResponse* out) {
+  if (Reconnect() != 0) return YX_NOT_CONNECTED;
+  // Through GetTargetPortals: the new answer replaces the one the target
+  // portal map points into, so the map is filed from it again.
+  GetISCSIPortalsResponse own;
+  memset(&own, 0, sizeof own);
+  const int32_t status = GetTargetPortals(&own);
+  if (out != nullptr) out->status.iStatus = status;
+  if (count == nullptr) return status;
+  *count = 0;
+  auto uid = [](auto* r) { return r->iUniqueId; };
+  Walk(own.portals, uid, [&](IscsiPortalInfo* q) { Walk(q->devices, uid, [&](VtTarget*) { ++*count; }); });
+  return status;
+}
+
+int32_t YxHost::GetIscsiPortals(int32_t* count, GetISCSIPortalsResponse* response, GenericRequest request) {
+  if (Reconnect() != 0) return YX_NOT_CONNECTED;
+  // The call releases the answer it replaces: the portals filed from it go.
+  if (const RpcAgent* entry = RpcAgent_Find(m_AgentIndex); entry != nullptr && entry->pIscsiPortals != nullptr)
+    for (const IscsiPortalInfo* q = entry->pIscsiPortals->portals; q != nullptr; q = q->next) {
+      auto it = m_IdMaps[kIscsiPortals].find(q->iUniqueId);
+      if (it != m_IdMaps[kIscsiPortals].end() && it->second.record == q) m_IdMaps[kIscsiPortals].erase(it);
+    }
+  const int32_t status = YxRpc_GetIscsiPortals(m_AgentIndex, count, response, request);
+  if (response != nullptr)
+    for (IscsiPortalInfo* q = response->portals; q != nullptr; q = q->next)
+      m_IdMaps[kIscsiPortals][q->iUniqueId] = YxIdNode{request.hash, q};
+  return status;
+}
+
+int32_t YxHost::GetVNPorts(int32_t* count, VNPort** records, GenericRequest request) {
+  if (count == nullptr || records == nullptr) return 1;
+  if (Reconnect() != 0) return YX_NOT_CONNECTED;
+  GetVNPortResponse answer;
+  memset(&answer, 0, sizeof answer);
+  YxRpc_GetVNPorts(m_AgentIndex, &answer, request);
+  // The caller's array holds one record per port: the copies stop at the
+  // count the caller gave (its capacity).
+  const int32_t capacity = *count;
+  *count = 0;
+  CopyList<VNPort>(answer.vnPorts, capacity, count, records, false);
+  return answer.status.iStatus;
 }
 
 void YxHost::FileTeams() {

@@ -4,6 +4,7 @@
 // without sending anything or touching what it was given, and only then asks
 // the agent; the list of link states is kept even when it is empty (-143).
 #include "AgentClient.h"
+#include "YxForwarders.h"
 #include "AgentProcess.h"
 #include "TestRoot.h"
 
@@ -21,6 +22,17 @@ class ClientFrames : public ::testing::Test {
     ASSERT_EQ(0, RpcAgent_Connect("127.0.0.1", &id_));
   }
   void TearDown() override { RpcAgent_Remove(id_); }
+
+  // A request for the objects of the agent's host (its ID in the hash).
+  GenericRequest HostRequest() {
+    RpcStatusBlock block = {};
+    HostInfo info = {};
+    EXPECT_EQ(0, RpcAgent_GetHostInfo(id_, &block, &info));
+    GenericRequest request;
+    memset(&request, 0, sizeof request);
+    request.hash = info.iUniqueId;
+    return request;
+  }
 
   vtlx_test::AgentProcess agent_{vtlx_test::AgentDemoRoot()};
   int32_t id_ = 0;
@@ -205,12 +217,7 @@ TEST_F(ClientFrames, TheAdapterReaderFetchesCountsAndStopsAtItsCapacity) {
 // The host's iSCSI targets (the demo host boots eth1 from one) are fetched
 // by the reader of their kept list; one of them is copied by its ID.
 TEST_F(ClientFrames, TheHostTargetReaderFetchesTheListAndCopiesOneTarget) {
-  RpcStatusBlock block = {};
-  HostInfo info = {};
-  ASSERT_EQ(0, RpcAgent_GetHostInfo(id_, &block, &info));
-  GenericRequest request;
-  memset(&request, 0, sizeof request);
-  request.hash = info.iUniqueId;
+  const GenericRequest request = HostRequest();
   VtTarget target;
   memset(&target, 0x5A, sizeof target);
   EXPECT_EQ(-135, RpcAgent_GetCachedHostIscsiTarget(id_, 1, &target)) << "no list kept yet";
@@ -246,4 +253,59 @@ TEST_F(ClientFrames, TheTeamReaderOfAHostWithoutTeamsAnswersNoTeams) {
   EXPECT_EQ(-37, RpcAgent_GetTeamIds(id_, &count, 2, ids, nullptr, request));
   EXPECT_EQ(0, count);
   EXPECT_EQ(0, ids[0]);
+}
+
+// Procedure 2 without keeping the tree: its status alone; the kept-list
+// reader of procedure 70 keeps the host's targets whatever their status.
+TEST_F(ClientFrames, TheTreeUnkeptAndTheHostTargetsKeptWhateverTheirStatus) {
+  GetAdaptersResponse tree;
+  memset(&tree, 0x5A, sizeof tree);
+  EXPECT_EQ(-23, RpcAgent_GetAdapters(kNoAgent, 1, 1, 1, &tree));
+  EXPECT_EQ(0, RpcAgent_GetAdapters(id_, 1, 1, 1, &tree));
+  EXPECT_EQ(0, tree.status.iStatus);
+  EXPECT_EQ(nullptr, tree.adapters);
+  const RpcAgent* entry = RpcAgent_Find(id_);
+  ASSERT_NE(nullptr, entry);
+  EXPECT_EQ(nullptr, entry->pAdapters) << "nothing kept";
+
+  const GenericRequest request = HostRequest();
+  GetHostISCSITargetsResponse targets;
+  memset(&targets, 0, sizeof targets);
+  int32_t count = 0;
+  EXPECT_EQ(-25, RpcAgent_GetHostIscsiTargetList(id_, nullptr, &targets, request));
+  EXPECT_EQ(0, RpcAgent_GetHostIscsiTargetList(id_, &count, &targets, request));
+  EXPECT_EQ(1, count);
+  ASSERT_NE(nullptr, entry->pHostIscsiTargets);
+  EXPECT_EQ(entry->pHostIscsiTargets->targets, targets.targets);
+  EXPECT_STREQ("iqn.2001-04.com.veltrin:storage.lun0", targets.targets->acTargetIQNName);
+
+  // Emptying the slots forgets the replies without releasing them: the
+  // caller still holds them (here given back for the release).
+  GetHostISCSITargetsResponse* held = entry->pHostIscsiTargets;
+  RpcAgent_ClearCacheSlots(RpcAgent_Find(id_));
+  EXPECT_EQ(nullptr, entry->pHostIscsiTargets);
+  EXPECT_STREQ("iqn.2001-04.com.veltrin:storage.lun0", held->targets->acTargetIQNName);
+  RpcAgent_Find(id_)->pHostIscsiTargets = held;
+  RpcAgent_ReleaseCaches(id_);
+  EXPECT_EQ(nullptr, entry->pHostIscsiTargets);
+}
+
+// Starting the agent list again ends every entry in it; the next entry takes
+// the requested ID. The reserved forwarder calls nothing.
+TEST_F(ClientFrames, StartingTheAgentListAgainEndsEveryEntry) {
+  int32_t second = 0;
+  ASSERT_EQ(0, RpcAgent_Connect("127.0.0.1", &second));
+  ASSERT_EQ(2, RpcAgent_Count());
+  EXPECT_EQ(0, YxRpc_InitAgentList());
+  EXPECT_EQ(0, RpcAgent_Count());
+  EXPECT_EQ(nullptr, g_pAgentList);
+  EXPECT_EQ(nullptr, g_pAgentListTail);
+  EXPECT_EQ(nullptr, RpcAgent_Find(id_));
+  id_ = 3;
+  ASSERT_EQ(0, RpcAgent_Connect("127.0.0.1", &id_));
+  EXPECT_EQ(3, id_);
+  EXPECT_EQ(0, YxRpc_ClearAgentList());
+  EXPECT_EQ(0, RpcAgent_Count());
+  YxRpc_UnInitAgentList();
+  EXPECT_EQ(0, YxRpc_Reserved(id_, nullptr, nullptr));
 }

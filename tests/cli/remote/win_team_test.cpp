@@ -320,4 +320,14 @@ TEST_F(WinTeams, TheTeamReaderFetchesTheTeamsAndHandsOutTheKeptOnes) {
   EXPECT_EQ(0, object->GetTeamIds(&count, 2, ids, nullptr, request));
   EXPECT_EQ(1, count);
   EXPECT_EQ(fx::kTeamId, ids[0]);
+
+  // The team's virtual NICs through the dispatch layer (procedure 61).
+  GenericRequest team = request;
+  team.hash = fx::kTeamId;
+  GetVirtualNICInfoResponse nics;
+  memset(&nics, 0, sizeof nics);
+  ASSERT_EQ(0, gu_RpcGetVirtualNICInfo(record->AgentSlot, &nics, team));
+  std::vector<int32_t> handles;
+  for (const VirtualNIC* v = nics.vNICs; v != nullptr; v = v->next) handles.push_back(v->iUniqueId);
+  EXPECT_EQ((std::vector<int32_t>{fx::kVirNics[0].handle, fx::kVirNics[1].handle}), handles);
 }
