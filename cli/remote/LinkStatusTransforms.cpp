@@ -55,6 +55,27 @@ void gu_xform_GamIPAddr_And_RpcIPAddr(GAM_IPADDR* a, IPAddress* w, int toHostApi
   w->wType = a->Padding[0];
 }
 
+void gu_xform_GamIPAddr_And_RpcIPAddr2(GAM_IPADDR* a, IPAddress* w, int toHostApi) {
+  if (Null(a, w, "gu_xform_GamIPAddr_And_RpcIPAddr2")) return;
+  static_assert(sizeof w->acIPAddress >= sizeof a->addr, "sixteen raw bytes in the text field");
+  if (toHostApi) {
+    a->Padding[0] = static_cast<VtDM_UINT8>(w->wType & 0xFF);
+    if (w->wType == 0) {
+      memcpy(a->addr, w->acIPAddress, sizeof a->addr);
+      a->sin_family = 2;
+      return;
+    }
+    for (int i = 0; i < 16; ++i) a->addr[i] = static_cast<VtDM_UINT8>(w->wIPAddress[i] & 0xFF);
+    if (w->wType == 1) a->sin_family = 23;
+    return;
+  }
+  w->wType = a->Padding[0];
+  if (a->Padding[0] == 0)
+    memcpy(w->acIPAddress, a->addr, sizeof a->addr);
+  else if (a->Padding[0] == 1)
+    for (int i = 0; i < 16; ++i) w->wIPAddress[i] = a->addr[i];
+}
+
 void gu_xform_GAM_IPADDR_And_GAM_IP_ADDRESS(GAM_IPADDR* a, GAM_IP_ADDRESS* r, int toHostApi) {
   if (Null(a, r, "gu_xform_GAM_IPADDR_And_GAM_IP_ADDRESS")) return;
   if (toHostApi) {

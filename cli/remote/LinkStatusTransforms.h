@@ -9,6 +9,9 @@
 #include "RemoteDispatch.h"
 
 void gu_xform_GamIPAddr_And_RpcIPAddr(GAM_IPADDR* address, IPAddress* wire, int toHostApi);
+// The byte form of an address (no texts): wType 0 the 16 bytes raw in
+// acIPAddress (family 2), 1 in wIPAddress (family 23).
+void gu_xform_GamIPAddr_And_RpcIPAddr2(GAM_IPADDR* address, IPAddress* wire, int toHostApi);
 void gu_xform_GamIP_Address_And_RpcIPAddr(GAM_IP_ADDRESS* address, IPAddress* wire, int toHostApi);
 void gu_xform_GAM_IPADDR_And_GAM_IP_ADDRESS(GAM_IPADDR* address, GAM_IP_ADDRESS* record, int toHostApi);
 void gu_To_GamIP_Address_FromString(GAM_IP_ADDRESS* record, const char* text);

@@ -597,10 +597,10 @@ int32_t Lookup(int32_t* cell, int32_t id) {
 
 const CachedLookup kCachedLookups[] = {
     {"port", kPorts, Lookup<PortInfo, gu_RpcGetCachedPort>},
-    {"function", kFunctions, Lookup<Function, gu_RpcGetCachedFunction>},
+    {"function", kFunctions, Lookup<Function, gu_RpcGetFunction>},
     {"FCoE function", kFCoEFunctions, Lookup<FCoEFunction, gu_RpcGetFCoEFunction>},
     {"iSCSI function", kIscsiFunctions, Lookup<IscsiFunction, gu_RpcGetCachedIscsiFunction>},
-    {"NIC function", kNicFunctions, Lookup<NicFunction, gu_RpcGetCachedNicFunction>},
+    {"NIC function", kNicFunctions, Lookup<NicFunction, gu_RpcGetNicFunction>},
     {"VN port", kVNPorts, Lookup<VNPort, gu_RpcGetVNPortInfo>},
     {"FCoE target", kFCoETargets, Lookup<VtTarget, gu_RpcGetCachedFCoETarget>},
     {"FCoE LUN", kFCoELuns, Lookup<VtLUN, gu_RpcGetLunInfo>},

@@ -4,10 +4,13 @@
 #include "LinkStatusTransforms.h"
 #include "PortTransforms.h"
 #include "RecordTransforms.h"
+#include "RemoteSettings.h"
+#include "TestRoot.h"
 
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <vector>
 
 namespace {
 
@@ -246,3 +249,70 @@ TEST(LinkStatusTransform, CarriesTheOffloadFlagWordsAndAddresses) {
 }
 
 }  // namespace
+
+// The byte form of an address: the kind picks the field the bytes travel in.
+TEST(AddressTransform, TheByteFormCarriesTheBytesInTheFieldOfTheirKind) {
+  GAM_IPADDR v4;
+  memset(&v4, 0, sizeof v4);
+  const uint8_t bytes[16] = {192, 168, 7, 9, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12};
+  memcpy(v4.addr, bytes, 16);
+  IPAddress wire;
+  memset(&wire, 0, sizeof wire);
+  gu_xform_GamIPAddr_And_RpcIPAddr2(&v4, &wire, 0);
+  EXPECT_EQ(0, wire.wType);
+  EXPECT_EQ(0, memcmp(wire.acIPAddress, bytes, 16)) << "raw bytes in the text field";
+  EXPECT_EQ(0, wire.wIPAddress[0]);
+  GAM_IPADDR back;
+  memset(&back, 0, sizeof back);
+  gu_xform_GamIPAddr_And_RpcIPAddr2(&back, &wire, 1);
+  EXPECT_EQ(0, memcmp(back.addr, bytes, 16));
+  EXPECT_EQ(2, back.sin_family);
+
+  GAM_IPADDR v6 = v4;
+  v6.Padding[0] = 1;
+  memset(&wire, 0, sizeof wire);
+  gu_xform_GamIPAddr_And_RpcIPAddr2(&v6, &wire, 0);
+  EXPECT_EQ(1, wire.wType);
+  EXPECT_EQ(192, wire.wIPAddress[0]);
+  EXPECT_EQ(12, wire.wIPAddress[15]);
+  EXPECT_EQ('\0', wire.acIPAddress[0]);
+  memset(&back, 0, sizeof back);
+  gu_xform_GamIPAddr_And_RpcIPAddr2(&back, &wire, 1);
+  EXPECT_EQ(0, memcmp(back.addr, bytes, 16));
+  EXPECT_EQ(23, back.sin_family);
+  EXPECT_EQ(1, back.Padding[0]);
+}
+
+TEST(AddressTransform, TheSmallHelpers) {
+  const uint8_t v6[16] = {0xfe, 0x80, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 1};
+  const uint8_t prefix[16] = {0xfd, 0x00, 0, 0x10, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0};  // fd00:10::
+  int kind = 7;
+  gu_DetermineTypeGamIPAddr(v6, &kind);
+  EXPECT_EQ(1, kind);
+  gu_DetermineTypeGamIPAddr(prefix, &kind);
+  EXPECT_EQ(0, kind) << "a text ending in :: is no IPv6 address here";
+  uint8_t counters[4] = {1, 2, 3, 4}, into[4] = {9, 9, 9, 9};
+  gu_CopyStatWord(into, counters, 0);
+  EXPECT_EQ(9, into[0]);
+  gu_CopyStatWord(into, counters, 3);
+  EXPECT_EQ((std::vector<uint8_t>{1, 2, 3, 9}), std::vector<uint8_t>(into, into + 4));
+  gu_FreeIfValid(nullptr);
+  gu_FreeIfValid(malloc(8));
+  const uint8_t zero[16] = {};
+  EXPECT_EQ(1, gu_IsZeroIPv6(zero));
+  EXPECT_EQ(0, gu_IsZeroIPv6(v6));
+  const uint16_t none[6] = {}, one[6] = {0, 0, 0, 0, 0, 0x100};
+  EXPECT_EQ(1, gu_IsEmptyWords6(none));
+  EXPECT_EQ(0, gu_IsEmptyWords6(one));
+}
+
+// The client's pauses: whole seconds from 1000 ms on, milliseconds below.
+TEST(AddressTransform, ThePausesOfTheClient) {
+  vtdm_test::ScopedFakeClock clock;
+  gu_SleepMilliseconds(2500);
+  EXPECT_EQ(2000u, clock->slept());
+  gu_SleepMilliseconds(250);
+  EXPECT_EQ(2250u, clock->slept());
+  EXPECT_EQ(0u, OSSSleep(3));
+  EXPECT_EQ(5250u, clock->slept());
+}
