@@ -161,3 +161,24 @@ void gu_xform_GamLinkStatEx_And_RpcLinkStatInfo(GAM_LINK_STATUS_EX_INFO* g, Link
     vtwire::LinkStatusToWire(*w, *g, kClientSide, kClientLinkAddresses);
   }
 }
+
+// A part of the extended link status toward the host API: put in a cleared
+// whole record, converted by the one converter of the whole, taken from the
+// converted one; toward the wire only cleared (the agent alone writes them).
+#define GU_LINK_PART_DEF(transform, trace, R, W, part, wpart)                 \
+  void transform(R* record, W* wire, int toHostApi) {                          \
+    if (Null(record, wire, trace)) return;                                      \
+    if (!toHostApi) {                                                           \
+      memset(wire, 0, sizeof *wire);                                            \
+      return;                                                                   \
+    }                                                                           \
+    LinkStatusInfo whole;                                                       \
+    memset(&whole, 0, sizeof whole);                                            \
+    whole.wpart = *wire;                                                        \
+    GAM_LINK_STATUS_EX_INFO converted;                                          \
+    memset(&converted, 0, sizeof converted);                                    \
+    vtwire::LinkStatusFromWire(converted, whole, kClientSide, kClientLinkAddresses); \
+    *record = converted.part;                                                   \
+  }
+GU_LINK_PARTS(GU_LINK_PART_DEF)
+#undef GU_LINK_PART_DEF

@@ -316,3 +316,54 @@ TEST(AddressTransform, ThePausesOfTheClient) {
   EXPECT_EQ(0u, OSSSleep(3));
   EXPECT_EQ(5250u, clock->slept());
 }
+
+// The link status's parts on their own: the link's seven values by name,
+// the checksum flag words whole (not the split integers), the LSO v1 values
+// of the task offload; toward the wire a part is only cleared.
+TEST(LinkStatusTransform, ThePartsOnTheirOwn) {
+  LinkStatus link = {1, 2, 3, 4, 5, 6, 7, {}};  // status, local and remote Rx, autonegotiation, medium, duplex, speed
+  GAM_LINK_STATUS status;
+  memset(&status, 0x5A, sizeof status);
+  gu_xform_GamLinkStat_And_RpcLinkStatus(&status, &link, 1);
+  const uint32_t got[7] = {status.link_status,          status.local_Rx_status, status.remote_Rx_status,
+                           status.auto_negotiation_mode, status.requested_media_type, status.duplex_mode,
+                           static_cast<uint32_t>(status.link_speed)};
+  for (uint32_t i = 0; i < 7; ++i) EXPECT_EQ(i + 1, got[i]) << i;
+  gu_xform_GamLinkStat_And_RpcLinkStatus(&status, &link, 0);
+  EXPECT_EQ(0, link.iLinkStatus);
+  EXPECT_EQ(0, link.iLinkSpeed);
+
+  TCP_IP_ChecksumOffload checksum;
+  memset(&checksum, 0, sizeof checksum);
+  checksum.iV4Transmit_flags = 0x13;
+  checksum.iV6Receive_flags = 0x0C;
+  checksum.IPv4Transmit.iTcpChecksum = 0;  // disagrees with its flag word
+  checksum.IPv6Receive.iUdpChecksum = 1;
+  GAM_OFFLOAD_TCP_IP_CHECKSUM flags;
+  memset(&flags, 0x5A, sizeof flags);
+  gu_xform_GamOffTcpCk_And_RpcOffTcpCk(&flags, &checksum, 1);
+  const uint32_t words[4] = {flags.V4Transmit_flags, flags.V4Receive_flags, flags.V6Transmit_flags,
+                             flags.V6Receive_flags};
+  EXPECT_EQ((std::vector<uint32_t>{0x13, 0, 0, 0x0C}), std::vector<uint32_t>(words, words + 4));
+
+  // Encapsulation, largest offload, fewest segments, TCP and IP options.
+  TCP_LSO_V1 lso = {{2, 65536, 3, 1, 1, 0, 0}};
+  GAM_TCP_LARGE_SEND_OFFLOAD_V1 v1;
+  memset(&v1, 0x5A, sizeof v1);
+  gu_xform_GamTcpLsoV1_And_RpcTcpLsoV1(&v1, &lso, 1);
+  const uint32_t v4[5] = {v1.IPv4.Encapsulation, v1.IPv4.MaxOffLoadSize, v1.IPv4.MinSegmentCount,
+                          v1.IPv4.TcpOptions, v1.IPv4.IpOptions};
+  EXPECT_EQ((std::vector<uint32_t>{2, 65536, 3, 1, 1}), std::vector<uint32_t>(v4, v4 + 5));
+
+  TaskOffload task = {};
+  task.iFlags = 0x21;
+  task.LsoV1 = lso;
+  GAM_TASK_OFFLOAD whole;
+  memset(&whole, 0x5A, sizeof whole);
+  gu_xform_GamTaskOff_And_RpcTaskOff(&whole, &task, 1);
+  EXPECT_EQ(0x21u, whole.Flags);
+  EXPECT_EQ(65536u, whole.LsoV1.IPv4.MaxOffLoadSize);
+  gu_xform_GamTaskOff_And_RpcTaskOff(&whole, &task, 0);
+  EXPECT_EQ(0, task.iFlags);
+  EXPECT_EQ(0, task.LsoV1.ipv4.iMaxOffLoadSize);
+}
