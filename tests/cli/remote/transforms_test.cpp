@@ -1,6 +1,7 @@
 // The record transforms of ports, functions and the extended link status,
 // against hand-made wire records.
 #include "HostApi.h"
+#include "IscsiGenCfgTransforms.h"
 #include "LinkStatusTransforms.h"
 #include "PortTransforms.h"
 #include "RecordTransforms.h"
@@ -366,4 +367,41 @@ TEST(LinkStatusTransform, ThePartsOnTheirOwn) {
   gu_xform_GamTaskOff_And_RpcTaskOff(&whole, &task, 0);
   EXPECT_EQ(0, task.iFlags);
   EXPECT_EQ(0, task.LsoV1.ipv4.iMaxOffLoadSize);
+}
+
+// One entry of the general configuration by its type: an IPv6 entry's
+// address, gateway and prefix; an entry of another type keeps its type
+// alone; an iface file's IPv6 address on its own.
+TEST(IscsiGenCfgTransform, AnEntryConvertsTheMemberOfItsType) {
+  GeneralConfigEntry wire;
+  memset(&wire, 0, sizeof wire);
+  wire.iEntryType = 1;
+  strcpy(wire.IPv6Cfg.acAddress, "fd00:20::11");
+  strcpy(wire.IPv6Cfg.acDefaultGateway, "fd00:20::1");
+  wire.IPv6Cfg.iPrefixLength = 64;
+  GAM_GENERAL_CFG_ENTRY entry;
+  memset(&entry, 0x5A, sizeof entry);
+  gu_xform_GamGenCfgEntry_And_RpcGenCfgEntry(&entry, &wire, 1);
+  EXPECT_EQ(1, static_cast<int>(entry.EntryType));
+  EXPECT_STREQ("fd00:20::11", reinterpret_cast<const char*>(entry.IPv6Cfg.IPv6Address));
+  EXPECT_STREQ("fd00:20::1", reinterpret_cast<const char*>(entry.IPv6Cfg.IPv6Gateways));
+  GeneralConfigEntry back;
+  memset(&back, 0x5A, sizeof back);
+  back.next = nullptr;
+  gu_xform_GamGenCfgEntry_And_RpcGenCfgEntry(&entry, &back, 0);
+  EXPECT_EQ(1, back.iEntryType);
+  EXPECT_STREQ("fd00:20::11", back.IPv6Cfg.acAddress);
+  EXPECT_EQ(64, back.IPv6Cfg.iPrefixLength);
+  EXPECT_EQ('\0', back.IPv4Cfg.acIPv4Str[0]) << "the wire entry starts cleared";
+
+  wire.iEntryType = 7;
+  gu_xform_GamGenCfgEntry_And_RpcGenCfgEntry(&entry, &wire, 1);
+  EXPECT_EQ(7, static_cast<int>(entry.EntryType));
+  EXPECT_EQ('\0', entry.IPv6Cfg.IPv6Address[0]);
+
+  GAM_ISCIS_IPV6_ADDR address;
+  memset(&address, 0x5A, sizeof address);
+  gu_xform_GamIscsiIpv6Addr_And_RpcGenCfgIpv6Addr(&address, &wire.IPv6Cfg, 1);
+  EXPECT_STREQ("fd00:20::11", reinterpret_cast<const char*>(address.Address));
+  EXPECT_EQ(64u, address.PrefixLen);
 }
