@@ -189,3 +189,42 @@ TEST(PartitionTransforms, SriovNamesTravelOneCharacterAUnitAndKeepTheirLength) {
 }
 
 }  // namespace
+
+// A VF's header and a name on their own: the header's four values by name; a
+// name goes as the VF's names do (a character a unit, 255 and the
+// terminator), and one of length 300 keeps its length either way.
+TEST(SriovPartTransforms, TheHeaderAndANameOnTheirOwn) {
+  SriovVFHeader header = Zeroed<SriovVFHeader>();
+  header.iRelativeVFId = 7;
+  header.iVFPortInstance = 11;
+  header.iActiveVFChains = 13;
+  header.iFeaturesFlag = 17;
+  GAM_SRIOV_VF_HDR hdr;
+  memset(&hdr, 0x5A, sizeof hdr);
+  gu_xform_GamSriovHeader_And_RpcSriovHeader(&hdr, &header, 1);
+  EXPECT_EQ(7, hdr.relative_vf_id);
+  EXPECT_EQ(11, hdr.vf_port_instance);
+  EXPECT_EQ(13, hdr.num_of_active_vf_chains);
+  EXPECT_EQ(17, hdr.features_flag);
+  SriovVFHeader back;
+  memset(&back, 0, sizeof back);
+  gu_xform_GamSriovHeader_And_RpcSriovHeader(&hdr, &back, 0);
+  EXPECT_EQ(13, back.iActiveVFChains);
+
+  SRIOVName wire;
+  memset(&wire, 0, sizeof wire);
+  wire.iLength = 300;
+  for (int i = 0; i < 256; ++i) wire.acName[i] = static_cast<char>('A' + i % 26);
+  GAM_SRIOV_NAME name;
+  memset(&name, 0, sizeof name);
+  gu_xform_GamSriovName_And_RpcSriovName(&name, &wire, 1);
+  EXPECT_EQ(300, name.length);
+  EXPECT_EQ('A', name.name[0]);
+  EXPECT_EQ('A' + 254 % 26, name.name[254]);
+  EXPECT_EQ(0, name.name[255]);
+  SRIOVName again;
+  memset(&again, 0x5A, sizeof again);
+  gu_xform_GamSriovName_And_RpcSriovName(&name, &again, 0);
+  EXPECT_EQ(300, again.iLength);
+  EXPECT_EQ(0, memcmp(again.acName, wire.acName, 255));
+}
