@@ -194,18 +194,13 @@ TEST(PartitionTransforms, SriovNamesTravelOneCharacterAUnitAndKeepTheirLength) {
 // name goes as the VF's names do (a character a unit, 255 and the
 // terminator), and one of length 300 keeps its length either way.
 TEST(SriovPartTransforms, TheHeaderAndANameOnTheirOwn) {
-  SriovVFHeader header = Zeroed<SriovVFHeader>();
-  header.iRelativeVFId = 7;
-  header.iVFPortInstance = 11;
-  header.iActiveVFChains = 13;
-  header.iFeaturesFlag = 17;
+  // Relative VF, port instance, active chains, features.
+  SriovVFHeader header = {7, 11, 13, 17, 0, 0, 0};
   GAM_SRIOV_VF_HDR hdr;
   memset(&hdr, 0x5A, sizeof hdr);
   gu_xform_GamSriovHeader_And_RpcSriovHeader(&hdr, &header, 1);
-  EXPECT_EQ(7, hdr.relative_vf_id);
-  EXPECT_EQ(11, hdr.vf_port_instance);
-  EXPECT_EQ(13, hdr.num_of_active_vf_chains);
-  EXPECT_EQ(17, hdr.features_flag);
+  const int got[4] = {hdr.relative_vf_id, hdr.vf_port_instance, hdr.num_of_active_vf_chains, hdr.features_flag};
+  EXPECT_EQ((std::vector<int>{7, 11, 13, 17}), std::vector<int>(got, got + 4));
   SriovVFHeader back;
   memset(&back, 0, sizeof back);
   gu_xform_GamSriovHeader_And_RpcSriovHeader(&hdr, &back, 0);
