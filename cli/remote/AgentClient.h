@@ -135,6 +135,14 @@ struct RpcTeamConfigText {
   uint32_t bytes;
   char acConfig[4096];
 };
+typedef RpcTeamConfigText TeamConfigText;
+// A team configuration's text and the wire's (toText not 0: wire to text):
+// to the text the whole record cleared, the length taken, the characters up
+// to the first NUL (at most 4095 and the buffer's length) when the length is
+// above 0; to the wire, into the wire's buffer (the caller's, of at least
+// the length), at most 4095 characters of the text, NULs after its
+// terminator, and the buffer's length set. Nothing for a missing record.
+void CopyTeamConfigText(RpcTeamConfigText* text, TeamConfig* wire, int toText);
 
 // The calls of the procedure table (VtlxProcedures.def, ClientRows.h): its
 // rows of a form expanded (the table's head says what each form does), its

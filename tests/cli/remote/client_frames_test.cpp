@@ -12,6 +12,8 @@
 
 #include <cstring>
 #include <functional>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -308,4 +310,47 @@ TEST_F(ClientFrames, StartingTheAgentListAgainEndsEveryEntry) {
   EXPECT_EQ(0, RpcAgent_Count());
   YxRpc_UnInitAgentList();
   EXPECT_EQ(0, YxRpc_Reserved(id_, nullptr, nullptr));
+}
+
+// A team configuration's text both ways: to the wire at most 4095
+// characters, NULs after the text's end, the buffer's length set; from the
+// wire up to its first NUL; a length of 0 carries no characters.
+TEST(TeamConfigText, TheTextBothWays) {
+  static TeamConfigText text;
+  memset(&text, 0, sizeof text);
+  strcpy(text.acConfig, "team=1\nmode=2");
+  text.iLength = 20;
+  std::vector<char> buffer(4096, 'x');
+  TeamConfig wire;
+  memset(&wire, 0, sizeof wire);
+  wire.acConfig.acConfig_val = buffer.data();
+  CopyTeamConfigText(&text, &wire, 0);
+  EXPECT_EQ(20u, wire.acConfig.acConfig_len);
+  EXPECT_EQ(std::string("team=1\nmode=2"), std::string(buffer.data()));
+  EXPECT_EQ('\0', buffer[19]);
+  EXPECT_EQ('x', buffer[20]);
+
+  memset(text.acConfig, 'a', sizeof text.acConfig);
+  text.iLength = 5000;
+  CopyTeamConfigText(&text, &wire, 0);
+  EXPECT_EQ(4095u, wire.acConfig.acConfig_len);
+  EXPECT_EQ('a', buffer[4094]);
+
+  wire.iLength = 7;
+  memcpy(buffer.data(), "abc\0def", 8);
+  memset(&text, 0x5A, sizeof text);
+  CopyTeamConfigText(&text, &wire, 1);
+  EXPECT_EQ(7, text.iLength);
+  EXPECT_STREQ("abc", text.acConfig);
+  EXPECT_EQ('\0', text.acConfig[4]);
+
+  wire.iLength = 0;
+  CopyTeamConfigText(&text, &wire, 1);
+  EXPECT_EQ('\0', text.acConfig[0]);
+  text.iLength = 0;
+  buffer[0] = 'q';
+  wire.acConfig.acConfig_len = 99;
+  CopyTeamConfigText(&text, &wire, 0);
+  EXPECT_EQ('q', buffer[0]);
+  EXPECT_EQ(99u, wire.acConfig.acConfig_len);
 }
