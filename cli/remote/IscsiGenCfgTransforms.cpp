@@ -3,6 +3,7 @@
 // side.
 #include "IscsiGenCfgTransforms.h"
 
+#include "GamTrace.h"
 #include "IscsiGenCfgWire.h"
 #include "RecordTransforms.h"
 #include "TransformSide.h"
@@ -142,7 +143,11 @@ int gu_xform_GamIscsiGenCfg_And_RpcIscsiGenCfg(GAM_ISCSI_GENERAL_CFG_EX_INFO* re
   for (VtDM_UINT16 k = 0; k < record->CfgEntryCount; ++k) {
     const VtDM_GENERAL_CFG_ENTRY& e = record->CfgEntry[k];
     auto* w = static_cast<GeneralConfigEntry*>(calloc(1, sizeof(GeneralConfigEntry)));
-    if (w == nullptr) break;
+    if (w == nullptr) {
+      // The entries linked so far stay in the request.
+      OSSLogMessage(GAM_LOG_TRACE, "gu_xform_GamIscsiGenCfg_And_RpcIscsiGenCfg -pCurrentYxCfgEntry == NULL\n");
+      break;
+    }
     gu_xform_GamGenCfgEntry_And_RpcGenCfgEntry(const_cast<VtDM_GENERAL_CFG_ENTRY*>(&e), w, 0);
     *tail = w;
     tail = &w->next;
