@@ -858,3 +858,26 @@ TEST_F(BothRoads, TheClientObjectsCountsFilingsAndAgentTable) {
 }
 
 }  // namespace
+
+namespace {
+
+// A load that asks for no kind asks for all three, in the caller's record
+// too; the host's ID without a place for it asks nothing.
+TEST_F(BothRoads, ALoadAskingForNoKindAsksForAll) {
+  DemoHost demo;
+  ASSERT_TRUE(demo.Connect());
+  YxHost* object = gu_RpcHostObject(demo.record->AgentSlot);
+  ASSERT_NE(nullptr, object);
+  GetAdaptersRequest none{0, 0, 0};
+  EXPECT_EQ(0, object->LoadHost(&none));
+  EXPECT_EQ(1, none.bNIC);
+  EXPECT_EQ(1, none.bFCoE);
+  EXPECT_EQ(1, none.bISCSI);
+  EXPECT_EQ(5, object->GetAdapterCount()) << "the demo host's five adapters";
+  int32_t functions = 0;
+  EXPECT_EQ(0, object->GetIscsiFunctionIdList(0, nullptr, nullptr, &functions));
+  EXPECT_LT(0, functions) << "the iSCSI devices of the whole tree";
+  EXPECT_EQ(0, object->GetHostId(nullptr));
+}
+
+}  // namespace
