@@ -881,3 +881,29 @@ TEST_F(BothRoads, ALoadAskingForNoKindAsksForAll) {
 }
 
 }  // namespace
+
+namespace {
+
+// The object being connected, connected first with 1 proposed: filed under
+// the index it received, which the cell holds; freed with its entry.
+TEST_F(BothRoads, TheObjectConnectedFirstIsFiledUnderItsIndex) {
+  vtlx_test::AgentProcess agent(vtlx_test::AgentDemoRoot());
+  ASSERT_TRUE(agent.WaitRegistered()) << agent.Err();
+  ASSERT_EQ(0, YxRpc_InitAgentList());  // the list starts empty
+  int32_t cell = 77;
+  gu_RpcHostNew(&cell);
+  EXPECT_EQ(0, cell);
+  gu_RpcHostConnectFirst(&cell, "127.0.0.1");
+  EXPECT_EQ(1, cell) << "an empty list takes the proposed 1";
+  YxHost* object = gu_RpcHostObject(&cell);
+  ASSERT_NE(nullptr, object);
+  EXPECT_EQ(1, object->IsConnected());
+  EXPECT_EQ(cell, object->AgentIndex());
+  EXPECT_EQ(1, RpcAgent_Count());
+  EXPECT_EQ(0, gu_RpcUnInitialize(&cell));
+  gu_RpcHostFree(&cell);
+  EXPECT_EQ(nullptr, gu_RpcHostObject(&cell));
+  EXPECT_EQ(0, RpcAgent_Count()) << "its agent entry went with it";
+}
+
+}  // namespace
