@@ -97,7 +97,9 @@ void gu_xform_GamGenCfgEntry_And_RpcGenCfgEntry(GAM_GENERAL_CFG_ENTRY* record, G
   if (toHostApi != 0) {
     memset(record, 0, sizeof *record);
     type = wire->iEntryType;
-    record->EntryType = static_cast<decltype(record->EntryType)>(type);
+    // The agent's number as it came, also one the enumeration does not name.
+    static_assert(sizeof record->EntryType == sizeof type, "the type is a 32-bit word");
+    memcpy(&record->EntryType, &type, sizeof type);
   } else {
     GeneralConfigEntry* next = wire->next;  // the chain the entry is in stays
     memset(wire, 0, sizeof *wire);

@@ -382,7 +382,9 @@ TEST(IscsiGenCfgTransform, AnEntryConvertsTheMemberOfItsType) {
   GAM_GENERAL_CFG_ENTRY entry;
   memset(&entry, 0x5A, sizeof entry);
   gu_xform_GamGenCfgEntry_And_RpcGenCfgEntry(&entry, &wire, 1);
-  EXPECT_EQ(1, static_cast<int>(entry.EntryType));
+  int type = 0;
+  memcpy(&type, &entry.EntryType, sizeof type);  // read as the word it is
+  EXPECT_EQ(1, type);
   EXPECT_STREQ("fd00:20::11", reinterpret_cast<const char*>(entry.IPv6Cfg.IPv6Address));
   EXPECT_STREQ("fd00:20::1", reinterpret_cast<const char*>(entry.IPv6Cfg.IPv6Gateways));
   GeneralConfigEntry back;
@@ -396,7 +398,8 @@ TEST(IscsiGenCfgTransform, AnEntryConvertsTheMemberOfItsType) {
 
   wire.iEntryType = 7;
   gu_xform_GamGenCfgEntry_And_RpcGenCfgEntry(&entry, &wire, 1);
-  EXPECT_EQ(7, static_cast<int>(entry.EntryType));
+  memcpy(&type, &entry.EntryType, sizeof type);
+  EXPECT_EQ(7, type);
   EXPECT_EQ('\0', entry.IPv6Cfg.IPv6Address[0]);
 
   GAM_ISCIS_IPV6_ADDR address;
