@@ -16,58 +16,15 @@ struct Range {
 constexpr Range kAgentCodes[] = {{-2049, -2049}, {-801, -801}, {-143, -133}, {-45, -40},
                                  {-37, -37},     {-32, -21},   {-18, -17},   {-12, -1}};
 
-// Names of the agent's and the agent client's statuses.
+// Names of the agent's and the agent client's statuses (GamStatus.h).
 struct AgentName {
   GAM_STATUS code;
   const char* name;
 };
 constexpr AgentName kAgentNames[] = {
-    {-1, "BAD"},
-    {-2, "INVALID_SEQUENCE"},
-    {-3, "CONFIG_INVALID_PASSWORD"},
-    {-4, "SYSTEM_INVALID_PASSWORD"},
-    {-5, "DIAGNOSTICS_MODE"},
-    {-6, "ADAPTER_NOT_FOUND"},
-    {-7, "HOST_NOT_FOUND"},
-    {-8, "PATH_NOT_FOUND"},
-    {-9, "NOT_IMPLEMENTED"},
-    {-10, "NO_PORTS_OR_DRIVER"},
-    {-11, "ADAPTER_UNAVAILABLE"},
-    {-12, "ADAPTER_RESETTING"},
-    {-17, "MEMORY_ALLOC_ERROR"},
-    {-18, "HOST_NOT_ALLOWED"},
-    {-21, "GET_ADAPTERS_FAILED"},
-    {-22, "CONNECTION_FAILED"},
-    {-23, "NO_CONNECTION"},
-    {-24, "NO_ADAPTER"},
-    {-25, "BUFFER_TOO_SMALL"},
-    {-26, "RPC_CALL_FAILED"},
-    {-27, "BAD_DEVICE"},
-    {-28, "FILE_READ_ERROR"},
-    {-29, "CAN_NOT_OPEN_FILE"},
-    {-30, "CAN_NOT_RESERVE_MUTEX"},
-    {-31, "CAN_NOT_RELEASE_MUTEX"},
-    {-32, "CAN_NOT_CREATE_MUTEX"},
-    {-37, "NO_TEAMS"},
-    {-40, "KSERR_INIT_FAILED"},
-    {-41, "KSERR_INVARG"},
-    {-42, "KSERR_AUTH_REJECTED"},
-    {-43, "KSERR_NOTFOUND"},
-    {-44, "KSERR_PARSING_ERROR"},
-    {-45, "KSERR_URL_FAILED"},
-    {-133, "GET_VNPORTS_FAILED"},
-    {-134, "NO_VNPORT"},
-    {-135, "NO_HOST_ISCSI_TARGETS"},
-    {-136, "HOST_ISCSI_TARGET_NOT_FOUND"},
-    {-137, "ISCSI_PORTAL_NOT_FOUND"},
-    {-138, "ISCSI_TARGET_NOT_FOUND"},
-    {-139, "FCOE_TARGET_NOT_FOUND"},
-    {-140, "ADVANCED_PARAM_NOT_FOUND"},
-    {-141, "END_POINT_NOT_FOUND"},
-    {-142, "ISCSI_IF_FILE_NOT_FOUND"},
-    {-143, "LINK_STATE_NOT_FOUND"},
-    {-801, "DATA_NOT_FOUND"},
-    {-2049, "BAD_PARAMETER"},
+#define GAM_RPC_STATUS_NAME(value, name) {value, #name},
+    GAM_RPC_STATUSES(GAM_RPC_STATUS_NAME)
+#undef GAM_RPC_STATUS_NAME
 };
 
 // Library statuses that have no place of their own in the space.

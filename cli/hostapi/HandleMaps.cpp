@@ -1,5 +1,6 @@
 #include "HandleMaps.h"
 
+#include "CoreLog.h"
 #include "GamFormat.h"
 #include "GamStatus.h"
 #include "GamTrace.h"
@@ -611,6 +612,28 @@ uint32_t TypeOf(uint32_t handle) {
 }
 
 }  // namespace
+
+GAM_STATUS gu_FindParentIDs(uint32_t handle, uint32_t* parents, uint32_t* count) {
+  OSSLogMessage(GAM_LOG_TRACE, "GAM_FindParentIDTreeFromHandle - Entered");
+  if (count == nullptr) return NullParameter("GAM_FindParentIDTreeFromHandle");
+  const std::vector<uint32_t> found = ParentsOf(handle);
+  for (size_t i = 0; parents != nullptr && i < found.size() && i < *count; ++i) parents[i] = found[i];
+  *count = static_cast<uint32_t>(found.size());
+  const GAM_STATUS status = found.empty() ? GAM_STATUS_NO_PARENT : 0;
+  TraceExit("GAM_FindParentIDTreeFromHandle", status);
+  return status;
+}
+
+HANDLE_MAP_ENTRY* gu_NewHandleEntry(uint32_t hostId, uint32_t parentId) {
+  auto* entry = static_cast<HANDLE_MAP_ENTRY*>(CoreZMalloc(sizeof(HANDLE_MAP_ENTRY)));
+  if (entry == nullptr) {
+    TraceExit("gu_LoadRPCHandles", GAM_STATUS_ALLOC_FAILED, true);
+    return nullptr;
+  }
+  entry->HostID = hostId;
+  entry->ParentID = parentId;
+  return entry;
+}
 
 GAM_STATUS GAM_FindParentIDTreeFromHandle(uint32_t handle, uint32_t* handles, uint32_t* types,
                                           uint32_t* count) {

@@ -133,5 +133,13 @@ uint32_t gu_FirstHostOfHandle(uint32_t handle);
 GAM_STATUS GAM_FindParentIDTreeFromHandle(uint32_t handle, uint32_t* handles, uint32_t* types,
                                           uint32_t* count);
 GAM_STATUS gu_FindAdapterFromHandle(uint32_t handle, uint32_t* adapterHandle);
+// The parents of a handle: itself when it is a listed host ID, then the
+// parent of every map of the nineteen that holds it; at most the count
+// given are written, the count becomes their number; 0x70000006 when there
+// is none.
+GAM_STATUS gu_FindParentIDs(uint32_t handle, uint32_t* parents, uint32_t* count);
+// A new zeroed entry (CoreZMalloc; the caller frees it with CoreFree) with
+// both IDs; null, with its trace line, when memory runs out.
+HANDLE_MAP_ENTRY* gu_NewHandleEntry(uint32_t hostId, uint32_t parentId);
 
 #endif

@@ -60,6 +60,9 @@ GAM_STATUS gu_LocalInitVtDMAPI();
 GAM_STATUS gu_RpcHostConnect(int32_t* slot, const GAM_CONNECT_RECORD* connect);
 uint32_t gu_GetHostID(const GAM_HOST_RECORD* record);
 int gu_IsSameWWN(uint64_t a, uint64_t b);
+// 1 when the 16 bytes, or the six 16-bit words, add up to 0.
+int gu_IsZeroIPv6(const uint8_t bytes[16]);
+int gu_IsEmptyWords6(const uint16_t words[6]);
 const char* gu_GamGetModuleBaseName();
 const char* gu_GamGetInstallationPath();
 // Before the process ends at once (an interrupt): the local library gives up

@@ -22,7 +22,7 @@ namespace {
 uint32_t RemotePorts(const char* name, GAM_HOST_RECORD* host, uint32_t function) {
   Function wire = GamCleared<Function>();
   GAM_FunctionInfo info = GamCleared<GAM_FunctionInfo>();
-  const GAM_STATUS rc = gu_RpcGetCachedFunction(host->AgentSlot, static_cast<int32_t>(function), &wire);
+  const GAM_STATUS rc = gu_RpcGetFunction(host->AgentSlot, static_cast<int32_t>(function), &wire);
   GamFailureLine(name, "Error retrieving Function Info", rc);
   if (rc != 0) return 0;
   gu_xform_GamFunctionInfo_And_RpcFunctionInfo(&info, &wire, 1);

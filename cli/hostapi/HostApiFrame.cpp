@@ -465,6 +465,18 @@ uint32_t gu_GetHostID(const GAM_HOST_RECORD* record) { return record != nullptr 
 
 int gu_IsSameWWN(uint64_t a, uint64_t b) { return a == b ? 1 : 0; }
 
+int gu_IsZeroIPv6(const uint8_t bytes[16]) {
+  uint32_t sum = 0;
+  for (int i = 0; i < 16; ++i) sum += bytes[i];
+  return sum == 0 ? 1 : 0;
+}
+
+int gu_IsEmptyWords6(const uint16_t words[6]) {
+  uint32_t sum = 0;
+  for (int i = 0; i < 6; ++i) sum += words[i];
+  return sum == 0 ? 1 : 0;
+}
+
 const char* gu_GamGetModuleBaseName() {
   static char name[1024];
   Dl_info info;

@@ -60,7 +60,7 @@ void Rewrite(GAM_AdapterEntry* entry) {
 GAM_STATUS RemoteFunction(GAM_HOST_RECORD* host, uint32_t handle, GAM_FunctionInfo* out) {
   Function wire;
   memset(&wire, 0, sizeof wire);
-  const GAM_STATUS status = gu_RpcGetCachedFunction(host->AgentSlot, static_cast<int32_t>(handle), &wire);
+  const GAM_STATUS status = gu_RpcGetFunction(host->AgentSlot, static_cast<int32_t>(handle), &wire);
   if (status == 0) gu_xform_GamFunctionInfo_And_RpcFunctionInfo(out, &wire, 1);
   return status;
 }

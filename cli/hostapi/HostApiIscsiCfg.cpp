@@ -48,7 +48,7 @@ GAM_STATUS RemoteChapSecret(const char* name, GAM_HOST_RECORD* host, uint32_t ho
   SetISCSICHAPSecretRequest request = GamCleared<SetISCSICHAPSecretRequest>();
   request.hostHandle = static_cast<int>(hostId);
   memcpy(request.acCHAPSecret, secret, size);
-  return GamSendWiped(name, "Error", gu_RpcSetIscsiChapSecret, host, request, &SetISCSICHAPSecretRequest::acCHAPSecret);
+  return GamSendWiped(name, "Error", gu_RpcSetIscsiCHAPSecret, host, request, &SetISCSICHAPSecretRequest::acCHAPSecret);
 }
 
 // An iSNS server change on both roads: flag 0 adds, 1 removes, 2 refreshes.

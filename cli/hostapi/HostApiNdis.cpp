@@ -35,7 +35,7 @@ VtDM_Status LibraryNdisOne(uint32_t handle, GAM_NDIS_R_INFO* info) {
 
 GAM_STATUS RemoteNdisOne(GAM_HOST_RECORD* host, uint32_t handle, GAM_NDIS_R_INFO* info) {
   memset(info, 0, sizeof *info);
-  return GamCached(gu_RpcGetCachedNicFunction, gu_xform_GamNicFunInfo_And_RpcNicFunInfo, host, handle, info);
+  return GamCached(gu_RpcGetNicFunction, gu_xform_GamNicFunInfo_And_RpcNicFunInfo, host, handle, info);
 }
 
 // Both arrays, every record, and no handle 0.

@@ -49,12 +49,12 @@ GAM_STATUS CachedParams(const char* name, GAM_HOST_RECORD* host, uint32_t handle
                         GAM_ADVANCED_PARAM_INFO** params) {
   const uint32_t capacity = *count;
   int32_t number = 0;
-  GAM_STATUS status = gu_RpcGetCachedFunctionParams(host->AgentSlot, static_cast<int32_t>(handle), &number, nullptr);
+  GAM_STATUS status = gu_RpcGetFunctionParams(host->AgentSlot, static_cast<int32_t>(handle), &number, nullptr);
   *count = static_cast<uint32_t>(number);
   if (capacity > 0 && params != nullptr) {
     GamRecordArray<FunctionParameter> wire(capacity);
     int32_t n = static_cast<int32_t>(capacity);
-    status = gu_RpcGetCachedFunctionParams(host->AgentSlot, static_cast<int32_t>(handle), &n, wire.pointers.data());
+    status = gu_RpcGetFunctionParams(host->AgentSlot, static_cast<int32_t>(handle), &n, wire.pointers.data());
     GamFailureLine(name, "Error retrieving Parameter Info", status);
     wire.Into(params, std::min(capacity, static_cast<uint32_t>(number)), gu_GamAdvParam_And_YxFunParam);
   }
@@ -64,11 +64,11 @@ GAM_STATUS CachedParams(const char* name, GAM_HOST_RECORD* host, uint32_t handle
 GAM_STATUS RemoteEnumValues(const char* name, GAM_HOST_RECORD* host, uint32_t handle, const char* paramName,
                             uint32_t* count, GAM_ENUM_VALUE_DESC_PAIR** pairs) {
   int32_t number = 0;
-  GAM_STATUS status = gu_RpcGetCachedFunctionParams(host->AgentSlot, static_cast<int32_t>(handle), &number, nullptr);
+  GAM_STATUS status = gu_RpcGetFunctionParams(host->AgentSlot, static_cast<int32_t>(handle), &number, nullptr);
   GamFailureLine(name, "Error retrieving  Info", status);
   GamRecordArray<FunctionParameter> wire(number);
   int32_t n = number;
-  status = gu_RpcGetCachedFunctionParams(host->AgentSlot, static_cast<int32_t>(handle), &n, wire.pointers.data());
+  status = gu_RpcGetFunctionParams(host->AgentSlot, static_cast<int32_t>(handle), &n, wire.pointers.data());
   GamFailureLine(name, "Error retrieving Parameter Info", status);
   const FunctionParameter* match = nullptr;
   for (int32_t i = 0; i < number && i < n && match == nullptr; ++i)

@@ -13,6 +13,7 @@ uint32_t g_NumRPCAgentsInitConnect = 0;
 uint8_t g_bEnableVtDMAPI_AENs = 0;
 uint8_t g_bLock_VtDMAPI = 0;
 HostListIface* g_HostListIface = nullptr;
+std::map<uint32_t, GAM_HOST_RECORD*> g_HostHashMap;
 
 GAM_HOST_RECORD* gu_NewHostRecord() {
   auto* record = new (std::nothrow) GAM_HOST_RECORD();
@@ -31,8 +32,11 @@ void gu_FreeHostRecord(GAM_HOST_RECORD* record) {
   delete record;
 }
 
+HostListIface::HostListIface() { hosts_.clear(); }
+
 HostListIface::~HostListIface() {
   for (auto& entry : hosts_) gu_FreeHostRecord(entry.second);
+  hosts_.clear();
 }
 
 uint32_t HostListIface::GetHostCount() const { return static_cast<uint32_t>(hosts_.size()); }

@@ -33,10 +33,15 @@ extern uint32_t g_NumRPCAgentsInitConnect;
 extern uint8_t g_bEnableVtDMAPI_AENs;
 extern uint8_t g_bLock_VtDMAPI;
 
-// The host list over an ordered map, so that walks go in ascending host ID.
-// Results: 1 for a missing entry, 0 otherwise. The list owns its records.
+// The storage behind the host list: host ID to host record, ordered, so
+// that walks go in ascending host ID. A new list starts it empty.
+extern std::map<uint32_t, GAM_HOST_RECORD*> g_HostHashMap;
+
+// The host list over g_HostHashMap. Results: 1 for a missing entry, 0
+// otherwise. The list owns its records.
 class HostListIface {
  public:
+  HostListIface();
   ~HostListIface();
   uint32_t GetHostCount() const;
   int ClearHosts();
@@ -47,7 +52,7 @@ class HostListIface {
   int AddHost(uint32_t hostId, GAM_HOST_RECORD* record);
 
  private:
-  std::map<uint32_t, GAM_HOST_RECORD*> hosts_;
+  std::map<uint32_t, GAM_HOST_RECORD*>& hosts_ = g_HostHashMap;
 };
 
 extern HostListIface* g_HostListIface;

@@ -33,8 +33,10 @@ std::recursive_mutex& AgentListLock() {
 }
 
 // The last agent ID handed out in this process, to an entry or to a failed
-// attempt (under the list's lock).
+// attempt, and the attempts between their choice of an ID and their entry
+// (both under the list's lock).
 int32_t gAgentClientLastId = 0;
+int32_t gAgentAttemptsUnderway = 0;
 
 // The lowest ID no entry holds; 0 when every ID is held.
 int32_t LowestFreeAgentId() {
@@ -43,16 +45,17 @@ int32_t LowestFreeAgentId() {
   return 0;
 }
 
-// A new attempt's ID, taken under the list's lock before it connects: the one
-// after the last handed out (and after the tail's), so that an ID does not
-// come back for another agent while the range lasts: a host record or a kept
-// reply that still names a removed agent reaches no other one. The first
-// entry takes the requested ID when that one is still unused. Past the bound
-// the lowest ID no entry holds is taken, so a long session still connects;
-// 0 when every ID is held.
+// A new attempt's ID, taken under the list's lock before it connects. The
+// first entry of an empty list (no entry, no other attempt underway) takes
+// the requested ID, 1 when none above 0 is requested. Any other takes the one
+// after the last handed out (and after the tail's), so that while the list
+// lives an ID does not come back for another agent: a host record or a kept
+// reply that still names a removed agent reaches no other one. Past the
+// bound the lowest ID no entry holds is taken, so a long session still
+// connects; 0 when every ID is held.
 int32_t NextAgentId(int32_t requested) {
   int32_t id = gAgentClientLastId + 1;
-  if (g_pAgentList == nullptr && requested > gAgentClientLastId && requested <= RPC_AGENT_MAX_ID) id = requested;
+  if (g_pAgentList == nullptr && gAgentAttemptsUnderway == 0) id = requested > 0 ? requested : 1;
   if (g_pAgentListTail != nullptr && g_pAgentListTail->iAgentId >= id) id = g_pAgentListTail->iAgentId + 1;
   if (id > RPC_AGENT_MAX_ID) id = LowestFreeAgentId();
   if (id != 0) gAgentClientLastId = id;
@@ -347,10 +350,15 @@ int32_t RpcAgent_Connect(const char* address, int32_t* agentId) {
   {
     std::lock_guard<std::recursive_mutex> hold(AgentListLock());
     id = NextAgentId(agentId != nullptr ? *agentId : 0);
+    if (id != 0) ++gAgentAttemptsUnderway;
   }
   if (id == 0) return 1;
   auto* entry = static_cast<RpcAgent*>(calloc(1, sizeof(RpcAgent)));
-  if (entry == nullptr) return 1;
+  if (entry == nullptr) {
+    std::lock_guard<std::recursive_mutex> hold(AgentListLock());
+    --gAgentAttemptsUnderway;
+    return 1;
+  }
   // The host's portmapper names the agent's port; a host or an agent that
   // does not answer within the connect time-out gives no connection. An
   // agent reached ahead of its turn has its client (or its silence) ready.
@@ -358,6 +366,7 @@ int32_t RpcAgent_Connect(const char* address, int32_t* agentId) {
   if (host != INADDR_NONE && !gu_TakeAgentAhead(host, &entry->pClient, &entry->pAheadAdapters, &entry->pPrepared))
     entry->pClient = gu_ConnectAgentWithin(host, vtlxremote, VTLXREMOTEVERS, gu_RemoteSettings().connectTimeoutSec);
   std::lock_guard<std::recursive_mutex> hold(AgentListLock());
+  --gAgentAttemptsUnderway;
   // Past the bound, another connect may have taken the same free ID meanwhile.
   if (entry->pClient != nullptr && RpcAgent_Find(id) != nullptr) id = LowestFreeAgentId();
   if (entry->pClient == nullptr || id == 0) {
@@ -414,6 +423,13 @@ void RpcAgent_EndPreparedReads() {
   }
 }
 
+void RpcAgent_ClearCacheSlots(RpcAgent* entry) {
+  if (entry == nullptr) return;
+#define RPC_AGENT_KEPT(number, slot) entry->slot = nullptr;
+#include "ClientRowsKept.h"
+#undef RPC_AGENT_KEPT
+}
+
 void RpcAgent_ReleaseCaches(int32_t agentId) {
   RpcAgent* entry = RpcAgent_Find(agentId);
   if (entry == nullptr) return;
@@ -421,6 +437,7 @@ void RpcAgent_ReleaseCaches(int32_t agentId) {
 #include "ClientRowsKept.h"
 #undef RPC_AGENT_KEPT
   RpcAgent_ReleaseDiscoveryPortals(agentId);
+  RpcAgent_ClearCacheSlots(entry);
 }
 
 void RpcAgent_Remove(int32_t agentId) {
@@ -479,6 +496,22 @@ int32_t RpcAgent_GetAdapterList(int32_t agentId, int32_t* count, GetAdaptersRequ
   return status != 0 ? status : -24;
 }
 
+int32_t RpcAgent_GetAdapters(int32_t agentId, int32_t bNIC, int32_t bFCoE, int32_t bISCSI,
+                             GetAdaptersResponse* response) {
+  RpcAgent* entry = RpcAgent_Find(agentId);
+  if (entry == nullptr) return -23;
+  GetAdaptersRequest request{bNIC, bFCoE, bISCSI};
+  GetAdaptersResponse* reply = Call<GetAdaptersResponse>(entry, GETADAPTERS, &request);
+  if (reply == nullptr) return -21;
+  const int32_t status = reply->status.iStatus;
+  if (response != nullptr) {
+    *response = *reply;
+    response->adapters = nullptr;  // released with the reply
+  }
+  Drop(GETADAPTERS, reply);
+  return status;
+}
+
 namespace {
 
 // The functions of a tree in its order.
@@ -533,37 +566,6 @@ int32_t RpcAgent_RenewNicTree(int32_t agentId, int32_t* count) {
 
 int32_t RpcAgent_Refresh(int32_t agentId, RefreshRequest request) {
   return Ask<Status>(agentId, REFRESH, request, static_cast<Status*>(nullptr));
-}
-
-int32_t RpcAgent_GetAdapterIds(int32_t agentId, int32_t* count, int32_t capacity, int32_t* ids,
-                               AdapterEntry** records, int byReference) {
-  RpcAgent* entry = RpcAgent_Find(agentId);
-  if (entry == nullptr) return -23;
-  if (count == nullptr || (capacity > 0 && ids == nullptr)) return -25;
-  *count = 0;
-  if (entry->pAdapters == nullptr) return -24;
-  int32_t n = 0;
-  for (AdapterEntry* a = entry->pAdapters->adapters; a != nullptr && n < capacity; a = a->next, ++n) {
-    ids[n] = a->iUniqueId;
-    if (records != nullptr && records[n] != nullptr && !byReference) *records[n] = *a;
-    if (records != nullptr && byReference) records[n] = a;
-  }
-  *count = n;
-  return 0;
-}
-
-int32_t RpcAgent_GetCachedAdapter(int32_t agentId, int32_t uniqueId, AdapterEntry* record) {
-  RpcAgent* entry = RpcAgent_Find(agentId);
-  if (entry == nullptr) return -23;
-  if (record == nullptr) return -25;
-  memset(record, 0, sizeof *record);
-  if (entry->pAdapters == nullptr) return -24;
-  for (AdapterEntry* a = entry->pAdapters->adapters; a != nullptr; a = a->next)
-    if (a->iUniqueId == uniqueId) {
-      *record = *a;
-      return 0;
-    }
-  return -24;
 }
 
 int32_t RpcAgent_GetDMIData(int32_t agentId, int32_t portHandle, RpcDmiPages* pages) {
@@ -626,8 +628,8 @@ int32_t RpcAgent_GetISNSServers(int32_t agentId, Status* response, int32_t* coun
 
 // ---- An iSCSI device's configuration, discovery, logins and iface files -----
 
-int32_t RpcAgent_GetIscsiIFaceFileInfo(int32_t agentId, int32_t* count, IscsiIFaceFileInfo** records,
-                                       GenericRequest request) {
+int32_t RpcAgent_CopyIscsiIFaceFileInfos(int32_t agentId, int32_t* count, IscsiIFaceFileInfo** records,
+                                         GenericRequest request) {
   const int32_t capacity = count != nullptr ? *count : 0;
   return Released<GetIscsiIFaceFileInfoResponse>(
       agentId, GETISCSIIFACEFILEINFO, request, Zeroed(count), [&](const GetIscsiIFaceFileInfoResponse& r) {
@@ -735,6 +737,7 @@ int32_t RpcAgent_GetTeamConfig(int32_t agentId, Status* response, RpcTeamConfigT
 // A row's options, statements of its call: the slot that keeps the reply,
 // the reply's list, and the settings of the form's FormOptions o.
 #define KEPT_IN(slot) auto kept = &RpcAgent::slot;
+#define SHARES(slot) KEPT_IN(slot)
 #define LIST_IN(member) auto listed = &std::remove_pointer_t<decltype(response)>::member;
 #define EMPTY_STATUS(status) o.emptyStatus = status;
 #define WITHIN(setting) o.timeoutSec = gu_RemoteSettings().setting;
@@ -799,4 +802,5 @@ int32_t RpcAgent_GetTeamConfig(int32_t agentId, Status* response, RpcTeamConfigT
 #undef WITHIN
 #undef EMPTY_STATUS
 #undef LIST_IN
+#undef SHARES
 #undef KEPT_IN

@@ -55,8 +55,9 @@ struct RpcStatusBlock {
   Status status;
 };
 
-// Agent IDs run from 1 to this bound; a new entry takes the one after the
-// last handed out, and only past the bound the lowest one no entry holds.
+// Agent IDs run from 1 to this bound; the first entry of an empty list takes
+// the requested ID (1 when none above 0 is asked), a later one the one after
+// the last handed out, and only past the bound the lowest one no entry holds.
 #define RPC_AGENT_MAX_ID 255
 
 extern RpcAgent* g_pAgentList;
@@ -67,7 +68,10 @@ extern RpcAgent* g_pAgentListTail;
 // attempt leaves no entry behind (its ID is not handed out again).
 int32_t RpcAgent_Connect(const char* address, int32_t* agentId);
 void RpcAgent_Remove(int32_t agentId);
+// Releases every reply the entry keeps and empties its slots.
 void RpcAgent_ReleaseCaches(int32_t agentId);
+// Empties every slot of the entry without releasing what it held.
+void RpcAgent_ClearCacheSlots(RpcAgent* entry);
 RpcAgent* RpcAgent_Find(int32_t agentId);
 // Number of entries in the list.
 int32_t RpcAgent_Count();
@@ -91,11 +95,28 @@ void RpcAgent_EndPreparedReads();
 // every failure the kept tree stays as it was).
 int32_t RpcAgent_RenewNicTree(int32_t agentId, int32_t* count);
 
-// The adapters of the kept tree: at most capacity IDs (and record pointers
-// or copies when an array is given), the count of the list in *count.
-int32_t RpcAgent_GetAdapterIds(int32_t agentId, int32_t* count, int32_t capacity, int32_t* ids,
-                               AdapterEntry** records, int byReference);
+// The adapters of the kept tree, fetched (procedure 2 of the three kinds the
+// selectors NIC, FCoE, iSCSI name; all three when none are given) when the
+// entry keeps none: capacity 0 only counts the list into *count; otherwise at
+// most capacity IDs, and record pointers (byReference) or copies into the
+// records the array's pointers lead to, and that many counted. -25 without
+// count, or without IDs for a capacity; -23 without entry; -24 when still no
+// list is kept.
+int32_t RpcAgent_GetAdapterIds(int32_t agentId, const int32_t* selectors, int32_t* count, int32_t capacity,
+                               int32_t* ids, AdapterEntry** records, int byReference);
+// The teams (procedure 58) and the host's iSCSI targets (procedure 70) kept
+// in the same way, fetched with the request when none are kept; the records
+// are always the kept elements' addresses; -37 (teams) or -135 (targets)
+// when still none are kept.
+int32_t RpcAgent_GetTeamIds(int32_t agentId, int32_t* count, int32_t capacity, int32_t* ids, TeamInfo** records,
+                            GenericRequest request);
+int32_t RpcAgent_GetHostIscsiTargetIds(int32_t agentId, int32_t* count, int32_t capacity, int32_t* ids,
+                                       VtTarget** records, GenericRequest request);
+// One element of the kept adapter tree or host target list, copied into a
+// zeroed record: -23 without entry, -25 without record, -24 when the tree is
+// not kept (-135 the targets) or lacks the ID.
 int32_t RpcAgent_GetCachedAdapter(int32_t agentId, int32_t uniqueId, AdapterEntry* record);
+int32_t RpcAgent_GetCachedHostIscsiTarget(int32_t agentId, int32_t uniqueId, VtTarget* record);
 // The discovery portals keep every earlier reply as well (the client
 // object's maps point into them), until this releases them.
 void RpcAgent_ReleaseDiscoveryPortals(int32_t agentId);
@@ -114,6 +135,14 @@ struct RpcTeamConfigText {
   uint32_t bytes;
   char acConfig[4096];
 };
+typedef RpcTeamConfigText TeamConfigText;
+// A team configuration's text and the wire's (toText not 0: wire to text):
+// to the text the whole record cleared, the length taken, the characters up
+// to the first NUL (at most 4095 and the buffer's length) when the length is
+// above 0; to the wire, into the wire's buffer (the caller's, of at least
+// the length), at most 4095 characters of the text, NULs after its
+// terminator, and the buffer's length set. Nothing for a missing record.
+void CopyTeamConfigText(RpcTeamConfigText* text, TeamConfig* wire, int toText);
 
 // The calls of the procedure table (VtlxProcedures.def, ClientRows.h): its
 // rows of a form expanded (the table's head says what each form does), its
@@ -124,6 +153,8 @@ struct RpcTeamConfigText {
 //   the host's record into *info.
 // - GetAdapterList: keeps the adapter tree in the entry and counts its
 //   adapters (-21 without a reply, -24 for none).
+// - GetAdapters: procedure 2 of the three kinds the flags ask, the reply not
+//   kept: its Status into *response (adapters none); -21 without a reply.
 // - Refresh: the reply's status.
 // - GetDMIData: the two pages of a port.
 // - GetIscsiDiscoveryPortals: keep form; the earlier reply stays, see
@@ -134,7 +165,7 @@ struct RpcTeamConfigText {
 // - GetISNSServers: the reply's status into *response, the agent's count of
 //   servers into *count and at most capacity of them into records (each with
 //   no next); the reply is released.
-// - GetIscsiIFaceFileInfo: the reply not kept; on entry *count is the
+// - CopyIscsiIFaceFileInfos: the reply not kept; on entry *count is the
 //   capacity of records; each element of the reply is copied whole, with no
 //   next, into the next record given; *count ends as the number of elements
 //   in the reply.

@@ -4,6 +4,7 @@
 // options say nothing here. The includer defines RPC_AGENT_KEPT before and
 // #undefs it after.
 #define KEPT_IN(slot) slot
+#define SHARES(slot)
 #define LIST_IN(member)
 #define EMPTY_STATUS(status)
 #define WITHIN(setting)
@@ -32,4 +33,5 @@
 #undef WITHIN
 #undef EMPTY_STATUS
 #undef LIST_IN
+#undef SHARES
 #undef KEPT_IN

@@ -3,6 +3,7 @@
 // side.
 #include "IscsiGenCfgTransforms.h"
 
+#include "GamTrace.h"
 #include "IscsiGenCfgWire.h"
 #include "RecordTransforms.h"
 #include "TransformSide.h"
@@ -41,6 +42,79 @@ void gu_xform_GamIscsiIfaceInfo_And_RpcIscsiIfaceInfo(GAM_ISCSI_IFACE_INFO* reco
   }
 }
 
+namespace {
+
+// A part of the general configuration both ways by its shared converters,
+// the target cleared first.
+template <class R, class W>
+void GenCfgPart(R* record, W* wire, int toHostApi, void (*from)(R&, const W&, const vtwire::Side&),
+                void (*to)(W&, const R&, const vtwire::Side&)) {
+  if (!gu_XformInputsPresent(record, wire, "gu_xform_GamISCSI_And_RpcISCSI")) return;
+  if (toHostApi != 0) {
+    memset(record, 0, sizeof *record);
+    from(*record, *wire, kClientSide);
+  } else {
+    memset(wire, 0, sizeof *wire);
+    to(*wire, *record, kClientSide);
+  }
+}
+
+}  // namespace
+
+void gu_xform_GamGenCfgIpv4_And_RpcGenCfgIpv4(GAM_GENERAL_CFG_IPV4* record, IscsiIpv4Addresses* wire, int toHostApi) {
+  GenCfgPart(record, wire, toHostApi, vtwire::GeneralIpv4FromWire, vtwire::GeneralIpv4ToWire);
+}
+
+void gu_xform_GamGenCfgIpv6_And_RpcGenCfgIpv6(GAM_GENERAL_CFG_IPV6* record, GeneralConfigIpv6Address* wire,
+                                              int toHostApi) {
+  GenCfgPart(record, wire, toHostApi, vtwire::GeneralIpv6FromWire, vtwire::GeneralIpv6ToWire);
+}
+
+// The iface file's IPv6 address goes the way the whole iface file does: in
+// a cleared IPv6 iface file, taken from the converted one.
+void gu_xform_GamIscsiIpv6Addr_And_RpcGenCfgIpv6Addr(GAM_ISCIS_IPV6_ADDR* record, GeneralConfigIpv6Address* wire,
+                                                     int toHostApi) {
+  if (!gu_XformInputsPresent(record, wire, "gu_xform_GamISCSI_And_RpcISCSI")) return;
+  GAM_IFACE_FILE_INFO file;
+  memset(&file, 0, sizeof file);
+  IfaceFileInfo wireFile;
+  memset(&wireFile, 0, sizeof wireFile);
+  if (toHostApi != 0) {
+    wireFile.IPv6Address = *wire;
+    vtwire::IscsiIfaceFromWire(file, wireFile, kClientSide);
+    *record = file.IPv6Address;
+  } else {
+    file.IPv6Address = *record;
+    vtwire::IscsiIfaceToWire(wireFile, file, kClientSide);
+    *wire = wireFile.IPv6Address;
+  }
+}
+
+void gu_xform_GamGenCfgEntry_And_RpcGenCfgEntry(GAM_GENERAL_CFG_ENTRY* record, GeneralConfigEntry* wire,
+                                                int toHostApi) {
+  if (!gu_XformInputsPresent(record, wire, "gu_xform_GamLunSession_And_RpcLunSession")) return;
+  int type = 0;
+  if (toHostApi != 0) {
+    memset(record, 0, sizeof *record);
+    type = wire->iEntryType;
+    // The agent's number as it came, also one the enumeration does not name.
+    static_assert(sizeof record->EntryType == sizeof type, "the type is a 32-bit word");
+    memcpy(&record->EntryType, &type, sizeof type);
+  } else {
+    GeneralConfigEntry* next = wire->next;  // the chain the entry is in stays
+    memset(wire, 0, sizeof *wire);
+    wire->next = next;
+    memcpy(&type, &record->EntryType, sizeof type);  // the caller's number, as given
+    wire->iEntryType = type;
+  }
+  if (type == VtDM_kIPV4Type)
+    gu_xform_GamGenCfgIpv4_And_RpcGenCfgIpv4(&record->IPv4Cfg, &wire->IPv4Cfg, toHostApi);
+  else if (type == VtDM_kIPV6Type)
+    gu_xform_GamGenCfgIpv6_And_RpcGenCfgIpv6(&record->IPv6Cfg, &wire->IPv6Cfg, toHostApi);
+  else if (type == VtDM_kIfaceType)
+    gu_xform_GamIfaceFileInfo_And_RpcIfacFileInfo(&record->IfaceCfg, &wire->IfaceCfg, toHostApi);
+}
+
 size_t gu_IscsiGenCfgSize(size_t count) {
   const size_t head = offsetof(VtDM_ISCSI_GENERAL_CFG_EX_INFO, CfgEntry);
   return head + count * sizeof(VtDM_GENERAL_CFG_ENTRY);
@@ -56,20 +130,8 @@ int gu_xform_GamIscsiGenCfg_And_RpcIscsiGenCfg(GAM_ISCSI_GENERAL_CFG_EX_INFO* re
     vtwire::GeneralCfgHeaderFromWire(*record, *wire);
     record->CfgEntryCount = static_cast<VtDM_UINT16>(n);
     size_t k = 0;
-    for (const GeneralConfigEntry* w = wire->CfgEntry; w != nullptr; w = w->next, ++k) {
-      VtDM_GENERAL_CFG_ENTRY& e = record->CfgEntry[k];
-      // An entry of another type keeps only a type the library ignores.
-      if (w->iEntryType == VtDM_kIPV4Type) {
-        e.EntryType = VtDM_kIPV4Type;
-        vtwire::GeneralIpv4FromWire(e.IPv4Cfg, w->IPv4Cfg, kClientSide);
-      } else if (w->iEntryType == VtDM_kIPV6Type) {
-        e.EntryType = VtDM_kIPV6Type;
-        vtwire::GeneralIpv6FromWire(e.IPv6Cfg, w->IPv6Cfg, kClientSide);
-      } else if (w->iEntryType == VtDM_kIfaceType) {
-        e.EntryType = VtDM_kIfaceType;
-        vtwire::IscsiIfaceFromWire(e.IfaceCfg, w->IfaceCfg, kClientSide);
-      }
-    }
+    for (GeneralConfigEntry* w = wire->CfgEntry; w != nullptr; w = w->next, ++k)
+      gu_xform_GamGenCfgEntry_And_RpcGenCfgEntry(&record->CfgEntry[k], w, 1);
     return 1;
   }
   wire->iMTU = static_cast<int>(record->MTU);
@@ -83,16 +145,12 @@ int gu_xform_GamIscsiGenCfg_And_RpcIscsiGenCfg(GAM_ISCSI_GENERAL_CFG_EX_INFO* re
   for (VtDM_UINT16 k = 0; k < record->CfgEntryCount; ++k) {
     const VtDM_GENERAL_CFG_ENTRY& e = record->CfgEntry[k];
     auto* w = static_cast<GeneralConfigEntry*>(calloc(1, sizeof(GeneralConfigEntry)));
-    if (w == nullptr) break;
-    int type = 0;
-    memcpy(&type, &e.EntryType, sizeof type);  // the caller's number, as given
-    w->iEntryType = type;
-    if (type == VtDM_kIPV4Type)
-      vtwire::GeneralIpv4ToWire(w->IPv4Cfg, e.IPv4Cfg, kClientSide);
-    else if (type == VtDM_kIPV6Type)
-      vtwire::GeneralIpv6ToWire(w->IPv6Cfg, e.IPv6Cfg, kClientSide);
-    else if (type == VtDM_kIfaceType)
-      vtwire::IscsiIfaceToWire(w->IfaceCfg, e.IfaceCfg, kClientSide);
+    if (w == nullptr) {
+      // The entries linked so far stay in the request.
+      OSSLogMessage(GAM_LOG_TRACE, "gu_xform_GamIscsiGenCfg_And_RpcIscsiGenCfg -pCurrentYxCfgEntry == NULL\n");
+      break;
+    }
+    gu_xform_GamGenCfgEntry_And_RpcGenCfgEntry(const_cast<VtDM_GENERAL_CFG_ENTRY*>(&e), w, 0);
     *tail = w;
     tail = &w->next;
     ++wire->iCfgEntryCount;

@@ -17,6 +17,18 @@ void gu_xform_GamIfaceFileInfo_And_RpcIfacFileInfo(GAM_IFACE_FILE_INFO* record, 
 void gu_xform_GamIscsiIfaceInfo_And_RpcIscsiIfaceInfo(GAM_ISCSI_IFACE_INFO* record, IscsiIFaceFileInfo* wire,
                                                       int toHostApi);
 
+// The parts of the general configuration: its IPv4 and IPv6 entries, an
+// iface file's IPv6 address, and one entry of any of the three types (the
+// union member of its type; another type carries the type alone). Each
+// clears its target first.
+void gu_xform_GamGenCfgIpv4_And_RpcGenCfgIpv4(GAM_GENERAL_CFG_IPV4* record, IscsiIpv4Addresses* wire, int toHostApi);
+void gu_xform_GamGenCfgIpv6_And_RpcGenCfgIpv6(GAM_GENERAL_CFG_IPV6* record, GeneralConfigIpv6Address* wire,
+                                              int toHostApi);
+void gu_xform_GamIscsiIpv6Addr_And_RpcGenCfgIpv6Addr(GAM_ISCIS_IPV6_ADDR* record, GeneralConfigIpv6Address* wire,
+                                                     int toHostApi);
+void gu_xform_GamGenCfgEntry_And_RpcGenCfgEntry(GAM_GENERAL_CFG_ENTRY* record, GeneralConfigEntry* wire,
+                                                int toHostApi);
+
 // The bytes a general configuration of count entries takes.
 size_t gu_IscsiGenCfgSize(size_t count);
 

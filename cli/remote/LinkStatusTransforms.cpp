@@ -55,6 +55,27 @@ void gu_xform_GamIPAddr_And_RpcIPAddr(GAM_IPADDR* a, IPAddress* w, int toHostApi
   w->wType = a->Padding[0];
 }
 
+void gu_xform_GamIPAddr_And_RpcIPAddr2(GAM_IPADDR* a, IPAddress* w, int toHostApi) {
+  if (Null(a, w, "gu_xform_GamIPAddr_And_RpcIPAddr2")) return;
+  static_assert(sizeof w->acIPAddress >= sizeof a->addr, "sixteen raw bytes in the text field");
+  if (toHostApi) {
+    a->Padding[0] = static_cast<VtDM_UINT8>(w->wType & 0xFF);
+    if (w->wType == 0) {
+      memcpy(a->addr, w->acIPAddress, sizeof a->addr);
+      a->sin_family = 2;
+      return;
+    }
+    for (int i = 0; i < 16; ++i) a->addr[i] = static_cast<VtDM_UINT8>(w->wIPAddress[i] & 0xFF);
+    if (w->wType == 1) a->sin_family = 23;
+    return;
+  }
+  w->wType = a->Padding[0];
+  if (a->Padding[0] == 0)
+    memcpy(w->acIPAddress, a->addr, sizeof a->addr);
+  else if (a->Padding[0] == 1)
+    for (int i = 0; i < 16; ++i) w->wIPAddress[i] = a->addr[i];
+}
+
 void gu_xform_GAM_IPADDR_And_GAM_IP_ADDRESS(GAM_IPADDR* a, GAM_IP_ADDRESS* r, int toHostApi) {
   if (Null(a, r, "gu_xform_GAM_IPADDR_And_GAM_IP_ADDRESS")) return;
   if (toHostApi) {
@@ -140,3 +161,24 @@ void gu_xform_GamLinkStatEx_And_RpcLinkStatInfo(GAM_LINK_STATUS_EX_INFO* g, Link
     vtwire::LinkStatusToWire(*w, *g, kClientSide, kClientLinkAddresses);
   }
 }
+
+// A part of the extended link status toward the host API: put in a cleared
+// whole record, converted by the one converter of the whole, taken from the
+// converted one; toward the wire only cleared (the agent alone writes them).
+#define GU_LINK_PART_DEF(transform, trace, R, W, part, wpart)                 \
+  void transform(R* record, W* wire, int toHostApi) {                          \
+    if (Null(record, wire, trace)) return;                                      \
+    if (!toHostApi) {                                                           \
+      memset(wire, 0, sizeof *wire);                                            \
+      return;                                                                   \
+    }                                                                           \
+    LinkStatusInfo whole;                                                       \
+    memset(&whole, 0, sizeof whole);                                            \
+    whole.wpart = *wire;                                                        \
+    GAM_LINK_STATUS_EX_INFO converted;                                          \
+    memset(&converted, 0, sizeof converted);                                    \
+    vtwire::LinkStatusFromWire(converted, whole, kClientSide, kClientLinkAddresses); \
+    *record = converted.part;                                                   \
+  }
+GU_LINK_PARTS(GU_LINK_PART_DEF)
+#undef GU_LINK_PART_DEF

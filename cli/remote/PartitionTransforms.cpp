@@ -242,3 +242,29 @@ GU_SRIOV_XFORM(gu_xform_GamSriovSwitchStatsAndRpcSriovSwitchStats, GAM_SRIOV_SWI
 GU_SRIOV_XFORM(gu_xform_GamSriovVfInfo_And_RpcSriovVfInfo, GAM_SRIOV_VF_INFO, SriovVFInfo)
 GU_SRIOV_XFORM(gu_xform_GamSriovVfStats_And_RpcSriovVfStats, GAM_SRIOV_VF_STATS, SriovVFStats)
 #undef GU_SRIOV_XFORM
+
+void gu_xform_GamSriovHeader_And_RpcSriovHeader(GAM_SRIOV_VF_HDR* g, SriovVFHeader* w, int t) {
+  if (g == nullptr || w == nullptr) return;
+  if (!t) return vtwire::SriovToWire(*w, *g);
+  memset(g, 0, sizeof *g);
+  vtwire::SriovFromWire(*g, *w);
+}
+
+// A name goes the way the names of a VF's information do: in a cleared
+// record of it, taken from the converted one.
+void gu_xform_GamSriovName_And_RpcSriovName(GAM_SRIOV_NAME* g, SRIOVName* w, int t) {
+  if (g == nullptr || w == nullptr) return;
+  GAM_SRIOV_VF_INFO info;
+  memset(&info, 0, sizeof info);
+  SriovVFInfo wire;
+  memset(&wire, 0, sizeof wire);
+  if (t) {
+    wire.vmName = *w;
+    vtwire::SriovFromWire(info, wire);
+    *g = info.vm_name;
+  } else {
+    info.vm_name = *g;
+    vtwire::SriovToWire(wire, info, kClientSide);
+    *w = wire.vmName;
+  }
+}

@@ -42,5 +42,8 @@ void gu_xform_GamSriovSwitchStatsAndRpcSriovSwitchStats(GAM_SRIOV_SWITCH_STATS* 
                                                         int toHostApi);
 void gu_xform_GamSriovVfInfo_And_RpcSriovVfInfo(GAM_SRIOV_VF_INFO* info, SriovVFInfo* wire, int toHostApi);
 void gu_xform_GamSriovVfStats_And_RpcSriovVfStats(GAM_SRIOV_VF_STATS* stats, SriovVFStats* wire, int toHostApi);
+// A VF's header and one of its names on their own (no version stamped).
+void gu_xform_GamSriovHeader_And_RpcSriovHeader(GAM_SRIOV_VF_HDR* header, SriovVFHeader* wire, int toHostApi);
+void gu_xform_GamSriovName_And_RpcSriovName(GAM_SRIOV_NAME* name, SRIOVName* wire, int toHostApi);
 
 #endif

@@ -258,3 +258,43 @@ GAM_STATUS gu_RpcCurrentLLDPConfigToGamLLDPConfig(uint32_t portId, int32_t* cell
   return LldpConfig("gu_RpcCurrentLLDPConfigToGamLLDPConfig", gu_RpcGetPhyPortCurrentLLDPConfig, portId, cell,
                     config);
 }
+
+namespace {
+
+// A port setting written through the agent: the request cleared, the port
+// and the defer-reset flag, the record by `fill`; the security part is left
+// for the client object, which stamps its stored password into it.
+template <class Request, class Fill>
+GAM_STATUS SetPortConfig(const char* name, uint32_t portId, int32_t* cell, bool given, uint8_t deferReset, Fill fill,
+                         int32_t (*call)(int32_t*, Status*, Request)) {
+  Entered(name);
+  GAM_STATUS status = 0;
+  if (given && cell != nullptr) {
+    Request request;
+    memset(&request, 0, sizeof request);
+    Status answer;
+    memset(&answer, 0, sizeof answer);
+    request.phyPortHandle = static_cast<int>(portId);
+    request.bDeferReset = deferReset;
+    fill(request.config);
+    status = call(cell, &answer, request);
+  }
+  return Exit(name, status);
+}
+
+}  // namespace
+
+GAM_STATUS gu_SetRpcCurrentDCBXConfigToGamDCBXConfig(uint32_t portId, int32_t* cell, GAM_DCBX_CFG_PARAMS* config,
+                                                      uint8_t deferReset) {
+  return SetPortConfig<SetPhyPortDCBXConfigRequest>(
+      "gu_SetRpcCurrentDCBXConfigToGamDCBXConfig", portId, cell, config != nullptr, deferReset,
+      [&](PhysicalPortDCBXCfg& w) { gu_xform_GamDCBXCfg_And_RpcDCBXCfg(config, &w, 0); }, gu_RpcSetPhyPortDCBXConfig);
+}
+
+GAM_STATUS gu_SetRpcCurrentLLDPConfigToGamLLDPConfig(uint32_t portId, int32_t* cell, GAM_LLDP_CFG_PARAMS* config,
+                                                      uint8_t deferReset) {
+  // The LLDP write answers in the host API's status space.
+  return GAM_TranslateErrorCode_VtDM_TO_GAMAPI(SetPortConfig<SetPhyPortLLDPConfigRequest>(
+      "gu_SetRpcCurrentLLDPConfigToGamLLDPConfig", portId, cell, config != nullptr, deferReset,
+      [&](PhyPortLLDPConfig& w) { vtwire::LldpCfgToWire(w, *config, kClientSide); }, gu_RpcSetPhyPortLLDPConfig));
+}

@@ -32,5 +32,12 @@ GAM_STATUS gu_RpcDCBXConfigToGamDCBXConfig(uint32_t portId, int32_t* cell, GAM_D
 GAM_STATUS gu_GetRpcDCBXConfigToGamCurrentDCBXConfig(uint32_t portId, int32_t* cell, GAM_DCBX_CFG_PARAMS* config);
 GAM_STATUS gu_RpcLLDPConfigToGamLLDPConfig(uint32_t portId, int32_t* cell, GAM_LLDP_CFG_PARAMS* config);
 GAM_STATUS gu_RpcCurrentLLDPConfigToGamLLDPConfig(uint32_t portId, int32_t* cell, GAM_LLDP_CFG_PARAMS* config);
+// The port's DCBX or LLDP settings written through the agent (procedures 25
+// and 24) with the defer-reset flag; the LLDP status translated to the host
+// API's. A missing record or slot sends nothing (0).
+GAM_STATUS gu_SetRpcCurrentDCBXConfigToGamDCBXConfig(uint32_t portId, int32_t* cell, GAM_DCBX_CFG_PARAMS* config,
+                                                      uint8_t deferReset);
+GAM_STATUS gu_SetRpcCurrentLLDPConfigToGamLLDPConfig(uint32_t portId, int32_t* cell, GAM_LLDP_CFG_PARAMS* config,
+                                                      uint8_t deferReset);
 
 #endif

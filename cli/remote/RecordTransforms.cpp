@@ -171,6 +171,27 @@ void gu_xform_gamWWN_And_RpcMac(VtDM_WWN* wwn, WWN* wire, int toHostApi) {
     memcpy(wire->acWWN, wwn->WWN, sizeof wire->acWWN);
 }
 
+void gu_CopyStatWord(void* dest, const void* src, size_t length) {
+  if (dest != nullptr && src != nullptr && length != 0) memcpy(dest, src, length);
+}
+
+void gu_DetermineTypeGamIPAddr(const uint8_t* bytes, int* result) {
+  if (bytes == nullptr || result == nullptr) {
+    OSSLogMessage(GAM_LOG_WARNING, "gu_DetermineTypeGamIPAddr-Error Null Input structure");
+    return;
+  }
+  char text[64] = {};
+  gu_IPv6NumToStr(bytes, text, sizeof text);
+  const size_t n = strnlen(text, sizeof text);
+  *result = n > 0 && !(n >= 2 && text[n - 2] == ':' && text[n - 1] == ':') ? 1 : 0;
+}
+
+void gu_FreeIfValid(void* pointer) {
+  if (pointer == nullptr) return;
+  if (static_cast<uint32_t>(reinterpret_cast<uintptr_t>(pointer)) == 0xCCCCCCCCu) return;
+  free(pointer);
+}
+
 int gu_ClearFillBytes(size_t length, void* buffer) {
   auto* bytes = static_cast<uint8_t*>(buffer);
   for (size_t i = 0; bytes != nullptr && i < length; ++i)

@@ -17,6 +17,13 @@ void gu_xform_GamFWInfo_And_RpcFWInfo(GAM_FIRMWARE_INFO* info, FirmwareInfo* wir
 void gu_xform_GamFunctionInfo_And_RpcFunctionInfo(GAM_FunctionInfo* info, Function* wire, int toHostApi);
 void gu_xform_gamWWN_And_RpcMac(VtDM_WWN* wwn, WWN* wire, int toHostApi);
 void gu_GamPhyDisks_And_YxPhyDisks(GAM_PHYSICAL_DISK_INFO* disk, PhysicalDiskInfo* wire, int toHostApi);
+// Copies length bytes (0 copies nothing).
+void gu_CopyStatWord(void* dest, const void* src, size_t length);
+// 1 into *result when the 16 bytes read as IPv6 text that does not end in
+// "::", else 0.
+void gu_DetermineTypeGamIPAddr(const uint8_t* bytes, int* result);
+// Frees a block unless the pointer is none or its low word the fill pattern.
+void gu_FreeIfValid(void* pointer);
 // Replaces every 0xCC byte of a buffer by 0; 0.
 int gu_ClearFillBytes(size_t length, void* buffer);
 // Frees the block a pointer variable holds and clears the variable, unless

@@ -18,7 +18,11 @@ struct RemoteSettings {
 
 RemoteSettings& gu_RemoteSettings();
 
-// The pause the client takes between tries; tests may replace it.
+// The pause the client takes between tries, through the clock tests
+// replace: from 1000 ms on, whole seconds (the remainder dropped: 2500 ms
+// pauses 2 s); below, the milliseconds given.
 void gu_SleepMilliseconds(uint32_t ms);
+// A pause of whole seconds; 0.
+uint32_t OSSSleep(uint32_t seconds);
 
 #endif

@@ -9,9 +9,67 @@
 #include <cstring>
 #include <string>
 
+int32_t UpperCaseText(char* text) {
+  if (text == nullptr) return 0;
+  int32_t n = 0;
+  for (; text[n] != '\0'; ++n) text[n] = static_cast<char>(toupper(static_cast<unsigned char>(text[n])));
+  return n;
+}
+
 YxHost::YxHost() = default;
 
-YxHost::~YxHost() { Disconnect(); }
+YxHost::YxHost(const char* address) : m_HostId(0xFFFFFFFFu), m_AgentIndex(1) {
+  int32_t index = m_AgentIndex;
+  if (YxRpc_Connect(address, &index) != 0) {
+    m_AgentIndex = index;
+    return;
+  }
+  m_AgentIndex = index;
+  m_bConnected = 1;
+  if (address != nullptr) snprintf(m_HostAddress, sizeof m_HostAddress, "%s", address);
+  uint32_t hostId = 0;
+  GetHostId(&hostId);
+  m_HostId = hostId;
+}
+
+YxHost::~YxHost() {
+  m_bValid = 0;
+  Disconnect();
+}
+
+int32_t YxHost::ReleaseAgent(int32_t agentIndex) {
+  YxRpc_Remove(agentIndex);
+  m_bConnected = 0;
+  return 0;
+}
+
+void YxHost::CopyState(const YxHost& other) {
+  m_AgentIndex = other.m_AgentIndex;
+  m_AdapterCount = other.m_AdapterCount;
+  m_TeamCount = other.m_TeamCount;
+  m_Reserved = other.m_Reserved;
+  m_bConnected = other.m_bConnected;
+}
+
+bool YxHost::HasNicFunction(int32_t id) const { return m_IdMaps[kNicFunctions].count(id) != 0; }
+
+bool YxHost::IsNicFunctionKnown(int32_t id) const { return m_pSelf->HasNicFunction(id); }
+
+int32_t YxHost::InitAgentTable() {
+  memset(m_AgentTable, 0, sizeof m_AgentTable);
+  return ResetAgentList();
+}
+
+int32_t YxHost::ResetAgentList() { return YxRpc_InitAgentList(); }
+
+int32_t YxHost::UnInitialize() {
+  YxRpc_UnInitAgentList();
+  return 0;
+}
+
+const YxAgentSlot* YxHost::AgentSlot(int32_t agentIndex) const {
+  return agentIndex >= 0 && agentIndex < YX_AGENT_TABLE_SIZE ? &m_AgentTable[agentIndex] : nullptr;
+}
 
 int32_t YxHost::Connect(const char* address, int32_t* agentIndex) {
   if (m_bConnected) return 0;
@@ -28,6 +86,9 @@ int32_t YxHost::Connect(const char* address, int32_t* agentIndex) {
   uint32_t hostId = 0;
   GetHostId(&hostId);
   m_HostId = hostId;
+  // The agent table has room for the first indices only.
+  if (agentIndex != nullptr && index >= 0 && index < YX_AGENT_TABLE_SIZE)
+    m_AgentTable[index] = YxAgentSlot{m_HostId, index, {}};
   return 0;
 }
 
@@ -40,6 +101,7 @@ int32_t YxHost::Disconnect() {
   m_AgentIndex = 0;
   m_AdapterCount = 0;
   m_TeamCount = 0;
+  m_Reserved = 0;
   m_HostId = 0;
   m_bConnected = 0;
   return 0;
@@ -67,7 +129,7 @@ int32_t Protect(char (&field)[128], const char (&clear)[128], int32_t failed = Y
   if (length > RPC_MAX_PASSWORD_LEN) return YX_PASSWORD_TOO_LONG;
   uint16_t n = static_cast<uint16_t>(length);
   if (EncryptPasswordHex(field, sizeof field, clear, &n) != 0) return failed;
-  for (char* c = field; *c != '\0'; ++c) *c = static_cast<char>(toupper(static_cast<unsigned char>(*c)));
+  UpperCaseText(field);
   return 0;
 }
 
@@ -284,6 +346,50 @@ int32_t YxHost::GetTargetPortals(GetISCSIPortalsResponse* out) {
   return status;
 }
 
+int32_t YxHost::GetIscsiTargetCount(int32_t* count, GetISCSIPortalsResponse* out) {
+  if (Reconnect() != 0) return YX_NOT_CONNECTED;
+  // Through GetTargetPortals: the new answer replaces the one the target
+  // portal map points into, so the map is filed from it again.
+  GetISCSIPortalsResponse own;
+  memset(&own, 0, sizeof own);
+  const int32_t status = GetTargetPortals(&own);
+  if (out != nullptr) out->status.iStatus = status;
+  if (count == nullptr) return status;
+  *count = 0;
+  auto uid = [](auto* r) { return r->iUniqueId; };
+  Walk(own.portals, uid, [&](IscsiPortalInfo* q) { Walk(q->devices, uid, [&](VtTarget*) { ++*count; }); });
+  return status;
+}
+
+int32_t YxHost::GetIscsiPortals(int32_t* count, GetISCSIPortalsResponse* response, GenericRequest request) {
+  if (Reconnect() != 0) return YX_NOT_CONNECTED;
+  // The call releases the answer it replaces: the portals filed from it go.
+  if (const RpcAgent* entry = RpcAgent_Find(m_AgentIndex); entry != nullptr && entry->pIscsiPortals != nullptr)
+    for (const IscsiPortalInfo* q = entry->pIscsiPortals->portals; q != nullptr; q = q->next) {
+      auto it = m_IdMaps[kIscsiPortals].find(q->iUniqueId);
+      if (it != m_IdMaps[kIscsiPortals].end() && it->second.record == q) m_IdMaps[kIscsiPortals].erase(it);
+    }
+  const int32_t status = YxRpc_GetIscsiPortals(m_AgentIndex, count, response, request);
+  if (response != nullptr)
+    for (IscsiPortalInfo* q = response->portals; q != nullptr; q = q->next)
+      m_IdMaps[kIscsiPortals][q->iUniqueId] = YxIdNode{request.hash, q};
+  return status;
+}
+
+int32_t YxHost::GetVNPorts(int32_t* count, VNPort** records, GenericRequest request) {
+  if (count == nullptr || records == nullptr) return 1;
+  if (Reconnect() != 0) return YX_NOT_CONNECTED;
+  GetVNPortResponse answer;
+  memset(&answer, 0, sizeof answer);
+  YxRpc_GetVNPorts(m_AgentIndex, &answer, request);
+  // The caller's array holds one record per port: the copies stop at the
+  // count the caller gave (its capacity).
+  const int32_t capacity = *count;
+  *count = 0;
+  CopyList<VNPort>(answer.vnPorts, capacity, count, records, false);
+  return answer.status.iStatus;
+}
+
 void YxHost::FileTeams() {
   for (YxMapKind kind : {kTeams, kTeamMembers, kVirtualNics}) m_IdMaps[kind].clear();
   m_TeamCount = 0;
@@ -322,19 +428,33 @@ void YxHost::FileHostTargets() {
     m_IdMaps[kHostIscsiTargets][t->iUniqueId] = YxIdNode{static_cast<int32_t>(m_HostId), t};
 }
 
-int32_t YxHost::GetIdList(YxMapKind kind, int32_t capacity, int32_t* ids, int32_t* parents, int32_t* count) const {
-  if (kind < 0 || kind >= kYxMapCount || count == nullptr) return -25;
+int32_t YxHost::GetIdList(YxMapKind kind, int32_t capacity, int32_t* ids, int32_t* parents, int32_t* count) {
+  if (kind < 0 || kind >= kYxMapCount) return -25;
+  const int32_t status = Reconnect() != 0 ? YX_NOT_CONNECTED : 0;
+  const YxIdMap& map = m_IdMaps[kind];
+  if (count != nullptr) *count = static_cast<int32_t>(map.size());
+  if (ids == nullptr && parents == nullptr) return status;
+  // The caller's arrays hold capacity entries: no more are written.
   int32_t n = 0;
-  for (const auto& e : m_IdMaps[kind]) {
-    if (n < capacity) {
-      if (ids != nullptr) ids[n] = e.first;
-      if (parents != nullptr) parents[n] = e.second.parentId;
-    }
-    ++n;
+  for (auto e = map.begin(); e != map.end() && n < capacity; ++e, ++n) {
+    if (ids != nullptr) ids[n] = e->first;
+    if (parents != nullptr) parents[n] = e->second.parentId;
   }
-  *count = n;
-  return 0;
+  return status;
 }
+
+#define YX_ID_LIST(function, member, kind)                                               \
+  int32_t YxHost::member(int32_t capacity, int32_t* ids, int32_t* parents, int32_t* count) { \
+    return GetIdList(kind, capacity, ids, parents, count);                                \
+  }
+#define YX_ID_LIST_OF(kind, ...) __VA_OPT__(YX_ID_LIST(__VA_ARGS__, kind))
+#define YX_ID_LIST_OF_(kind, ...) YX_ID_LIST_OF(kind, __VA_ARGS__)
+#define YX_ID_MAP(kind, record, idList, ...) YX_ID_LIST_OF_(kind, VTLX_UNPAREN idList)
+#include "YxIdMaps.def"
+#undef YX_ID_MAP
+#undef YX_ID_LIST_OF_
+#undef YX_ID_LIST_OF
+#undef YX_ID_LIST
 
 const void* YxHost::Cached(YxMapKind kind, int32_t id) const {
   if (kind < 0 || kind >= kYxMapCount) return nullptr;
@@ -446,6 +566,24 @@ int32_t YxHost::GetCachedFunctionParams(int32_t id, int32_t* count, FunctionPara
   return *count > 0 ? 0 : 1;
 }
 
+int32_t YxHost::GetAdapterIds(int32_t capacity, int32_t* ids, AdapterEntry** records, int32_t byReference) {
+  if (Reconnect() != 0) return YX_NOT_CONNECTED;
+  const int32_t allKinds[3] = {1, 1, 1};
+  int32_t count = 0;  // the reader's count is not passed back
+  return YxRpc_GetAdapterIds(m_AgentIndex, allKinds, &count, capacity, ids, records, byReference);
+}
+
+int32_t YxHost::RefreshAdapterCount() {
+  if (Reconnect() != 0) return YX_NOT_CONNECTED;
+  const int32_t allKinds[3] = {1, 1, 1};
+  int32_t count = 0;
+  // A capacity of 0 counts the whole kept list.
+  YxRpc_GetAdapterIds(m_AgentIndex, allKinds, &count, 0, nullptr, nullptr, 0);
+  m_AdapterCount = count;
+  int32_t ids[32] = {};
+  return YxRpc_GetAdapterIds(m_AgentIndex, allKinds, &count, 32, ids, nullptr, 0);
+}
+
 int32_t YxHost::GetVpdInfos(int32_t id, int32_t* count, VPDInfo** records) {
   if (count == nullptr) return 1;
   const int32_t capacity = *count;
@@ -467,6 +605,11 @@ int32_t YxHost::GetVpdInfos(int32_t id, int32_t* count, VPDInfo** records) {
     if (Reconnect() != 0) return YX_NOT_CONNECTED;                                 \
     VTLX_UNPAREN stamp return YxRpc_##forwarder(m_AgentIndex, VTLX_UNPAREN forwarded); \
   }
+#define GU_RPC_MEMBER(...)
+#define GU_RPC_MEMBER_FORWARD(member, params, forwarder, forwarded) \
+  GU_RPC_FORWARD(, member, params, , forwarder, forwarded, ())
 #include "RemoteDispatch.def"
+#undef GU_RPC_MEMBER_FORWARD
+#undef GU_RPC_MEMBER
 #undef GU_RPC_FORWARD
 #undef GU_RPC_DISPATCH

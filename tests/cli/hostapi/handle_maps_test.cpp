@@ -6,6 +6,7 @@
 #include <functional>
 #include <vector>
 
+#include "CoreLog.h"
 #include "HandleMaps.h"
 
 namespace {
@@ -184,3 +185,16 @@ TEST_F(DeferredLoad, AClearOfTheHostOrADropForgetsTheLoad) {
 }
 
 }  // namespace
+
+TEST(HandleEntry, ANewEntryCarriesItsHostAndParent) {
+  HANDLE_MAP_ENTRY* entry = gu_NewHandleEntry(kHostA, kTargetB);
+  ASSERT_NE(nullptr, entry);
+  EXPECT_EQ(kHostA, entry->HostID);
+  EXPECT_EQ(kTargetB, entry->ParentID);
+  HandleMap map;
+  EXPECT_EQ(0, map.gu_RegisterHandle(kLun, entry));
+  uint32_t parent = 0;
+  EXPECT_EQ(0, map.gu_FindParentID(kLun, &parent));
+  EXPECT_EQ(kTargetB, parent);
+  CoreFree(entry);
+}

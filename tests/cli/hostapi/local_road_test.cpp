@@ -75,6 +75,18 @@ TEST_F(LocalRoad, TheHandleMapsHoldTheDemoHostsTree) {
   n = GAM_MAX_PARENT_CHAIN;
   EXPECT_EQ(0x70000006, GAM_FindParentIDTreeFromHandle(0x12345, chain, types, &n));
   EXPECT_EQ(1u, n);
+  // The parents of one step: the port's adapter; a host ID is its own.
+  uint32_t parents[4] = {}, found = 4;
+  EXPECT_EQ(0, gu_FindParentIDs(ports[0], parents, &found));
+  ASSERT_EQ(1u, found);
+  EXPECT_TRUE(std::count(adapters.begin(), adapters.end(), parents[0])) << "an adapter of the host";
+  found = 4;
+  EXPECT_EQ(0, gu_FindParentIDs(hostId, parents, &found));
+  ASSERT_EQ(1u, found);
+  EXPECT_EQ(hostId, parents[0]);
+  found = 4;
+  EXPECT_EQ(0x70000006, gu_FindParentIDs(0x12345, parents, &found));
+  EXPECT_EQ(0u, found);
 
   // Lists copy at most the capacity given and report the true count.
   std::vector<uint32_t> two(4, 0xEEEEEEEE);
@@ -312,6 +324,8 @@ TEST_F(LocalRoad, ConnectingTwiceKeepsOneRecordAndDisconnectForgetsTheHandles) {
   uint32_t ids[4] = {}, count = 0;
   ASSERT_EQ(0, GAM_GetHostHandleIDList(4, &count, ids));
   EXPECT_EQ(1u, count);
+  ASSERT_EQ(1u, g_HostHashMap.size()) << "the host list's storage";
+  EXPECT_EQ(hostId, g_HostHashMap.begin()->first);
 
   const uint32_t adapter = Children(GAM_GetAdapterHandles, hostId).at(0);
   ASSERT_EQ(0, GAM_DisconnectHost(&hostId));
@@ -319,6 +333,14 @@ TEST_F(LocalRoad, ConnectingTwiceKeepsOneRecordAndDisconnectForgetsTheHandles) {
   ASSERT_EQ(0, GAM_FindHostIDFromHandle(adapter, hosts, &n));
   EXPECT_EQ(0u, n);
   EXPECT_EQ(0x70000058, GAM_GetAdapterHandles(hostId, &(n = 4), hosts));
+}
+
+// A new session's host list starts empty.
+TEST_F(LocalRoad, ANewSessionStartsAnEmptyHostList) {
+  ASSERT_FALSE(g_HostHashMap.empty());
+  ASSERT_EQ(0, GAM_Initialize(0, 0));
+  EXPECT_TRUE(g_HostHashMap.empty());
+  hostId = 0;
 }
 
 TEST(HostApiFrame, NullAndMissingArguments) {

@@ -47,7 +47,11 @@ TEST(GamStatus, TextsOfTheEdgeCases) {
   } cases[] = {
       {0, 0, "Error Code 0: OK"},
       {-22, 0, "Error Code -22: GAM_eRPC_STATUS_CONNECTION_FAILED"},
-      {-2049, 0, "Error Code -2049: GAM_eRPC_STATUS_BAD_PARAMETER"},
+      {GAM_eRPC_STATUS_BAD_PARAMETER, 0, "Error Code -2049: GAM_eRPC_STATUS_BAD_PARAMETER"},
+      {GAM_eRPC_STATUS_BAD, 0, "Error Code -1: GAM_eRPC_STATUS_BAD"},
+      {GAM_eRPC_STATUS_NO_TEAMS, 0, "Error Code -37: GAM_eRPC_STATUS_NO_TEAMS"},
+      {GAM_eRPC_STATUS_NO_HOST_ISCSI_TARGETS, 0, "Error Code -135: GAM_eRPC_STATUS_NO_HOST_ISCSI_TARGETS"},
+      {GAM_eRPC_STATUS_LINK_STATE_NOT_FOUND, 0, "Error Code -143: GAM_eRPC_STATUS_LINK_STATE_NOT_FOUND"},
       {-19, 0, "Error Code -19: Failed"},
       {88, 0, "Error Code 88: HostNotFound"},
       {0x70000058, 0, "Error Code 1879048280: HostNotFound"},
@@ -79,3 +83,12 @@ TEST(GamStatus, LibraryPrefixBecomesTheHostApis) {
 }
 
 }  // namespace
+
+// The agent's and the agent client's statuses by name (their texts above).
+TEST(GamStatus, TheAgentStatusesByName) {
+  const GAM_STATUS named[] = {GAM_eRPC_STATUS_BAD, GAM_eRPC_STATUS_CONFIG_INVALID_PASSWORD, GAM_eRPC_STATUS_NO_TEAMS,
+                              GAM_eRPC_STATUS_KSERR_URL_FAILED, GAM_eRPC_STATUS_NO_HOST_ISCSI_TARGETS,
+                              GAM_eRPC_STATUS_LINK_STATE_NOT_FOUND, GAM_eRPC_STATUS_DATA_NOT_FOUND};
+  const GAM_STATUS values[] = {-1, -3, -37, -45, -135, -143, -801};
+  for (size_t i = 0; i < sizeof values / sizeof values[0]; ++i) EXPECT_EQ(values[i], named[i]) << i;
+}

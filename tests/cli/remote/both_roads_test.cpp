@@ -14,6 +14,7 @@
 #include "TestRoot.h"
 #include "RemoteTestUtil.h"
 
+#include <algorithm>
 #include <dirent.h>
 #include <gtest/gtest.h>
 #include <map>
@@ -596,10 +597,10 @@ int32_t Lookup(int32_t* cell, int32_t id) {
 
 const CachedLookup kCachedLookups[] = {
     {"port", kPorts, Lookup<PortInfo, gu_RpcGetCachedPort>},
-    {"function", kFunctions, Lookup<Function, gu_RpcGetCachedFunction>},
+    {"function", kFunctions, Lookup<Function, gu_RpcGetFunction>},
     {"FCoE function", kFCoEFunctions, Lookup<FCoEFunction, gu_RpcGetFCoEFunction>},
     {"iSCSI function", kIscsiFunctions, Lookup<IscsiFunction, gu_RpcGetCachedIscsiFunction>},
-    {"NIC function", kNicFunctions, Lookup<NicFunction, gu_RpcGetCachedNicFunction>},
+    {"NIC function", kNicFunctions, Lookup<NicFunction, gu_RpcGetNicFunction>},
     {"VN port", kVNPorts, Lookup<VNPort, gu_RpcGetVNPortInfo>},
     {"FCoE target", kFCoETargets, Lookup<VtTarget, gu_RpcGetCachedFCoETarget>},
     {"FCoE LUN", kFCoELuns, Lookup<VtLUN, gu_RpcGetLunInfo>},
@@ -611,14 +612,28 @@ const CachedLookup kCachedLookups[] = {
     {"iSCSI LUN", kIscsiLuns, Lookup<VtLUN, gu_RpcGetCachedIscsiLun>},
 };
 
-TEST_F(BothRoads, EveryCachedLookupAfterAReconnectReportsTheMiss) {
-  vtlx_test::AgentProcess agent(vtlx_test::AgentDemoRoot());
-  ASSERT_TRUE(agent.WaitRegistered()) << agent.Err();
-  GAM_CONNECT_RECORD c = Remote();
+// The demo host connected through an agent serving it, for a test's scope:
+// its host record and slot cell.
+struct DemoHost {
+  vtlx_test::AgentProcess agent{vtlx_test::AgentDemoRoot()};
   uint32_t hostId = 0;
-  ASSERT_EQ(0, GAM_ConnectHost(&c, &hostId));
   GAM_HOST_RECORD* record = nullptr;
-  ASSERT_EQ(0, g_HostListIface->FindHost(hostId, &record));
+  ::testing::AssertionResult Connect() {
+    if (!agent.WaitRegistered()) return ::testing::AssertionFailure() << agent.Err();
+    GAM_CONNECT_RECORD c = Remote();
+    if (GAM_ConnectHost(&c, &hostId) != 0) return ::testing::AssertionFailure() << "no connection";
+    if (g_HostListIface->FindHost(hostId, &record) != 0) return ::testing::AssertionFailure() << "no record";
+    return ::testing::AssertionSuccess();
+  }
+  ~DemoHost() {
+    if (hostId != 0) GAM_DisconnectHost(&hostId);
+  }
+};
+
+TEST_F(BothRoads, EveryCachedLookupAfterAReconnectReportsTheMiss) {
+  DemoHost demo;
+  ASSERT_TRUE(demo.Connect());
+  GAM_HOST_RECORD* record = demo.record;
   int32_t* cell = record->AgentSlot;
   // The demo host's adapter tree fills these maps.
   for (YxMapKind map : {kPorts, kFunctions, kNicFunctions}) {
@@ -628,7 +643,7 @@ TEST_F(BothRoads, EveryCachedLookupAfterAReconnectReportsTheMiss) {
   }
   for (const CachedLookup& row : kCachedLookups) {
     ASSERT_EQ(0, gu_RpcHostConnect(cell, &record->Connect)) << row.name;
-    ASSERT_EQ(0, GAM_Refresh(hostId, 0)) << row.name;
+    ASSERT_EQ(0, GAM_Refresh(demo.hostId, 0)) << row.name;
     YxHost* object = gu_RpcHostObject(cell);
     ASSERT_NE(nullptr, object);
     int32_t ids[GAM_MAX_HANDLES] = {}, count = 0;
@@ -643,7 +658,252 @@ TEST_F(BothRoads, EveryCachedLookupAfterAReconnectReportsTheMiss) {
     EXPECT_EQ(1, row.lookup(cell, id)) << row.name;
     EXPECT_EQ(1, gu_RpcIsHostConnected(cell)) << row.name;
   }
-  GAM_DisconnectHost(&hostId);
+}
+
+}  // namespace
+
+namespace {
+
+// A client object that was never connected cannot reconnect: every lookup
+// answers -3, an ID list still reports its (empty) map.
+TEST(ClientObject, AnObjectThatCannotReconnectAnswersNotConnected) {
+  YxHost object;
+  int32_t count = 9, ids[2] = {5, 5};
+  EXPECT_EQ(YX_NOT_CONNECTED, object.GetPortIdList(2, ids, nullptr, &count));
+  EXPECT_EQ(0, count);
+  EXPECT_EQ(5, ids[0]);
+  EXPECT_EQ(YX_NOT_CONNECTED, object.GetAdapterIds(2, ids, nullptr, 0));
+  EXPECT_EQ(YX_NOT_CONNECTED, object.RefreshAdapterCount());
+  GenericRequest request;
+  memset(&request, 0, sizeof request);
+  EXPECT_EQ(YX_NOT_CONNECTED, object.GetTeamIds(&count, 2, ids, nullptr, request));
+  VtTarget target;
+  EXPECT_EQ(YX_NOT_CONNECTED, object.GetHostIscsiTarget(1, &target));
+}
+
+// The demo host's client object: the ID lists take a missing count or
+// arrays, the adapter count comes anew from the tree a reconnect fetches, and
+// the host's iSCSI target (eth1 boots from it) is read from the agent
+// client's kept list.
+TEST_F(BothRoads, TheClientObjectsListsAndKeptReaders) {
+  DemoHost demo;
+  ASSERT_TRUE(demo.Connect());
+  GAM_HOST_RECORD* record = demo.record;
+  YxHost* object = gu_RpcHostObject(record->AgentSlot);
+  ASSERT_NE(nullptr, object);
+
+  int32_t ports = 0, ids[GAM_MAX_HANDLES] = {}, parents[GAM_MAX_HANDLES] = {};
+  EXPECT_EQ(0, object->GetPortIdList(GAM_MAX_HANDLES, nullptr, nullptr, &ports));
+  EXPECT_EQ(8, ports) << "the ports eth0 to eth7 of its five adapters";
+  EXPECT_EQ(0, object->GetPortIdList(GAM_MAX_HANDLES, ids, parents, nullptr));
+  EXPECT_NE(0, ids[ports - 1]);
+  EXPECT_EQ(0, ids[ports]);
+  AdapterEntry adapter;
+  EXPECT_EQ(0, gu_RpcGetAdapter(record->AgentSlot, parents[0], &adapter)) << "a port's parent is its adapter";
+
+  int32_t targets = 0;
+  ASSERT_EQ(0, object->GetHostIscsiTargetIdList(GAM_MAX_HANDLES, ids, nullptr, &targets));
+  ASSERT_EQ(1, targets);
+  VtTarget target;
+  memset(&target, 0x5A, sizeof target);
+  EXPECT_EQ(0, object->GetHostIscsiTarget(ids[0], &target));
+  EXPECT_STREQ("iqn.2001-04.com.veltrin:storage.lun0", target.acTargetIQNName);
+  EXPECT_EQ(-24, object->GetHostIscsiTarget(ids[0] + 1, &target));
+
+  ASSERT_EQ(5, object->GetAdapterCount());
+  object->Disconnect();
+  ASSERT_EQ(0, object->GetAdapterCount());
+  EXPECT_EQ(0, object->RefreshAdapterCount());
+  EXPECT_EQ(1, object->IsConnected());
+  EXPECT_EQ(5, object->GetAdapterCount()) << "counted anew from the tree the reconnected entry fetched";
+
+  int32_t adapters[GAM_MAX_HANDLES] = {};
+  AdapterEntry copy;
+  memset(&copy, 0x5A, sizeof copy);
+  AdapterEntry* records[1] = {&copy};
+  EXPECT_EQ(0, gu_RpcGetAdapterIds(record->AgentSlot, 1, adapters, records));
+  EXPECT_EQ(&copy, records[0]) << "copies, no pointer into the kept tree";
+  EXPECT_EQ(adapters[0], copy.iUniqueId);
+  EXPECT_NE(0, adapters[0]);
+  EXPECT_EQ(0, adapters[1]);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(ClientObject, UpperCaseTextAndTheCopiedState) {
+  char text[] = "ab3f-x";
+  EXPECT_EQ(6, UpperCaseText(text));
+  EXPECT_STREQ("AB3F-X", text);
+  YxHost a, b;
+  EXPECT_EQ(YX_NOT_CONNECTED, a.CheckConnected());
+  EXPECT_TRUE(a.IsValid());
+  EXPECT_FALSE(a.HasNicFunction(1));
+  EXPECT_FALSE(a.IsNicFunctionKnown(1));
+  b.CopyState(a);
+  EXPECT_EQ(0, b.IsConnected());
+  VtDM_WWN gam;
+  WWN wire;
+  for (int i = 0; i < 8; ++i) {
+    gam.WWN[i] = static_cast<uint8_t>(0x10 + i);
+    wire.acWWN[i] = static_cast<char>(0x70 + i);
+  }
+  gu_xform_GamWWN_And_RpcWWN(&gam, &wire, 0);
+  for (int i = 0; i < 8; ++i) {
+    EXPECT_EQ(0x10 + i, gam.WWN[i]) << i;
+    EXPECT_EQ(0x10 + i, static_cast<uint8_t>(wire.acWWN[i])) << i;
+  }
+  wire.acWWN[3] = 0x5A;
+  gu_xform_GamWWN_And_RpcWWN(&gam, &wire, 1);
+  EXPECT_EQ(0x5A, gam.WWN[3]);
+}
+
+// The calls of the demo host's client object that file maps or count: the
+// iSCSI targets of procedure 18 (eth1 is logged in to its boot target), the
+// portals of procedure 79 under the function asked, the VN ports of
+// procedure 29 into the caller's records; the agent table; releasing the
+// agent entry; the connection made at once.
+TEST_F(BothRoads, TheClientObjectsCountsFilingsAndAgentTable) {
+  DemoHost demo;
+  ASSERT_TRUE(demo.Connect());
+  GAM_HOST_RECORD* record = demo.record;
+  int32_t* cell = record->AgentSlot;
+  YxHost* object = gu_RpcHostObject(cell);
+  ASSERT_NE(nullptr, object);
+
+  GetISCSIPortalsResponse answer;
+  memset(&answer, 0x5A, sizeof answer);
+  int32_t targets = -1;
+  EXPECT_EQ(0, gu_RpcGetIscsiTargetCount(cell, &targets, &answer));
+  EXPECT_EQ(1, targets);
+  EXPECT_EQ(0, answer.status.iStatus);
+  int32_t ids[GAM_MAX_HANDLES] = {}, parents[GAM_MAX_HANDLES] = {}, n = 0;
+  ASSERT_EQ(0, object->GetTargetPortalIdList(GAM_MAX_HANDLES, ids, nullptr, &n));
+  ASSERT_LT(0, n);
+  IscsiPortalInfo portal;
+  EXPECT_EQ(0, gu_RpcGetCachedTargetPortal(cell, ids[0], &portal)) << "the map follows the new answer";
+  EXPECT_EQ(ids[0], portal.iUniqueId);
+
+  int32_t functions = 0;
+  ASSERT_EQ(0, object->GetIscsiFunctionIdList(GAM_MAX_HANDLES, ids, nullptr, &functions));
+  ASSERT_LT(0, functions);
+  const int32_t function = ids[0];
+  GenericRequest request;
+  memset(&request, 0, sizeof request);
+  request.hash = function;
+  for (int round = 0; round < 2; ++round) {
+    GetISCSIPortalsResponse portals;
+    memset(&portals, 0, sizeof portals);
+    int32_t count = 0;
+    EXPECT_EQ(0, gu_RpcGetIscsiPortals(cell, &count, &portals, request)) << round;
+    ASSERT_LT(0, count) << round;
+    ASSERT_NE(nullptr, portals.portals);
+    ASSERT_EQ(0, object->GetIscsiPortalIdList(GAM_MAX_HANDLES, ids, parents, &n));
+    const int32_t* at = std::find(ids, ids + n, portals.portals->iUniqueId);
+    ASSERT_NE(ids + n, at) << round;
+    EXPECT_EQ(function, parents[at - ids]) << "filed under the function asked";
+    EXPECT_EQ(0, gu_RpcGetCachedIscsiPortal(cell, *at, &portal));
+    EXPECT_EQ(*at, portal.iUniqueId);
+  }
+
+  GenericRequest none;
+  memset(&none, 0, sizeof none);
+  VNPort port;
+  VNPort* ports[1] = {&port};
+  int32_t count = 1;
+  EXPECT_EQ(1, object->GetVNPorts(nullptr, ports, none));
+  EXPECT_EQ(1, object->GetVNPorts(&count, nullptr, none));
+  // The VN ports procedure 29 lists for an FCoE device are those the tree
+  // holds under it.
+  int32_t fcoe = 0, vnPorts = 0;
+  ASSERT_EQ(0, object->GetFCoEFunctionIdList(GAM_MAX_HANDLES, ids, nullptr, &fcoe));
+  ASSERT_LT(0, fcoe);
+  const int32_t device = ids[0];
+  ASSERT_EQ(0, object->GetVNPortIdList(GAM_MAX_HANDLES, ids, parents, &vnPorts));
+  const int32_t under = static_cast<int32_t>(std::count(parents, parents + vnPorts, device));
+  ASSERT_LT(0, under);
+  std::vector<VNPort> room(under + 1);
+  std::vector<VNPort*> into;
+  for (VNPort& r : room) into.push_back(&r);
+  GenericRequest ask = none;
+  ask.hash = device;
+  count = under + 1;
+  EXPECT_EQ(0, object->GetVNPorts(&count, into.data(), ask));
+  EXPECT_EQ(under, count);
+  EXPECT_NE(ids + vnPorts, std::find(ids, ids + vnPorts, room[0].iHandle)) << "a VN port of the tree";
+
+  const int32_t index = object->AgentIndex();
+  const YxAgentSlot* slot = object->AgentSlot(index);
+  ASSERT_NE(nullptr, slot);
+  EXPECT_EQ(index, slot->agentIndex);
+  EXPECT_EQ(object->HostId(), slot->hostId);
+  EXPECT_NE(0u, slot->hostId);
+  int32_t nics = 0;
+  ASSERT_EQ(0, object->GetNicFunctionIdList(GAM_MAX_HANDLES, ids, nullptr, &nics));
+  ASSERT_LT(0, nics);
+  EXPECT_TRUE(object->IsNicFunctionKnown(ids[0]));
+  EXPECT_FALSE(object->HasNicFunction(ids[0] ^ 0x40000000));
+
+  const int32_t agents = RpcAgent_Count();
+  EXPECT_EQ(0, gu_RpcReleaseAgent(cell, index));
+  EXPECT_EQ(agents - 1, RpcAgent_Count()) << "the entry was removed";
+  EXPECT_EQ(0, object->IsConnected());
+  EXPECT_EQ(YX_NOT_CONNECTED, gu_RpcReleaseAgent(cell, GU_RPC_SLOTS));
+
+  YxHost direct("127.0.0.1");
+  EXPECT_EQ(1, direct.IsConnected());
+  EXPECT_NE(0xFFFFFFFFu, direct.HostId()) << "the host's ID was read";
+  EXPECT_EQ(0, YxHost("no-such-host").IsConnected());
+}
+
+}  // namespace
+
+namespace {
+
+// A load that asks for no kind asks for all three, in the caller's record
+// too; the host's ID without a place for it asks nothing.
+TEST_F(BothRoads, ALoadAskingForNoKindAsksForAll) {
+  DemoHost demo;
+  ASSERT_TRUE(demo.Connect());
+  YxHost* object = gu_RpcHostObject(demo.record->AgentSlot);
+  ASSERT_NE(nullptr, object);
+  GetAdaptersRequest none{0, 0, 0};
+  EXPECT_EQ(0, object->LoadHost(&none));
+  EXPECT_EQ(1, none.bNIC);
+  EXPECT_EQ(1, none.bFCoE);
+  EXPECT_EQ(1, none.bISCSI);
+  EXPECT_EQ(5, object->GetAdapterCount()) << "the demo host's five adapters";
+  int32_t functions = 0;
+  EXPECT_EQ(0, object->GetIscsiFunctionIdList(0, nullptr, nullptr, &functions));
+  EXPECT_LT(0, functions) << "the iSCSI devices of the whole tree";
+  EXPECT_EQ(0, object->GetHostId(nullptr));
+}
+
+}  // namespace
+
+namespace {
+
+// The object being connected, connected first with 1 proposed: filed under
+// the index it received, which the cell holds; freed with its entry.
+TEST_F(BothRoads, TheObjectConnectedFirstIsFiledUnderItsIndex) {
+  vtlx_test::AgentProcess agent(vtlx_test::AgentDemoRoot());
+  ASSERT_TRUE(agent.WaitRegistered()) << agent.Err();
+  ASSERT_EQ(0, YxRpc_InitAgentList());  // the list starts empty
+  int32_t cell = 77;
+  gu_RpcHostNew(&cell);
+  EXPECT_EQ(0, cell);
+  gu_RpcHostConnectFirst(&cell, "127.0.0.1");
+  EXPECT_EQ(1, cell) << "an empty list takes the proposed 1";
+  YxHost* object = gu_RpcHostObject(&cell);
+  ASSERT_NE(nullptr, object);
+  EXPECT_EQ(1, object->IsConnected());
+  EXPECT_EQ(cell, object->AgentIndex());
+  EXPECT_EQ(1, RpcAgent_Count());
+  EXPECT_EQ(0, gu_RpcUnInitialize(&cell));
+  gu_RpcHostFree(&cell);
+  EXPECT_EQ(nullptr, gu_RpcHostObject(&cell));
+  EXPECT_EQ(0, RpcAgent_Count()) << "its agent entry went with it";
 }
 
 }  // namespace

@@ -11,6 +11,7 @@
 #include "HostApiRoads.h"
 #include "AgentClient.h"
 #include "AgentProcess.h"
+#include "PortTransforms.h"
 #include "RemoteDispatch.h"
 #include "RemoteSettings.h"
 #include "SimHost.h"
@@ -122,6 +123,15 @@ class ConfigRoads : public ::testing::Test {
       for (uint32_t f : List(GAM_GetFunctionHandles, p)) functions.push_back(f);
     return functions;
   }
+  // The first port whose DCBX settings this road reads, with them; 0 when
+  // there is none.
+  uint32_t DcbxPort(GAM_DCBX_CFG_PARAMS* config) {
+    for (uint32_t p : Ports()) {
+      *config = Zeroed<GAM_DCBX_CFG_PARAMS>();
+      if (GAM_GetPhyPortDCBXConfig(p, config) == 0) return p;
+    }
+    return 0;
+  }
   // The first function whose read answers 0 on this road.
   template <class R>
   uint32_t FunctionWith(GAM_STATUS (*read)(uint32_t, R*)) {
@@ -139,6 +149,14 @@ class ConfigRoads : public ::testing::Test {
 
 std::unique_ptr<vtdm_test::ScopedRoot> ConfigRoads::scopedRoot_;
 std::unique_ptr<vtlx_test::AgentProcess> ConfigRoads::agent_;
+
+// DCB and PFC switched on, with the PFC priorities and the default priority.
+void PfcChange(GAM_DCBX_CFG_PARAMS* config, VtDM_UINT8 pfcBitmap, VtDM_UINT8 defaultPriority) {
+  config->DcbEnable = 1;
+  config->AdminPfcEnable = 1;
+  config->AdminPfcBitmap = pfcBitmap;
+  config->AdminDefaultPriority = defaultPriority;
+}
 
 // The DCBX settings that a write hands the library (what the port reports
 // of its operation and how it was read are not written).
@@ -159,22 +177,38 @@ void ExpectSameSettings(const GAM_DCBX_CFG_PARAMS& a, const GAM_DCBX_CFG_PARAMS&
   EXPECT_EQ(a.AdminAppPriorityWilling, b.AdminAppPriorityWilling);
 }
 
+// The port setters of the remote road called directly: the DCBX settings
+// land (read back in process), the LLDP write of a port without DCB answers
+// the translated "not supported"; nothing is sent without a record.
+TEST_F(ConfigRoads, ThePortSettersOfTheRemoteRoadWriteThroughTheAgent) {
+  ThroughAgent();
+  GAM_HOST_RECORD* record = nullptr;
+  ASSERT_EQ(0, g_HostListIface->FindHost(hostId_, &record));
+  int32_t* cell = record->AgentSlot;
+  GAM_DCBX_CFG_PARAMS config = Zeroed<GAM_DCBX_CFG_PARAMS>();
+  const uint32_t port = DcbxPort(&config);
+  ASSERT_NE(0u, port);
+  PfcChange(&config, 0x24, 6);
+  config.OverwriteSettings = 1;
+  EXPECT_EQ(0, gu_SetRpcCurrentDCBXConfigToGamDCBXConfig(port, cell, nullptr, 0));
+  EXPECT_EQ(0, gu_SetRpcCurrentDCBXConfigToGamDCBXConfig(port, cell, &config, 0));
+  GAM_LLDP_CFG_PARAMS lldp = Zeroed<GAM_LLDP_CFG_PARAMS>();
+  lldp.MsgTxInterval = 13;
+  const uint32_t wexaPort = Ports().front();
+  EXPECT_EQ(0x70000000 + VtDM_eNotSupported, gu_SetRpcCurrentLLDPConfigToGamLLDPConfig(wexaPort, cell, &lldp, 0));
+
+  ThroughAgentsLibrary();
+  GAM_DCBX_CFG_PARAMS local = Zeroed<GAM_DCBX_CFG_PARAMS>();
+  ASSERT_EQ(0, GAM_GetPhyPortDCBXConfig(port, &local));
+  ExpectSameSettings(config, local);
+}
+
 TEST_F(ConfigRoads, ADcbxConfigurationSetThroughTheAgentReadsBackEqualInProcess) {
   ThroughAgent();
-  uint32_t port = 0;
   GAM_DCBX_CFG_PARAMS config = Zeroed<GAM_DCBX_CFG_PARAMS>();
-  for (uint32_t p : Ports()) {
-    config = Zeroed<GAM_DCBX_CFG_PARAMS>();
-    if (GAM_GetPhyPortDCBXConfig(p, &config) == 0) {
-      port = p;
-      break;
-    }
-  }
+  const uint32_t port = DcbxPort(&config);
   ASSERT_NE(0u, port);
-  config.DcbEnable = 1;
-  config.AdminPfcEnable = 1;
-  config.AdminPfcBitmap = 0x18;
-  config.AdminDefaultPriority = 5;
+  PfcChange(&config, 0x18, 5);
   const VtDM_UINT8 bw[8] = {40, 60, 0, 0, 0, 0, 0, 0};
   memcpy(config.AdminConfigurationBwPercentage, bw, 8);
   config.AdminPriorityApp[2].Valid = 1;

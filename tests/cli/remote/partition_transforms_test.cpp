@@ -189,3 +189,37 @@ TEST(PartitionTransforms, SriovNamesTravelOneCharacterAUnitAndKeepTheirLength) {
 }
 
 }  // namespace
+
+// A VF's header and a name on their own: the header's four values by name; a
+// name goes as the VF's names do (a character a unit, 255 and the
+// terminator), and one of length 300 keeps its length either way.
+TEST(SriovPartTransforms, TheHeaderAndANameOnTheirOwn) {
+  // Relative VF, port instance, active chains, features.
+  SriovVFHeader header = {7, 11, 13, 17, 0, 0, 0};
+  GAM_SRIOV_VF_HDR hdr;
+  memset(&hdr, 0x5A, sizeof hdr);
+  gu_xform_GamSriovHeader_And_RpcSriovHeader(&hdr, &header, 1);
+  const int got[4] = {hdr.relative_vf_id, hdr.vf_port_instance, hdr.num_of_active_vf_chains, hdr.features_flag};
+  EXPECT_EQ((std::vector<int>{7, 11, 13, 17}), std::vector<int>(got, got + 4));
+  SriovVFHeader back;
+  memset(&back, 0, sizeof back);
+  gu_xform_GamSriovHeader_And_RpcSriovHeader(&hdr, &back, 0);
+  EXPECT_EQ(13, back.iActiveVFChains);
+
+  SRIOVName wire;
+  memset(&wire, 0, sizeof wire);
+  wire.iLength = 300;
+  for (int i = 0; i < 256; ++i) wire.acName[i] = static_cast<char>('A' + i % 26);
+  GAM_SRIOV_NAME name;
+  memset(&name, 0, sizeof name);
+  gu_xform_GamSriovName_And_RpcSriovName(&name, &wire, 1);
+  EXPECT_EQ(300, name.length);
+  EXPECT_EQ('A', name.name[0]);
+  EXPECT_EQ('A' + 254 % 26, name.name[254]);
+  EXPECT_EQ(0, name.name[255]);
+  SRIOVName again;
+  memset(&again, 0x5A, sizeof again);
+  gu_xform_GamSriovName_And_RpcSriovName(&name, &again, 0);
+  EXPECT_EQ(300, again.iLength);
+  EXPECT_EQ(0, memcmp(again.acName, wire.acName, 255));
+}

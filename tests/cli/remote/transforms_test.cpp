@@ -1,13 +1,17 @@
 // The record transforms of ports, functions and the extended link status,
 // against hand-made wire records.
 #include "HostApi.h"
+#include "IscsiGenCfgTransforms.h"
 #include "LinkStatusTransforms.h"
 #include "PortTransforms.h"
 #include "RecordTransforms.h"
+#include "RemoteSettings.h"
+#include "TestRoot.h"
 
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <vector>
 
 namespace {
 
@@ -246,3 +250,161 @@ TEST(LinkStatusTransform, CarriesTheOffloadFlagWordsAndAddresses) {
 }
 
 }  // namespace
+
+// The byte form of an address: the kind picks the field the bytes travel in.
+TEST(AddressTransform, TheByteFormCarriesTheBytesInTheFieldOfTheirKind) {
+  GAM_IPADDR v4;
+  memset(&v4, 0, sizeof v4);
+  const uint8_t bytes[16] = {192, 168, 7, 9, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12};
+  memcpy(v4.addr, bytes, 16);
+  IPAddress wire;
+  memset(&wire, 0, sizeof wire);
+  gu_xform_GamIPAddr_And_RpcIPAddr2(&v4, &wire, 0);
+  EXPECT_EQ(0, wire.wType);
+  EXPECT_EQ(0, memcmp(wire.acIPAddress, bytes, 16)) << "raw bytes in the text field";
+  EXPECT_EQ(0, wire.wIPAddress[0]);
+  GAM_IPADDR back;
+  memset(&back, 0, sizeof back);
+  gu_xform_GamIPAddr_And_RpcIPAddr2(&back, &wire, 1);
+  EXPECT_EQ(0, memcmp(back.addr, bytes, 16));
+  EXPECT_EQ(2, back.sin_family);
+
+  GAM_IPADDR v6 = v4;
+  v6.Padding[0] = 1;
+  memset(&wire, 0, sizeof wire);
+  gu_xform_GamIPAddr_And_RpcIPAddr2(&v6, &wire, 0);
+  EXPECT_EQ(1, wire.wType);
+  EXPECT_EQ(192, wire.wIPAddress[0]);
+  EXPECT_EQ(12, wire.wIPAddress[15]);
+  EXPECT_EQ('\0', wire.acIPAddress[0]);
+  memset(&back, 0, sizeof back);
+  gu_xform_GamIPAddr_And_RpcIPAddr2(&back, &wire, 1);
+  EXPECT_EQ(0, memcmp(back.addr, bytes, 16));
+  EXPECT_EQ(23, back.sin_family);
+  EXPECT_EQ(1, back.Padding[0]);
+}
+
+TEST(AddressTransform, TheSmallHelpers) {
+  const uint8_t v6[16] = {0xfe, 0x80, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 1};
+  const uint8_t prefix[16] = {0xfd, 0x00, 0, 0x10, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0};  // fd00:10::
+  int kind = 7;
+  gu_DetermineTypeGamIPAddr(v6, &kind);
+  EXPECT_EQ(1, kind);
+  gu_DetermineTypeGamIPAddr(prefix, &kind);
+  EXPECT_EQ(0, kind) << "a text ending in :: is no IPv6 address here";
+  uint8_t counters[4] = {1, 2, 3, 4}, into[4] = {9, 9, 9, 9};
+  gu_CopyStatWord(into, counters, 0);
+  EXPECT_EQ(9, into[0]);
+  gu_CopyStatWord(into, counters, 3);
+  EXPECT_EQ((std::vector<uint8_t>{1, 2, 3, 9}), std::vector<uint8_t>(into, into + 4));
+  gu_FreeIfValid(nullptr);
+  gu_FreeIfValid(malloc(8));
+  const uint8_t zero[16] = {};
+  EXPECT_EQ(1, gu_IsZeroIPv6(zero));
+  EXPECT_EQ(0, gu_IsZeroIPv6(v6));
+  const uint16_t none[6] = {}, one[6] = {0, 0, 0, 0, 0, 0x100};
+  EXPECT_EQ(1, gu_IsEmptyWords6(none));
+  EXPECT_EQ(0, gu_IsEmptyWords6(one));
+}
+
+// The client's pauses: whole seconds from 1000 ms on, milliseconds below.
+TEST(AddressTransform, ThePausesOfTheClient) {
+  vtdm_test::ScopedFakeClock clock;
+  gu_SleepMilliseconds(2500);
+  EXPECT_EQ(2000u, clock->slept());
+  gu_SleepMilliseconds(250);
+  EXPECT_EQ(2250u, clock->slept());
+  EXPECT_EQ(0u, OSSSleep(3));
+  EXPECT_EQ(5250u, clock->slept());
+}
+
+// The link status's parts on their own: the link's seven values by name,
+// the checksum flag words whole (not the split integers), the LSO v1 values
+// of the task offload; toward the wire a part is only cleared.
+TEST(LinkStatusTransform, ThePartsOnTheirOwn) {
+  LinkStatus link = {1, 2, 3, 4, 5, 6, 7, {}};  // status, local and remote Rx, autonegotiation, medium, duplex, speed
+  GAM_LINK_STATUS status;
+  memset(&status, 0x5A, sizeof status);
+  gu_xform_GamLinkStat_And_RpcLinkStatus(&status, &link, 1);
+  const uint32_t got[7] = {status.link_status,          status.local_Rx_status, status.remote_Rx_status,
+                           status.auto_negotiation_mode, status.requested_media_type, status.duplex_mode,
+                           static_cast<uint32_t>(status.link_speed)};
+  for (uint32_t i = 0; i < 7; ++i) EXPECT_EQ(i + 1, got[i]) << i;
+  gu_xform_GamLinkStat_And_RpcLinkStatus(&status, &link, 0);
+  EXPECT_EQ(0, link.iLinkStatus);
+  EXPECT_EQ(0, link.iLinkSpeed);
+
+  TCP_IP_ChecksumOffload checksum;
+  memset(&checksum, 0, sizeof checksum);
+  checksum.iV4Transmit_flags = 0x13;
+  checksum.iV6Receive_flags = 0x0C;
+  checksum.IPv4Transmit.iTcpChecksum = 0;  // disagrees with its flag word
+  checksum.IPv6Receive.iUdpChecksum = 1;
+  GAM_OFFLOAD_TCP_IP_CHECKSUM flags;
+  memset(&flags, 0x5A, sizeof flags);
+  gu_xform_GamOffTcpCk_And_RpcOffTcpCk(&flags, &checksum, 1);
+  const uint32_t words[4] = {flags.V4Transmit_flags, flags.V4Receive_flags, flags.V6Transmit_flags,
+                             flags.V6Receive_flags};
+  EXPECT_EQ((std::vector<uint32_t>{0x13, 0, 0, 0x0C}), std::vector<uint32_t>(words, words + 4));
+
+  // Encapsulation, largest offload, fewest segments, TCP and IP options.
+  TCP_LSO_V1 lso = {{2, 65536, 3, 1, 1, 0, 0}};
+  GAM_TCP_LARGE_SEND_OFFLOAD_V1 v1;
+  memset(&v1, 0x5A, sizeof v1);
+  gu_xform_GamTcpLsoV1_And_RpcTcpLsoV1(&v1, &lso, 1);
+  const uint32_t v4[5] = {v1.IPv4.Encapsulation, v1.IPv4.MaxOffLoadSize, v1.IPv4.MinSegmentCount,
+                          v1.IPv4.TcpOptions, v1.IPv4.IpOptions};
+  EXPECT_EQ((std::vector<uint32_t>{2, 65536, 3, 1, 1}), std::vector<uint32_t>(v4, v4 + 5));
+
+  TaskOffload task = {};
+  task.iFlags = 0x21;
+  task.LsoV1 = lso;
+  GAM_TASK_OFFLOAD whole;
+  memset(&whole, 0x5A, sizeof whole);
+  gu_xform_GamTaskOff_And_RpcTaskOff(&whole, &task, 1);
+  EXPECT_EQ(0x21u, whole.Flags);
+  EXPECT_EQ(65536u, whole.LsoV1.IPv4.MaxOffLoadSize);
+  gu_xform_GamTaskOff_And_RpcTaskOff(&whole, &task, 0);
+  EXPECT_EQ(0, task.iFlags);
+  EXPECT_EQ(0, task.LsoV1.ipv4.iMaxOffLoadSize);
+}
+
+// One entry of the general configuration by its type: an IPv6 entry's
+// address, gateway and prefix; an entry of another type keeps its type
+// alone; an iface file's IPv6 address on its own.
+TEST(IscsiGenCfgTransform, AnEntryConvertsTheMemberOfItsType) {
+  GeneralConfigEntry wire;
+  memset(&wire, 0, sizeof wire);
+  wire.iEntryType = 1;
+  strcpy(wire.IPv6Cfg.acAddress, "fd00:20::11");
+  strcpy(wire.IPv6Cfg.acDefaultGateway, "fd00:20::1");
+  wire.IPv6Cfg.iPrefixLength = 64;
+  GAM_GENERAL_CFG_ENTRY entry;
+  memset(&entry, 0x5A, sizeof entry);
+  gu_xform_GamGenCfgEntry_And_RpcGenCfgEntry(&entry, &wire, 1);
+  int type = 0;
+  memcpy(&type, &entry.EntryType, sizeof type);  // read as the word it is
+  EXPECT_EQ(1, type);
+  EXPECT_STREQ("fd00:20::11", reinterpret_cast<const char*>(entry.IPv6Cfg.IPv6Address));
+  EXPECT_STREQ("fd00:20::1", reinterpret_cast<const char*>(entry.IPv6Cfg.IPv6Gateways));
+  GeneralConfigEntry back;
+  memset(&back, 0x5A, sizeof back);
+  back.next = nullptr;
+  gu_xform_GamGenCfgEntry_And_RpcGenCfgEntry(&entry, &back, 0);
+  EXPECT_EQ(1, back.iEntryType);
+  EXPECT_STREQ("fd00:20::11", back.IPv6Cfg.acAddress);
+  EXPECT_EQ(64, back.IPv6Cfg.iPrefixLength);
+  EXPECT_EQ('\0', back.IPv4Cfg.acIPv4Str[0]) << "the wire entry starts cleared";
+
+  wire.iEntryType = 7;
+  gu_xform_GamGenCfgEntry_And_RpcGenCfgEntry(&entry, &wire, 1);
+  memcpy(&type, &entry.EntryType, sizeof type);
+  EXPECT_EQ(7, type);
+  EXPECT_EQ('\0', entry.IPv6Cfg.IPv6Address[0]);
+
+  GAM_ISCIS_IPV6_ADDR address;
+  memset(&address, 0x5A, sizeof address);
+  gu_xform_GamIscsiIpv6Addr_And_RpcGenCfgIpv6Addr(&address, &wire.IPv6Cfg, 1);
+  EXPECT_STREQ("fd00:20::11", reinterpret_cast<const char*>(address.Address));
+  EXPECT_EQ(64u, address.PrefixLen);
+}

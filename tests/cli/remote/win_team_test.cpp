@@ -5,6 +5,8 @@
 // password changes nothing.
 #include "HostApi.h"
 #include "RemoteTestUtil.h"
+#include "AgentClient.h"
+#include "RemoteDispatch.h"
 #include "WinAgentStandIn.h"
 
 #include <gtest/gtest.h>
@@ -283,3 +285,49 @@ TEST(WinTeamsPassword, ChangesWithAnotherPasswordAreRefused) {
 }
 
 }  // namespace
+
+// The teams the agent client keeps: a fresh entry fetches them (procedure
+// 58) and hands out the kept team's address; the host's client object reads
+// the list its load kept.
+TEST_F(WinTeams, TheTeamReaderFetchesTheTeamsAndHandsOutTheKeptOnes) {
+  GenericRequest request;
+  memset(&request, 0, sizeof request);
+  request.hash = fx::kHostId;
+  int32_t agent = 0;
+  ASSERT_EQ(0, RpcAgent_Connect("127.0.0.1", &agent));
+  int32_t count = 0, ids[2] = {0, 0};
+  TeamInfo* teams[2] = {nullptr, nullptr};
+  EXPECT_EQ(0, RpcAgent_GetTeamIds(agent, &count, 0, nullptr, nullptr, request));
+  EXPECT_EQ(1, count);
+  const RpcAgent* entry = RpcAgent_Find(agent);
+  ASSERT_NE(nullptr, entry);
+  ASSERT_NE(nullptr, entry->pTeamInfo) << "the list was fetched and kept";
+  EXPECT_EQ(0, RpcAgent_GetTeamIds(agent, &count, 2, ids, teams, request));
+  EXPECT_EQ(1, count);
+  EXPECT_EQ(fx::kTeamId, ids[0]);
+  EXPECT_EQ(0, ids[1]);
+  ASSERT_EQ(entry->pTeamInfo->info, teams[0]);
+  EXPECT_EQ(fx::kTeamId, teams[0]->iUniqueId);
+  EXPECT_STREQ(fx::kTeamName, teams[0]->acTeamName);
+  RpcAgent_Remove(agent);
+
+  GAM_HOST_RECORD* record = nullptr;
+  ASSERT_EQ(0, g_HostListIface->FindHost(hostId_, &record));
+  YxHost* object = gu_RpcHostObject(record->AgentSlot);
+  ASSERT_NE(nullptr, object);
+  count = 0;
+  ids[0] = 0;
+  EXPECT_EQ(0, object->GetTeamIds(&count, 2, ids, nullptr, request));
+  EXPECT_EQ(1, count);
+  EXPECT_EQ(fx::kTeamId, ids[0]);
+
+  // The team's virtual NICs through the dispatch layer (procedure 61).
+  GenericRequest team = request;
+  team.hash = fx::kTeamId;
+  GetVirtualNICInfoResponse nics;
+  memset(&nics, 0, sizeof nics);
+  ASSERT_EQ(0, gu_RpcGetVirtualNICInfo(record->AgentSlot, &nics, team));
+  std::vector<int32_t> handles;
+  for (const VirtualNIC* v = nics.vNICs; v != nullptr; v = v->next) handles.push_back(v->iUniqueId);
+  EXPECT_EQ((std::vector<int32_t>{fx::kVirNics[0].handle, fx::kVirNics[1].handle}), handles);
+}
