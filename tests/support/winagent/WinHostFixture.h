@@ -24,6 +24,8 @@ constexpr int32_t kPortIds[2] = {0x00001200, 0x00001201};
 constexpr int32_t kFunctionIds[2] = {0x00001300, 0x00001301};
 
 // The NIC (NDIS) device of each function: both are members of the team.
+// Their team name is the first "name:" of the configuration text the host
+// holds (kTeamConfigText below, until a commit replaces it).
 struct Nic {
   int32_t handle;
   const char* title;

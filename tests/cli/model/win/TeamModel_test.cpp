@@ -8,6 +8,7 @@
 // (WinHostFixture.h).
 #include "CmdSettingsObj.h"
 #include "Host.h"
+#include "Ndis.h"
 #include "RemoteTestUtil.h"
 #include "Team.h"
 #include "TeamMgrDataInfo.h"
@@ -172,6 +173,27 @@ TEST_F(WinTeamModel, TheOffloadsEveryListedMemberOffers) {
   TslyStringT<char> text("old");
   EXPECT_EQ(0u, static_cast<TeamMgrDataInfoImp*>(detached.GetImp())->GetCommonOffloads({first}, 0, text));
   EXPECT_TRUE(text.IsEmpty());
+}
+
+// A committed configuration rebuilds the teams over NIC devices read anew:
+// the host now names the members' team by the committed text, and the
+// devices answer that name without a re-initialisation of their own.
+TEST_F(WinTeamModel, ACommitReadsTheNicDevicesAnew) {
+  TeamMgrDataInfoImp* config = Config();
+  ASSERT_NE(nullptr, config);
+  for (const fx::Nic& nic : fx::kNics) {
+    Ndis* device = nullptr;
+    ASSERT_TRUE(host().FindNdisByHandle(U(nic.handle), device)) << nic.title;
+    EXPECT_STREQ(fx::kTeamName, device->GetTeamName().GetString()) << nic.title;
+  }
+  uint32_t lines = 0;
+  ASSERT_EQ(0u, config->RestoreTeamsFromText("name:  Renamed\ntype:  0\n", lines));
+  ASSERT_EQ(0u, config->CommitTeamsToTheSystem());
+  for (const fx::Nic& nic : fx::kNics) {
+    Ndis* device = nullptr;
+    ASSERT_TRUE(host().FindNdisByHandle(U(nic.handle), device)) << nic.title;
+    EXPECT_STREQ("Renamed", device->GetTeamName().GetString()) << nic.title;
+  }
 }
 
 }  // namespace
