@@ -73,6 +73,10 @@ TEST_F(WinTeamLookups, TheTeamIsFoundByIdAndByName) {
   EXPECT_EQ(static_cast<uint32_t>(wfx::kVirNics[1].handle), vnic->GetHandle());
   EXPECT_FALSE(host().FindVirNicByHandle(static_cast<uint32_t>(wfx::kNics[0].handle), vnic));
   EXPECT_FALSE(host().GetRegFOFBStat());
+  // This platform holds no host options, so the fail-over counters are off
+  // even on a Windows host.
+  EXPECT_FALSE(gUtil.IsFOFBStatEnabled(&host()));
+  EXPECT_FALSE(gUtil.IsFOFBStatEnabled(nullptr));
   EXPECT_STREQ("", host().GetTeamDriverText().GetString());
 }
 
