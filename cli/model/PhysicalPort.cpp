@@ -156,7 +156,7 @@ bool PhysicalPort::IsK372Adapter() { FORWARD(false, IsK372Adapter()); }
 bool PhysicalPort::IsK373Adapter() { FORWARD(false, IsK373Adapter()); }
 bool PhysicalPort::IsK375Adapter() { FORWARD(false, IsK375Adapter()); }
 bool PhysicalPort::IsChipNum168A() { FORWARD(false, IsChip168AAdapter()); }
-bool PhysicalPort::IsChipNum168AEx() { FORWARD(false, IsChip168AAdapter()); }
+bool PhysicalPort::IsChipNum168AEx() { FORWARD(false, IsChip168AAdapter2()); }
 bool PhysicalPort::GetNdisByHandle(uint32_t handle, DataObject** out) { FORWARD(false, GetNdisByHandle(handle, out)); }
 bool PhysicalPort::GetNdisByName(const TslyStringT<char>& name, DataObject** out) {
   FORWARD(false, GetNdisByName(TslyStringT<char>(name), out));

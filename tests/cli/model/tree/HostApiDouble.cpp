@@ -21,6 +21,12 @@ std::vector<GAM_NIV_CFG> nivWrites;
 GAM_STATUS nivAnswer = 0;
 std::vector<std::pair<uint32_t, uint8_t>> toeSwitches;
 uint32_t adapterChipRevID = 0;
+bool portRecordServed = false;
+uint32_t portExtPhyConfig = 0;
+uint32_t portExtPhyConfig2 = 0;
+bool linkServed = false;
+uint32_t linkDriverLoaded = 0;
+uint32_t linkSupportedFlags = 0;
 }  // namespace api_double
 
 #define SET_PARAMS_SYMBOL "_Z21GAM_SetAdvancedParamsjjPP24VtDM_ADVANCED_PARAM_INFOhh"
@@ -135,3 +141,33 @@ GAM_STATUS WrapAdapterEntry(uint32_t handle, GAM_AdapterEntry* entry) {
 }
 
 #undef ADAPTER_ENTRY_SYMBOL
+
+#define PORT_RECORD_SYMBOL "_Z27GAM_GetPhyPortInfosByHandlejP13VtDM_PORTINFO"
+GAM_STATUS RealPortRecord(uint32_t, GAM_PortInfo*) asm("__real_" PORT_RECORD_SYMBOL);
+GAM_STATUS WrapPortRecord(uint32_t, GAM_PortInfo*) asm("__wrap_" PORT_RECORD_SYMBOL);
+
+GAM_STATUS WrapPortRecord(uint32_t handle, GAM_PortInfo* record) {
+  const GAM_STATUS real = RealPortRecord(handle, record);
+  if (real == 0 && record != nullptr && api_double::portRecordServed) {
+    record->ext_phy_config = api_double::portExtPhyConfig;
+    record->ext_phy_config2 = api_double::portExtPhyConfig2;
+  }
+  return real;
+}
+
+#undef PORT_RECORD_SYMBOL
+
+#define LINK_STATUS_SYMBOL "_Z23GAM_GetLinkStatusExInfojP24VtDM_LINK_STATUS_EX_INFO"
+GAM_STATUS RealLinkStatus(uint32_t, GAM_LINK_STATUS_EX_INFO*) asm("__real_" LINK_STATUS_SYMBOL);
+GAM_STATUS WrapLinkStatus(uint32_t, GAM_LINK_STATUS_EX_INFO*) asm("__wrap_" LINK_STATUS_SYMBOL);
+
+GAM_STATUS WrapLinkStatus(uint32_t handle, GAM_LINK_STATUS_EX_INFO* record) {
+  const GAM_STATUS real = RealLinkStatus(handle, record);
+  if (real == 0 && record != nullptr && api_double::linkServed) {
+    record->driver_loaded = api_double::linkDriverLoaded;
+    record->SupportedFlags = api_double::linkSupportedFlags;
+  }
+  return real;
+}
+
+#undef LINK_STATUS_SYMBOL

@@ -49,6 +49,17 @@ extern std::vector<std::pair<uint32_t, uint8_t>> toeSwitches;
 // no other chip numbers than their devices').
 extern uint32_t adapterChipRevID;
 
+// While portRecordServed is set, every port record the host API reads
+// answers these two external PHY configuration words, the rest as read.
+extern bool portRecordServed;
+extern uint32_t portExtPhyConfig;
+extern uint32_t portExtPhyConfig2;
+// While linkServed is set, every link status the host API reads answers
+// these driver-loaded word and supported flags, the rest as read.
+extern bool linkServed;
+extern uint32_t linkDriverLoaded;
+extern uint32_t linkSupportedFlags;
+
 }  // namespace api_double
 
 #endif

@@ -6,6 +6,8 @@
 // host API's double gives the demo's adapters the words of the cases.
 #include "HostApiDouble.h"
 #include "PhysicalAdapter.h"
+#include "PhysicalPort.h"
+#include "PhysicalPortImp.h"
 #include "TreeTestUtil.h"
 
 #include <gtest/gtest.h>
@@ -25,6 +27,8 @@ class AdapterChipKinds : public tree_test::LocalDemoHost {
  protected:
   void TearDown() override {
     api_double::adapterChipRevID = 0;
+    api_double::portRecordServed = false;
+    api_double::linkServed = false;
     tree_test::LocalDemoHost::TearDown();
   }
 };
@@ -56,7 +60,64 @@ TEST_F(AdapterChipKinds, AK8W77IsAMorvikOfChipNumber168A) {
     EXPECT_EQ(c.k8w77, a->IsChipNum168A()) << std::hex << c.device << " " << c.chipRevID;
     EXPECT_EQ(c.k8w77, a->IsChipNum168AEx()) << std::hex << c.device << " " << c.chipRevID;
     EXPECT_EQ(c.chip168D, a->IsChipNum168D()) << std::hex << c.device << " " << c.chipRevID;
+    // A port asks the adapter above it, twice the same test.
+    ASSERT_FALSE(a->GetPorts().empty());
+    PhysicalPort* port = static_cast<PhysicalPort*>(a->GetPorts().front());
+    EXPECT_EQ(c.k8w77, port->IsChipNum168A()) << std::hex << c.device << " " << c.chipRevID;
+    EXPECT_EQ(c.k8w77, port->IsChipNum168AEx()) << std::hex << c.device << " " << c.chipRevID;
   }
+}
+
+// A port's own queries of its record and link status: an external PHY of
+// type 9 or 10 (bits 8-15) beside a second configuration of 0x00 or 0xFF;
+// the driver loaded (the word 1 alone); the supported flags' bit 0x1000.
+TEST_F(AdapterChipKinds, APortsQueriesOfItsRecordAndLinkStatus) {
+  const struct {
+    uint32_t phy, phy2;
+    bool type9or10;
+  } phys[] = {
+      {0x0900, 0x0000, true},  {0x0A00, 0xFF00, true},  {0xFFFF0AFF, 0x00FF, true},
+      {0x0900, 0x0100, false}, {0x0B00, 0x0000, false}, {0x0008, 0x0000, false},
+      {0x0A00, 0xFE00, false},
+  };
+  for (const auto& c : phys) {
+    api_double::portRecordServed = true;
+    api_double::portExtPhyConfig = c.phy;
+    api_double::portExtPhyConfig2 = c.phy2;
+    tree_test::ModelHostOnly m(hostId);
+    ASSERT_EQ(0u, m.host.ReInit(0xFFFFFFFF, true));
+    PhysicalAdapter* a = AdapterWithDevice(m, 0x168E);
+    ASSERT_NE(nullptr, a);
+    ASSERT_FALSE(a->GetPorts().empty());
+    PhysicalPortImp* port = static_cast<PhysicalPortImp*>(a->GetPorts().front()->GetImp());
+    EXPECT_EQ(c.type9or10, port->IsExtPhyType9or10()) << std::hex << c.phy << " " << c.phy2;
+  }
+  api_double::portRecordServed = false;
+  const struct {
+    uint32_t loaded, flags;
+    bool driverLoaded, flag1000;
+  } links[] = {
+      {1, 0x1000, true, true}, {1, 0xEFFF, true, false}, {2, 0x3000, false, true}, {0, 0, false, false},
+  };
+  for (const auto& c : links) {
+    api_double::linkServed = true;
+    api_double::linkDriverLoaded = c.loaded;
+    api_double::linkSupportedFlags = c.flags;
+    tree_test::ModelHostOnly m(hostId);
+    ASSERT_EQ(0u, m.host.ReInit(0xFFFFFFFF, true));
+    PhysicalAdapter* a = AdapterWithDevice(m, 0x168E);
+    ASSERT_NE(nullptr, a);
+    ASSERT_FALSE(a->GetPorts().empty());
+    PhysicalPortImp* port = static_cast<PhysicalPortImp*>(a->GetPorts().front()->GetImp());
+    EXPECT_EQ(c.driverLoaded, port->IsDriverLoadedFlag()) << c.loaded;
+    EXPECT_EQ(c.flag1000, port->IsLinkFlag1000()) << std::hex << c.flags;
+  }
+  // A port never read answers false to all three.
+  PhysicalPort unread;
+  PhysicalPortImp* imp = static_cast<PhysicalPortImp*>(unread.GetImp());
+  EXPECT_FALSE(imp->IsExtPhyType9or10());
+  EXPECT_FALSE(imp->IsDriverLoadedFlag());
+  EXPECT_FALSE(imp->IsLinkFlag1000());
 }
 
 }  // namespace
