@@ -622,8 +622,11 @@ PStatus* ValidateHandler(TeamConfigRequest* request, svc_req*) {
 PStatus* CommitHandler(TeamConfigRequest* request, svc_req*) {
   PStatus* r = Fresh<Status>();
   const std::string text = TextOf(*request);
+  const size_t answer = text.find(fx::kCommitAnswerLine);
   if (!PasswordPasses(request->security))
     (*r)->iStatus = -3;
+  else if (answer != std::string::npos && (answer == 0 || text[answer - 1] == '\n'))
+    (*r)->iStatus = atoi(text.c_str() + answer + strlen(fx::kCommitAnswerLine));
   else if (!Acceptable(text))
     (*r)->iStatus = fx::kRefusedTextStatus;
   else

@@ -139,6 +139,9 @@ constexpr char kTeamConfigText[] =
     "vname:  VLAN10\n"
     "vid:  10\n";
 constexpr int32_t kRefusedTextStatus = 187;  // invalid team name
+// A text with a line "answer: N" (N decimal) is answered N by COMMITTEAMCONFIG
+// and not kept, so that the management statuses of a commit can be had.
+constexpr char kCommitAnswerLine[] = "answer: ";
 // The configuration password the stand-in expects in a change (the
 // enciphered form of "secret", as a set request carries it); a change with
 // another answers -3 and changes nothing.

@@ -196,4 +196,20 @@ TEST_F(WinTeamModel, ACommitReadsTheNicDevicesAnew) {
   }
 }
 
+// The management status of a commit becomes the model's answer: success,
+// a restart notice, the five failures the command layer names, any other.
+TEST_F(WinTeamModel, ACommitsStatusIsTheModelsAnswer) {
+  const struct {
+    int32_t agent;
+    uint32_t answer;
+  } cases[] = {{0, 0},       {22, 268},   {307, 268},  {63, 3001}, {64, 3002},
+               {65, 3003},   {66, 3004},  {68, 3005},  {67, 3000}, {187, 3000}};
+  for (const auto& c : cases) {
+    const std::string text = std::string("name:  Team1\n") + fx::kCommitAnswerLine + std::to_string(c.agent) + "\n";
+    uint32_t hostStatus = 0xEEEEEEEEu;
+    EXPECT_EQ(c.answer, host().CommitTeamConfig(text.c_str(), hostStatus)) << c.agent;
+    EXPECT_EQ(c.agent == 0 ? 0u : 0x70000000u + static_cast<uint32_t>(c.agent), hostStatus) << c.agent;
+  }
+}
+
 }  // namespace
