@@ -12,5 +12,6 @@ function(vtdm_host_api_double target)
     -Wl,--wrap=_Z13GAM_GetNivCfgjP12VtDM_NIV_CFG -Wl,--wrap=_Z13GAM_SetNivCfgjP12VtDM_NIV_CFG -Wl,--wrap=_Z10GAM_SetTOEjhh
     -Wl,--wrap=_Z29GAM_GetPhyAdapterInfoByHandlejP17VtDM_AdapterEntry
     -Wl,--wrap=_Z27GAM_GetPhyPortInfosByHandlejP13VtDM_PORTINFO
-    -Wl,--wrap=_Z23GAM_GetLinkStatusExInfojP24VtDM_LINK_STATUS_EX_INFO)
+    -Wl,--wrap=_Z23GAM_GetLinkStatusExInfojP24VtDM_LINK_STATUS_EX_INFO
+    -Wl,--wrap=_Z14GAM_GetVPDInfojPjPP13VtDM_VPD_INFO)
 endfunction()

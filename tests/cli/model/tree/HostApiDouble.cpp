@@ -27,6 +27,8 @@ uint32_t portExtPhyConfig2 = 0;
 bool linkServed = false;
 uint32_t linkDriverLoaded = 0;
 uint32_t linkSupportedFlags = 0;
+bool vpdServed = false;
+std::vector<std::pair<std::string, std::string>> vpdRecords;
 }  // namespace api_double
 
 #define SET_PARAMS_SYMBOL "_Z21GAM_SetAdvancedParamsjjPP24VtDM_ADVANCED_PARAM_INFOhh"
@@ -171,3 +173,24 @@ GAM_STATUS WrapLinkStatus(uint32_t handle, GAM_LINK_STATUS_EX_INFO* record) {
 }
 
 #undef LINK_STATUS_SYMBOL
+
+#define VPD_SYMBOL "_Z14GAM_GetVPDInfojPjPP13VtDM_VPD_INFO"
+GAM_STATUS RealVpd(uint32_t, uint32_t*, VtDM_VPD_INFO**) asm("__real_" VPD_SYMBOL);
+GAM_STATUS WrapVpd(uint32_t, uint32_t*, VtDM_VPD_INFO**) asm("__wrap_" VPD_SYMBOL);
+
+GAM_STATUS WrapVpd(uint32_t handle, uint32_t* count, VtDM_VPD_INFO** records) {
+  if (!api_double::vpdServed) return RealVpd(handle, count, records);
+  const uint32_t n = static_cast<uint32_t>(api_double::vpdRecords.size());
+  if (records == nullptr) {
+    *count = n;
+    return 0;
+  }
+  for (uint32_t i = 0; i < n && i < *count; ++i) {
+    snprintf(records[i]->VPDTag, sizeof records[i]->VPDTag, "%s", api_double::vpdRecords[i].first.c_str());
+    snprintf(records[i]->VPDValue, sizeof records[i]->VPDValue, "%s", api_double::vpdRecords[i].second.c_str());
+  }
+  if (*count > n) *count = n;
+  return 0;
+}
+
+#undef VPD_SYMBOL

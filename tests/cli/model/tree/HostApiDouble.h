@@ -59,6 +59,10 @@ extern uint32_t portExtPhyConfig2;
 extern bool linkServed;
 extern uint32_t linkDriverLoaded;
 extern uint32_t linkSupportedFlags;
+// While vpdServed is set, every VPD read answers these keyword and value
+// pairs, in order.
+extern bool vpdServed;
+extern std::vector<std::pair<std::string, std::string>> vpdRecords;
 
 }  // namespace api_double
 

@@ -12,6 +12,10 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+#include <utility>
+#include <vector>
+
 namespace {
 
 PhysicalAdapter* AdapterWithDevice(tree_test::ModelHostOnly& m, uint16_t device) {
@@ -29,6 +33,8 @@ class AdapterChipKinds : public tree_test::LocalDemoHost {
     api_double::adapterChipRevID = 0;
     api_double::portRecordServed = false;
     api_double::linkServed = false;
+    api_double::vpdServed = false;
+    api_double::vpdRecords.clear();
     tree_test::LocalDemoHost::TearDown();
   }
 };
@@ -118,6 +124,39 @@ TEST_F(AdapterChipKinds, APortsQueriesOfItsRecordAndLinkStatus) {
   EXPECT_FALSE(imp->IsExtPhyType9or10());
   EXPECT_FALSE(imp->IsDriverLoadedFlag());
   EXPECT_FALSE(imp->IsLinkFlag1000());
+}
+
+// An adapter's VPD as label and value texts: the short keywords one pair
+// each (PN with its label), a long field's segments (a five-character
+// keyword, index in its third to fifth characters) joined under its
+// two-character prefix.
+TEST_F(AdapterChipKinds, VpdListsShortKeywordsAndJoinsALongFieldsSegments) {
+  const struct {
+    std::vector<std::pair<std::string, std::string>> records;
+    std::vector<std::string> list;
+  } cases[] = {
+      {{{"PN", "MV-1"}, {"X1", "x-one"}, {"V0", "v-zero"}, {"YA001", "first-"}, {"YA002", "second"}},
+       {"Product Number", "MV-1", "X1", "x-one", "V0", "v-zero", "YA", "first-second"}},
+      // The scan starts at the first segment; a segment one past the
+      // expected index is taken, a smaller one passed over.
+      {{{"EC", "E7"}, {"SN", "S9"}, {"ZB003", "-z"}, {"ZB001", "a"}, {"ZB003", "-c"}, {"ZB002", "-b"}},
+       {"Engineering Change Level", "E7", "Serial Number", "S9", "ZB", "a-c"}},
+      // A field's later segment alone adds nothing.
+      {{{"PN", "P"}, {"QQ002", "later"}}, {"Product Number", "P"}},
+  };
+  for (const auto& c : cases) {
+    api_double::vpdServed = true;
+    api_double::vpdRecords = c.records;
+    tree_test::ModelHostOnly m(hostId);
+    ASSERT_EQ(0u, m.host.ReInit(0xFFFFFFFF, true));
+    PhysicalAdapter* a = AdapterWithDevice(m, 0x168E);
+    ASSERT_NE(nullptr, a);
+    std::vector<TslyStringT<char>> vpd;
+    ASSERT_EQ(0u, a->GetVPDList(vpd));
+    std::vector<std::string> got;
+    for (const auto& text : vpd) got.push_back(text.GetString() == nullptr ? "" : text.GetString());
+    EXPECT_EQ(c.list, got) << c.list.back();
+  }
 }
 
 }  // namespace
