@@ -53,9 +53,9 @@ uint32_t PhysicalPort::GetDCBXInfoText(TslyStringT<char>& out) { FORWARD(kModelN
 uint32_t PhysicalPort::GetDCBXStatistics(DcbxStatistics& current, DcbxStatistics& baseline) {
   FORWARD(kModelNoImp, GetDCBXStatistics(current, baseline));
 }
-uint32_t PhysicalPort::ClearResetCounter() { FORWARD(kModelNoImp, ClearStatistics()); }
+uint32_t PhysicalPort::ClearStatistics() { FORWARD(kModelNoImp, ClearStatistics()); }
 uint32_t PhysicalPort::ResetStatistics() { FORWARD(kModelNoImp, ResetStatistics()); }
-uint32_t PhysicalPort::GetCustomStatistics(NicCustomStats& current, NicCustomStats& baseline) {
+uint32_t PhysicalPort::GetTSLYStatistics(NicCustomStats& current, NicCustomStats& baseline) {
   FORWARD(kModelNoImp, GetTSLYStatistics(current, baseline));
 }
 uint32_t PhysicalPort::GetRBXBootCfg(RbxBootCfgRecord& out) { FORWARD(kModelNoImp, GetRBXBootCfg(out)); }

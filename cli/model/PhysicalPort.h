@@ -139,11 +139,11 @@ class PhysicalPort : public DataObject {
   uint32_t GetDCBXStatistics(DcbxStatistics& current, DcbxStatistics& baseline);
   // Zeroes the port's statistics baseline (and that of its custom counters'
   // function); ResetStatistics takes the current counters as baseline.
-  uint32_t ClearResetCounter();
+  uint32_t ClearStatistics();
   uint32_t ResetStatistics();
   // The maker-specific counters of the port's first function not in
   // multi-function mode; 32 when the port has none.
-  uint32_t GetCustomStatistics(NicCustomStats& current, NicCustomStats& baseline);
+  uint32_t GetTSLYStatistics(NicCustomStats& current, NicCustomStats& baseline);
   bool IsThisFeatureSupported(uint32_t code);
   bool IsNparSupported();
   bool IsMacLoopbackSupported();

@@ -370,3 +370,41 @@ TEST(PhysicalHandles, WithoutImplementationTheyAnswerTheFixedValues) {
 }
 
 }  // namespace
+
+namespace {
+
+// A port's DCBX counters: the current ones as the last refresh read them,
+// the baseline zero until a reset takes the current ones as it; a clear
+// makes the baseline zero again.
+TEST_F(DemoTree, DcbxCountersTakeTheirBaselineAtAReset) {
+  ModelHost m(hostId);
+  auto same = [](const DcbxStatistics& a, const DcbxStatistics& b) {
+    return a.DcbxFramesSent == b.DcbxFramesSent && a.DcbxFramesReceived == b.DcbxFramesReceived &&
+           a.PfcFramesSent == b.PfcFramesSent && a.PfcFramesReceived == b.PfcFramesReceived && a.Valid == b.Valid;
+  };
+  const DcbxStatistics zero;
+  int checked = 0;
+  for (PhysicalPort* port : m.Ports()) {
+    if (!port->IsThisFeatureSupported(5)) continue;
+    ++checked;
+    DcbxStatistics current, baseline;
+    ASSERT_EQ(0u, port->GetDCBXStatistics(current, baseline));
+    EXPECT_EQ(1u, current.Valid);
+    EXPECT_TRUE(same(zero, baseline));
+    // The counters the port holds are not all zero, so a baseline taken
+    // from them shows.
+    ASSERT_FALSE(same(zero, current));
+    port->ResetStatistics();
+    DcbxStatistics after, reset;
+    ASSERT_EQ(0u, port->GetDCBXStatistics(after, reset));
+    EXPECT_TRUE(same(current, after));
+    EXPECT_TRUE(same(after, reset));
+    port->ClearStatistics();
+    ASSERT_EQ(0u, port->GetDCBXStatistics(after, reset));
+    EXPECT_TRUE(same(current, after));
+    EXPECT_TRUE(same(zero, reset));
+  }
+  EXPECT_NE(0, checked);
+}
+
+}  // namespace
