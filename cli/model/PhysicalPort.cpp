@@ -114,6 +114,7 @@ bool PhysicalPort::IsBriskAnRestricted() { FORWARD(false, IsBriskAnRestricted())
 
 // ---- Self tests and cable analysis ----
 bool PhysicalPort::HasDiagFunction() { FORWARD(false, HasDiagFunction()); }
+uint32_t PhysicalPort::GetSupportedTestFlags(uint32_t handle) { FORWARD(0, GetSupportedTestFlags(handle)); }
 uint32_t PhysicalPort::GetSupportedDiagTests(const TslyStringT<char>& key) {
   FORWARD(0, GetSupportedDiagTests(key));
 }

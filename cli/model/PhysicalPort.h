@@ -153,6 +153,9 @@ class PhysicalPort : public DataObject {
 
   // ---- Self tests and cable analysis, runs kept under a caller's key ----
   bool HasDiagFunction();
+  // The first function's supported-test flags (0 on an unknown adapter);
+  // the handle is not used.
+  uint32_t GetSupportedTestFlags(uint32_t handle);
   uint32_t GetSupportedDiagTests(const TslyStringT<char>& key);
   uint32_t StartDiagThread(const TslyStringT<char>& key, uint32_t mask, uint32_t blink, int32_t loops);
   uint32_t GetDiagStatus(const TslyStringT<char>& key, DiagCountMap& passes, DiagCountMap& failures,

@@ -356,6 +356,7 @@ TEST(PhysicalHandles, WithoutImplementationTheyAnswerTheFixedValues) {
   EXPECT_FALSE(port.IsZr4Adapter());
   EXPECT_EQ(0, port.GetPortNumber());
   EXPECT_EQ(0u, port.GetFunctionCount());
+  EXPECT_EQ(0u, port.GetSupportedTestFlags(7));
   EXPECT_EQ(132u, adapter.ReInit(4, TslyString("Adapter1"), false));
   EXPECT_EQ(132u, adapter.GetDisplayName(text));
   EXPECT_FALSE(adapter.IsMFMode());
@@ -403,6 +404,23 @@ TEST_F(DemoTree, DcbxCountersTakeTheirBaselineAtAReset) {
     ASSERT_EQ(0u, port->GetDCBXStatistics(after, reset));
     EXPECT_TRUE(same(current, after));
     EXPECT_TRUE(same(zero, reset));
+  }
+  EXPECT_NE(0, checked);
+}
+
+// A port's supported tests are its first function's, as the host API's
+// record of that function gives them.
+TEST_F(DemoTree, APortsSupportedTestsAreItsFirstFunctions) {
+  ModelHost m(hostId);
+  int checked = 0;
+  for (PhysicalPort* port : m.Ports()) {
+    if (port->GetFunctions().empty() || port->IsUnknownAdapter()) continue;
+    GAM_FunctionInfo record;
+    memset(&record, 0, sizeof record);
+    record.Version = 1;
+    ASSERT_EQ(0, GAM_GetFunctionInfosByHandle(port->GetFunctions().front()->GetHandle(), &record));
+    EXPECT_EQ(static_cast<uint32_t>(record.SupportedTestFlags), port->GetSupportedTestFlags(0)) << port->GetHandle();
+    checked += record.SupportedTestFlags != 0 ? 1 : 0;
   }
   EXPECT_NE(0, checked);
 }
