@@ -57,6 +57,11 @@ class iSCSI : public DataObject {
   uint32_t GetCustomStatistics(IscsiCustomStats& out);
   uint32_t ResetStatistics();
   uint32_t ClearResetCounter();
+  // One session's counters and their baseline, by the session's id (30 for
+  // a session the device does not hold).
+  uint32_t GetSessionStatistics(uint64_t sessionId, IscsiSessionStats& current, IscsiSessionStats& baseline);
+  uint32_t ResetSessionStatistics(uint64_t sessionId);
+  uint32_t ClearSessionResetCounter(uint64_t sessionId);
   // The general configuration; a save answers 0, 73, 149 (sessions must
   // log out first), 150 (they must log in again) or 268.
   uint32_t GetGeneralConfig(IscsiGeneralSettings& out);
@@ -201,6 +206,8 @@ class FCoE : public DataObject {
   uint32_t GetConfig(FCoEGeneralCfg& out);
   uint32_t SaveConfig(const FCoEGeneralCfg& config, uint8_t force);
   uint32_t GetLinkStatus(VtDM_LINK_STATUS& out);
+  // The VN ports read anew from the host.
+  uint32_t RefreshVNPorts();
   // NPIV ports by their eight-byte names; reread asks for the VN-port list
   // again afterwards.
   uint32_t CreateNPIVPort(const uint8_t* wwnn, const uint8_t* wwpn, bool reread);

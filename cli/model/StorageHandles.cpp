@@ -58,6 +58,15 @@ uint32_t iSCSI::GetGeneralStatistics(IscsiGeneralStats& current, IscsiGeneralSta
 uint32_t iSCSI::GetCustomStatistics(IscsiCustomStats& out) { STORAGE_FORWARD(iSCSIImp, GetCustomStatistics(out)); }
 uint32_t iSCSI::ResetStatistics() { STORAGE_FORWARD(iSCSIImp, ResetStatistics()); }
 uint32_t iSCSI::ClearResetCounter() { STORAGE_FORWARD(iSCSIImp, ClearResetCounter()); }
+uint32_t iSCSI::GetSessionStatistics(uint64_t sessionId, IscsiSessionStats& current, IscsiSessionStats& baseline) {
+  STORAGE_FORWARD(iSCSIImp, GetSessionStatistics(sessionId, current, baseline));
+}
+uint32_t iSCSI::ResetSessionStatistics(uint64_t sessionId) {
+  STORAGE_FORWARD(iSCSIImp, ResetSessionStatistics(sessionId));
+}
+uint32_t iSCSI::ClearSessionResetCounter(uint64_t sessionId) {
+  STORAGE_FORWARD(iSCSIImp, ClearSessionResetCounter(sessionId));
+}
 uint32_t iSCSI::GetGeneralConfig(IscsiGeneralSettings& out) { STORAGE_FORWARD(iSCSIImp, GetGeneralConfig(out)); }
 uint32_t iSCSI::SaveGeneralConfig(const IscsiGeneralSettings& settings) {
   STORAGE_FORWARD(iSCSIImp, SaveGeneralConfig(settings));
@@ -238,6 +247,7 @@ uint32_t FCoE::SaveConfig(const FCoEGeneralCfg& config, uint8_t force) {
   STORAGE_FORWARD(FCoEImp, SaveConfig(config, force));
 }
 uint32_t FCoE::GetLinkStatus(VtDM_LINK_STATUS& out) { STORAGE_FORWARD(FCoEImp, GetLinkStatus(out)); }
+uint32_t FCoE::RefreshVNPorts() { STORAGE_FORWARD(FCoEImp, RefreshVNPorts()); }
 uint32_t FCoE::CreateNPIVPort(const uint8_t* wwnn, const uint8_t* wwpn, bool reread) {
   STORAGE_FORWARD(FCoEImp, CreateNPIVPort(wwnn, wwpn, reread));
 }
