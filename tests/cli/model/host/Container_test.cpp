@@ -208,6 +208,21 @@ TEST_F(ContainerTest, DiscoveryTriesEachAddressWithEachProtocolAndReportsProgres
   EXPECT_EQ(5u, container->GetHosts().size());
 }
 
+// An IPv6 range walks the last byte from the first address's to the last
+// address's, both included.
+TEST_F(ContainerTest, AnIPv6DiscoveryTriesEveryAddressOfTheRange) {
+  CmdSettingsObj from("fe80::1", 5985, "http", "", "", kConnTypeLocal, false, "basic", nullptr);
+  EXPECT_EQ(0u, container->Discovery(&from, "fe80::3", nullptr, nullptr));
+  std::vector<DataObject*> hosts = container->GetHosts();
+  ASSERT_EQ(3u, hosts.size());
+  const char* expected[] = {"fe80::1", "fe80::2", "fe80::3"};
+  for (size_t i = 0; i < hosts.size(); ++i) {
+    CmdSettingsObj* own = nullptr;
+    ASSERT_EQ(0u, hosts[i]->GetCmdSettingsObj(own, false));
+    EXPECT_STREQ(expected[i], own->GetHostName());
+  }
+}
+
 TEST_F(ContainerTest, DiscoveryStopsAtTheUserBreak) {
   CmdSettingsObj from("10.0.0.1", 0, "http", "", "", kConnTypeLocal, false, "basic", nullptr);
   g_uFlags |= kCliFlagBreak;
