@@ -21,6 +21,11 @@ std::vector<GAM_NIV_CFG> nivWrites;
 GAM_STATUS nivAnswer = 0;
 std::vector<std::pair<uint32_t, uint8_t>> toeSwitches;
 uint32_t adapterChipRevID = 0;
+bool adapterEditionServed = false;
+uint32_t adapterEditionHandle = 0;
+uint32_t adapterDeviceID = 0;
+uint32_t adapterSubsystemVendorID = 0;
+uint32_t adapterSubsystemID = 0;
 bool portRecordServed = false;
 uint32_t portExtPhyConfig = 0;
 uint32_t portExtPhyConfig2 = 0;
@@ -139,6 +144,11 @@ GAM_STATUS WrapAdapterEntry(uint32_t, GAM_AdapterEntry*) asm("__wrap_" ADAPTER_E
 GAM_STATUS WrapAdapterEntry(uint32_t handle, GAM_AdapterEntry* entry) {
   const GAM_STATUS real = RealAdapterEntry(handle, entry);
   if (real == 0 && entry != nullptr && api_double::adapterChipRevID != 0) entry->ChipRevID = api_double::adapterChipRevID;
+  if (real == 0 && entry != nullptr && api_double::adapterEditionServed && handle == api_double::adapterEditionHandle) {
+    entry->DeviceID = api_double::adapterDeviceID;
+    entry->SubsystemVendorID = api_double::adapterSubsystemVendorID;
+    entry->SubsystemID = api_double::adapterSubsystemID;
+  }
   return real;
 }
 

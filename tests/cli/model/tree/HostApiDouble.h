@@ -48,6 +48,14 @@ extern std::vector<std::pair<uint32_t, uint8_t>> toeSwitches;
 // revision word, the rest of the entry as read (the simulated adapters carry
 // no other chip numbers than their devices').
 extern uint32_t adapterChipRevID;
+// While adapterEditionServed is set, the entry of the adapter whose handle
+// is adapterEditionHandle answers these device and subsystem ids (an OEM
+// edition no simulated adapter is).
+extern bool adapterEditionServed;
+extern uint32_t adapterEditionHandle;
+extern uint32_t adapterDeviceID;
+extern uint32_t adapterSubsystemVendorID;
+extern uint32_t adapterSubsystemID;
 
 // While portRecordServed is set, every port record the host API reads
 // answers these two external PHY configuration words, the rest as read.
