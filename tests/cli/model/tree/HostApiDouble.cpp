@@ -32,6 +32,7 @@ uint32_t portExtPhyConfig2 = 0;
 bool linkServed = false;
 uint32_t linkDriverLoaded = 0;
 uint32_t linkSupportedFlags = 0;
+bool partitionUnflagged = false;
 bool vpdServed = false;
 std::vector<std::pair<std::string, std::string>> vpdRecords;
 }  // namespace api_double
@@ -204,3 +205,15 @@ GAM_STATUS WrapVpd(uint32_t handle, uint32_t* count, VtDM_VPD_INFO** records) {
 }
 
 #undef VPD_SYMBOL
+
+#define NIC_PART_SYMBOL "_Z17GAM_GetNicPartCfgjP17VtDM_NIC_PART_CFG"
+GAM_STATUS RealNicPart(uint32_t, VtDM_NIC_PART_CFG*) asm("__real_" NIC_PART_SYMBOL);
+GAM_STATUS WrapNicPart(uint32_t, VtDM_NIC_PART_CFG*) asm("__wrap_" NIC_PART_SYMBOL);
+
+GAM_STATUS WrapNicPart(uint32_t handle, VtDM_NIC_PART_CFG* record) {
+  const GAM_STATUS real = RealNicPart(handle, record);
+  if (real == 0 && record != nullptr && api_double::partitionUnflagged) record->flags = 0;
+  return real;
+}
+
+#undef NIC_PART_SYMBOL

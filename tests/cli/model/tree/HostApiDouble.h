@@ -67,6 +67,9 @@ extern uint32_t portExtPhyConfig2;
 extern bool linkServed;
 extern uint32_t linkDriverLoaded;
 extern uint32_t linkSupportedFlags;
+// While partitionUnflagged is set, every partitioning record the host API
+// reads answers flags 0 (not in force), the rest as read.
+extern bool partitionUnflagged;
 // While vpdServed is set, every VPD read answers these keyword and value
 // pairs, in order.
 extern bool vpdServed;
