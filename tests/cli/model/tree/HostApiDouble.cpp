@@ -21,6 +21,8 @@ std::vector<GAM_NIV_CFG> nivWrites;
 GAM_STATUS nivAnswer = 0;
 std::vector<std::pair<uint32_t, uint8_t>> toeSwitches;
 uint32_t adapterChipRevID = 0;
+bool adapterLinkSettingServed = false;
+uint32_t adapterLinkSetting = 0;
 bool adapterEditionServed = false;
 uint32_t adapterEditionHandle = 0;
 uint32_t adapterDeviceID = 0;
@@ -145,6 +147,8 @@ GAM_STATUS WrapAdapterEntry(uint32_t, GAM_AdapterEntry*) asm("__wrap_" ADAPTER_E
 GAM_STATUS WrapAdapterEntry(uint32_t handle, GAM_AdapterEntry* entry) {
   const GAM_STATUS real = RealAdapterEntry(handle, entry);
   if (real == 0 && entry != nullptr && api_double::adapterChipRevID != 0) entry->ChipRevID = api_double::adapterChipRevID;
+  if (real == 0 && entry != nullptr && api_double::adapterLinkSettingServed)
+    entry->LinkSetting = api_double::adapterLinkSetting;
   if (real == 0 && entry != nullptr && api_double::adapterEditionServed && handle == api_double::adapterEditionHandle) {
     entry->DeviceID = api_double::adapterDeviceID;
     entry->SubsystemVendorID = api_double::adapterSubsystemVendorID;

@@ -48,6 +48,10 @@ extern std::vector<std::pair<uint32_t, uint8_t>> toeSwitches;
 // revision word, the rest of the entry as read (the simulated adapters carry
 // no other chip numbers than their devices').
 extern uint32_t adapterChipRevID;
+// While adapterLinkSettingServed is set, every adapter entry answers this
+// link setting word (its low 16 bits are the boot link speeds it offers).
+extern bool adapterLinkSettingServed;
+extern uint32_t adapterLinkSetting;
 // While adapterEditionServed is set, the entry of the adapter whose handle
 // is adapterEditionHandle answers these device and subsystem ids (an OEM
 // edition no simulated adapter is).

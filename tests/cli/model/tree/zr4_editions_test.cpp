@@ -7,6 +7,8 @@
 #include "HostApiDouble.h"
 #include "PhysicalAdapter.h"
 #include "PhysicalAdapterImp.h"
+#include "PhysicalPort.h"
+#include "PhysicalPortImp.h"
 #include "TreeTestUtil.h"
 
 #include <gtest/gtest.h>
@@ -44,17 +46,21 @@ class Zr4EditionRules : public tree_test::LocalDemoHost {
  protected:
   void TearDown() override {
     api_double::adapterEditionServed = false;
+    api_double::adapterLinkSettingServed = false;
+    api_double::portRecordServed = false;
     tree_test::LocalDemoHost::TearDown();
   }
-  // The demo's Zr4 adapter of a model built with the edition's ids.
-  PhysicalAdapterImp* Edition(tree_test::ModelHostOnly& m, uint32_t device, uint32_t subVendor, uint32_t sub) {
+  // The demo's adapter of a device id (the Zr4's by default) of a model
+  // built with the edition's ids.
+  PhysicalAdapterImp* Edition(tree_test::ModelHostOnly& m, uint32_t device, uint32_t subVendor, uint32_t sub,
+                              uint32_t demoDevice = 0x1656) {
     uint32_t handle = 0;
     {
       tree_test::ModelHostOnly plain(hostId);
       EXPECT_EQ(0u, plain.host.ReInit(0xFFFFFFFF, true));
       for (DataObject* a : plain.host.GetAdapters()) {
         GAM_AdapterEntry entry;
-        if (static_cast<PhysicalAdapter*>(a)->GetAdapterEntry(entry) == 0 && entry.DeviceID == 0x1656)
+        if (static_cast<PhysicalAdapter*>(a)->GetAdapterEntry(entry) == 0 && entry.DeviceID == demoDevice)
           handle = a->GetHandle();
       }
     }
@@ -110,6 +116,68 @@ TEST_F(Zr4EditionRules, TheStavroEditionAllowsBothStorageTypesOnAPort) {
   EXPECT_EQ(0u, imp->ValidateNPAR(cfg, false));
   EXPECT_EQ(16u, cfg.func[4].pf_allocation);
   EXPECT_EQ(8u, cfg.func[9].pf_allocation);
+}
+
+PhysicalPortImp* FirstPort(PhysicalAdapterImp* adapter) {
+  PhysicalAdapter* handle = adapter == nullptr ? nullptr : static_cast<PhysicalAdapter*>(adapter->GetOwner());
+  if (handle == nullptr || handle->GetPorts().empty()) return nullptr;
+  return static_cast<PhysicalPortImp*>(handle->GetPorts().front()->GetImp());
+}
+
+// The boot link speeds of a Zr4 port follow the adapter's link setting
+// bits: 10 to 13 the bits 0x8 to 0x40; 1 to 5, 7, 9 and above 13 never;
+// 0 always.
+TEST_F(Zr4EditionRules, AZr4PortsBootLinkSpeedsFollowTheLinkSetting) {
+  for (const uint32_t bits : {0x0000u, 0x0078u, 0x0048u, 0xFFFFu}) {
+    api_double::adapterLinkSettingServed = true;
+    api_double::adapterLinkSetting = 0xABCD0000u | bits;
+    tree_test::ModelHostOnly m(hostId);
+    PhysicalAdapterImp* zr4 = Edition(m, 0x1656, 0x1E6C, 0x1656);
+    PhysicalPortImp* port = FirstPort(zr4);
+    ASSERT_NE(nullptr, port);
+    EXPECT_TRUE(port->IsBootLinkSpeedSupported(0)) << std::hex << bits;
+    for (uint32_t code : {1u, 2u, 3u, 4u, 5u, 7u, 9u, 14u, 15u})
+      EXPECT_FALSE(port->IsBootLinkSpeedSupported(code)) << code << " " << std::hex << bits;
+    const uint32_t codeBits[][2] = {{10, 0x8}, {11, 0x10}, {12, 0x20}, {13, 0x40}};
+    for (const auto& cb : codeBits)
+      EXPECT_EQ((bits & cb[1]) != 0, port->IsBootLinkSpeedSupported(cb[0])) << cb[0] << " " << std::hex << bits;
+    // Code 19 of the feature tests is no port's.
+    EXPECT_FALSE(port->IsThisFeatureSupported(19));
+  }
+}
+
+// On the older generation a fixed-speed PHY (external PHY type 9, no second
+// configuration) boots at the speeds of its board and not by
+// auto-negotiation; a second PHY configuration makes the speed negotiable.
+// The demo's Morvik adapter is a plain Zr3 part; given the ids of the Zr3
+// edition made for Corrin it is a fixed-speed board.
+TEST_F(Zr4EditionRules, AnOlderPortsBootLinkSpeedsFollowItsPhy) {
+  const struct {
+    const char* what;
+    uint32_t subVendor;
+    uint32_t phy2;
+    bool autoNeg, code6, code8;
+  } cases[] = {
+      {"plain, second PHY configuration", 0x1E6B, 0x0100, true, false, false},
+      {"plain, fixed PHY", 0x1E6B, 0x0000, false, false, true},
+      {"Corrin edition, second PHY configuration", 0x1E6F, 0x0100, true, false, false},
+      {"Corrin edition, fixed PHY", 0x1E6F, 0xFF00, false, true, true},
+  };
+  for (const auto& c : cases) {
+    api_double::adapterLinkSettingServed = true;
+    api_double::adapterLinkSetting = 0xFFFF;
+    api_double::portRecordServed = true;
+    api_double::portExtPhyConfig = 0x0900;
+    api_double::portExtPhyConfig2 = c.phy2;
+    tree_test::ModelHostOnly m(hostId);
+    PhysicalAdapterImp* morvik = Edition(m, 0x168E, c.subVendor, 0x168E, 0x168E);
+    PhysicalPortImp* port = FirstPort(morvik);
+    ASSERT_NE(nullptr, port) << c.what;
+    EXPECT_EQ(c.autoNeg, port->IsBootLinkSpeedSupported(0)) << c.what;
+    EXPECT_EQ(c.code6, port->IsBootLinkSpeedSupported(6)) << c.what;
+    EXPECT_EQ(c.code8, port->IsBootLinkSpeedSupported(8)) << c.what;
+    for (uint32_t code : {1u, 9u, 10u, 13u, 14u}) EXPECT_FALSE(port->IsBootLinkSpeedSupported(code)) << c.what << code;
+  }
 }
 
 }  // namespace
