@@ -14,5 +14,6 @@ function(vtdm_host_api_double target)
     -Wl,--wrap=_Z27GAM_GetPhyPortInfosByHandlejP13VtDM_PORTINFO
     -Wl,--wrap=_Z23GAM_GetLinkStatusExInfojP24VtDM_LINK_STATUS_EX_INFO
     -Wl,--wrap=_Z14GAM_GetVPDInfojPjPP13VtDM_VPD_INFO
-    -Wl,--wrap=_Z17GAM_GetNicPartCfgjP17VtDM_NIC_PART_CFG)
+    -Wl,--wrap=_Z17GAM_GetNicPartCfgjP17VtDM_NIC_PART_CFG
+    -Wl,--wrap=_Z28GAM_GetFunctionInfosByHandlejP20VtDM_FUNCTION_R_INFO)
 endfunction()

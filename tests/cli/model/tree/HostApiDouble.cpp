@@ -35,6 +35,9 @@ bool linkServed = false;
 uint32_t linkDriverLoaded = 0;
 uint32_t linkSupportedFlags = 0;
 bool partitionUnflagged = false;
+bool functionPhyServed = false;
+uint32_t functionExtPhyConfig = 0;
+uint32_t functionPortDefaultCfg = 0;
 bool vpdServed = false;
 std::vector<std::pair<std::string, std::string>> vpdRecords;
 }  // namespace api_double
@@ -221,3 +224,18 @@ GAM_STATUS WrapNicPart(uint32_t handle, VtDM_NIC_PART_CFG* record) {
 }
 
 #undef NIC_PART_SYMBOL
+
+#define FUNCTION_INFO_SYMBOL "_Z28GAM_GetFunctionInfosByHandlejP20VtDM_FUNCTION_R_INFO"
+GAM_STATUS RealFunctionInfo(uint32_t, VtDM_FUNCTION_R_INFO*) asm("__real_" FUNCTION_INFO_SYMBOL);
+GAM_STATUS WrapFunctionInfo(uint32_t, VtDM_FUNCTION_R_INFO*) asm("__wrap_" FUNCTION_INFO_SYMBOL);
+
+GAM_STATUS WrapFunctionInfo(uint32_t handle, VtDM_FUNCTION_R_INFO* record) {
+  const GAM_STATUS real = RealFunctionInfo(handle, record);
+  if (real == 0 && record != nullptr && api_double::functionPhyServed) {
+    record->ext_phy_config = api_double::functionExtPhyConfig;
+    record->port_default_cfg = api_double::functionPortDefaultCfg;
+  }
+  return real;
+}
+
+#undef FUNCTION_INFO_SYMBOL

@@ -74,6 +74,12 @@ extern uint32_t linkSupportedFlags;
 // While partitionUnflagged is set, every partitioning record the host API
 // reads answers flags 0 (not in force), the rest as read.
 extern bool partitionUnflagged;
+// While functionPhyServed is set, every function record the host API reads
+// answers these external PHY configuration and port default configuration
+// words, the rest as read.
+extern bool functionPhyServed;
+extern uint32_t functionExtPhyConfig;
+extern uint32_t functionPortDefaultCfg;
 // While vpdServed is set, every VPD read answers these keyword and value
 // pairs, in order.
 extern bool vpdServed;

@@ -34,6 +34,7 @@ class AdapterChipKinds : public tree_test::LocalDemoHost {
     api_double::portRecordServed = false;
     api_double::linkServed = false;
     api_double::vpdServed = false;
+    api_double::functionPhyServed = false;
     api_double::vpdRecords.clear();
     tree_test::LocalDemoHost::TearDown();
   }
@@ -157,6 +158,37 @@ TEST_F(AdapterChipKinds, VpdListsShortKeywordsAndJoinsALongFieldsSegments) {
     for (const auto& text : vpd) got.push_back(text.GetString() == nullptr ? "" : text.GetString());
     EXPECT_EQ(c.list, got) << c.list.back();
   }
+}
+
+// The PHY-dependent capability (code 25) of an adapter: external PHY types
+// 9 and 10 (bits 8-15 of the first function's word) never have it, no
+// external PHY has it unless bit 25 of the port default configuration is
+// set, any other type has it. Energy Efficient Ethernet (code 21) is a
+// Windows host's only.
+TEST_F(AdapterChipKinds, ThePhyDependentCapabilityAndEnergyEfficientEthernet) {
+  const struct {
+    uint32_t phy, portDefault;
+    bool supported;
+  } cases[] = {
+      {0x0900, 0, false},        {0x0A00, 0, false},          {0x0000, 0x2000000, false},
+      {0x0000, 0, true},         {0x0100, 0x2000000, true},   {0xFFFF0BFF, 0xFDFFFFFF, true},
+      {0x000000FF, 0x2000000, false},
+  };
+  for (const auto& c : cases) {
+    api_double::functionPhyServed = true;
+    api_double::functionExtPhyConfig = c.phy;
+    api_double::functionPortDefaultCfg = c.portDefault;
+    tree_test::ModelHostOnly m(hostId);
+    ASSERT_EQ(0u, m.host.ReInit(0xFFFFFFFF, true));
+    PhysicalAdapter* a = AdapterWithDevice(m, 0x168E);
+    ASSERT_NE(nullptr, a);
+    EXPECT_EQ(c.supported, a->IsThisFeatureSupported(25)) << std::hex << c.phy << " " << c.portDefault;
+  }
+  api_double::functionPhyServed = false;
+  tree_test::ModelHostOnly m(hostId);
+  ASSERT_EQ(0u, m.host.ReInit(0xFFFFFFFF, true));
+  for (DataObject* a : m.host.GetAdapters())
+    EXPECT_FALSE(static_cast<PhysicalAdapter*>(a)->IsThisFeatureSupported(21)) << a->GetHandle();
 }
 
 }  // namespace
