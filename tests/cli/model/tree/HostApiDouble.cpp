@@ -35,6 +35,7 @@ bool linkServed = false;
 uint32_t linkDriverLoaded = 0;
 uint32_t linkSupportedFlags = 0;
 bool partitionUnflagged = false;
+bool partitionPreventsFcoe = false;
 bool functionPhyServed = false;
 uint32_t functionExtPhyConfig = 0;
 uint32_t functionPortDefaultCfg = 0;
@@ -220,6 +221,7 @@ GAM_STATUS WrapNicPart(uint32_t, VtDM_NIC_PART_CFG*) asm("__wrap_" NIC_PART_SYMB
 GAM_STATUS WrapNicPart(uint32_t handle, VtDM_NIC_PART_CFG* record) {
   const GAM_STATUS real = RealNicPart(handle, record);
   if (real == 0 && record != nullptr && api_double::partitionUnflagged) record->flags = 0;
+  if (real == 0 && record != nullptr && api_double::partitionPreventsFcoe) record->prevent_fcoe = 1;
   return real;
 }
 

@@ -74,6 +74,9 @@ extern uint32_t linkSupportedFlags;
 // While partitionUnflagged is set, every partitioning record the host API
 // reads answers flags 0 (not in force), the rest as read.
 extern bool partitionUnflagged;
+// While partitionPreventsFcoe is set, every partitioning record the host API
+// reads prevents FCoE.
+extern bool partitionPreventsFcoe;
 // While functionPhyServed is set, every function record the host API reads
 // answers these external PHY configuration and port default configuration
 // words, the rest as read.

@@ -35,6 +35,7 @@ class AdapterChipKinds : public tree_test::LocalDemoHost {
     api_double::linkServed = false;
     api_double::vpdServed = false;
     api_double::functionPhyServed = false;
+    api_double::partitionPreventsFcoe = false;
     api_double::vpdRecords.clear();
     tree_test::LocalDemoHost::TearDown();
   }
@@ -189,6 +190,35 @@ TEST_F(AdapterChipKinds, ThePhyDependentCapabilityAndEnergyEfficientEthernet) {
   ASSERT_EQ(0u, m.host.ReInit(0xFFFFFFFF, true));
   for (DataObject* a : m.host.GetAdapters())
     EXPECT_FALSE(static_cast<PhysicalAdapter*>(a)->IsThisFeatureSupported(21)) << a->GetHandle();
+}
+
+// FCoE prevented by the adapter's partitioning takes the FCoE capability
+// (code 3) and the FCoE boot (code 8) from each of its ports.
+TEST_F(AdapterChipKinds, APreventedFCoEIsNoPortsCapability) {
+  bool before3 = false;
+  for (const bool prevented : {false, true}) {
+    api_double::partitionPreventsFcoe = prevented;
+    tree_test::ModelHostOnly m(hostId);
+    ASSERT_EQ(0u, m.host.ReInit(0xFFFFFFFF, true));
+    PhysicalAdapter* a = AdapterWithDevice(m, 0x168E);
+    ASSERT_NE(nullptr, a);
+    bool flag = !prevented;
+    ASSERT_EQ(0u, a->IsFCoEPrevented(flag));
+    EXPECT_EQ(prevented, flag);
+    ASSERT_FALSE(a->GetPorts().empty());
+    for (DataObject* p : a->GetPorts()) {
+      PhysicalPort* port = static_cast<PhysicalPort*>(p);
+      if (!prevented) {
+        // The Morvik adapter offers FCoE (its first port's function carries it).
+        EXPECT_TRUE(port->IsThisFeatureSupported(3)) << port->GetHandle();
+        before3 = true;
+        continue;
+      }
+      EXPECT_FALSE(port->IsThisFeatureSupported(3)) << port->GetHandle();
+      EXPECT_FALSE(port->IsThisFeatureSupported(8)) << port->GetHandle();
+    }
+  }
+  EXPECT_TRUE(before3);
 }
 
 }  // namespace
