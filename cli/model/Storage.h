@@ -197,6 +197,8 @@ class FCoE : public DataObject {
   uint32_t GetTitle(StorageText& out);
   uint32_t GetBDF(StorageText& out);
   std::vector<DataObject*> GetVNPorts();
+  // The VN ports read anew from the host.
+  uint32_t RefreshVNPorts();
   // Live data: the link state, the HBA counters and the VN-port list;
   // a non-zero flag also refreshes each VN port.
   uint32_t UpdateLiveData(uint32_t flag);
@@ -206,8 +208,6 @@ class FCoE : public DataObject {
   uint32_t GetConfig(FCoEGeneralCfg& out);
   uint32_t SaveConfig(const FCoEGeneralCfg& config, uint8_t force);
   uint32_t GetLinkStatus(VtDM_LINK_STATUS& out);
-  // The VN ports read anew from the host.
-  uint32_t RefreshVNPorts();
   // NPIV ports by their eight-byte names; reread asks for the VN-port list
   // again afterwards.
   uint32_t CreateNPIVPort(const uint8_t* wwnn, const uint8_t* wwpn, bool reread);

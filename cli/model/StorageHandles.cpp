@@ -236,6 +236,7 @@ uint32_t FCoE::GetFCoEInfo(FCoERInfo& out) { STORAGE_FORWARD(FCoEImp, GetFCoEInf
 uint32_t FCoE::GetTitle(StorageText& out) { STORAGE_FORWARD(FCoEImp, GetTitle(out)); }
 uint32_t FCoE::GetBDF(StorageText& out) { STORAGE_FORWARD(FCoEImp, GetBDF(out)); }
 std::vector<DataObject*> FCoE::GetVNPorts() { STORAGE_LIST(FCoEImp, GetVNPorts()); }
+uint32_t FCoE::RefreshVNPorts() { STORAGE_FORWARD(FCoEImp, RefreshVNPorts()); }
 uint32_t FCoE::UpdateLiveData(uint32_t flag) { STORAGE_FORWARD(FCoEImp, UpdateLiveData(flag)); }
 uint32_t FCoE::GetStatistics(FCoEStatsInfo& current, FCoEStatsInfo& baseline) {
   STORAGE_FORWARD(FCoEImp, GetStatistics(current, baseline));
@@ -247,7 +248,6 @@ uint32_t FCoE::SaveConfig(const FCoEGeneralCfg& config, uint8_t force) {
   STORAGE_FORWARD(FCoEImp, SaveConfig(config, force));
 }
 uint32_t FCoE::GetLinkStatus(VtDM_LINK_STATUS& out) { STORAGE_FORWARD(FCoEImp, GetLinkStatus(out)); }
-uint32_t FCoE::RefreshVNPorts() { STORAGE_FORWARD(FCoEImp, RefreshVNPorts()); }
 uint32_t FCoE::CreateNPIVPort(const uint8_t* wwnn, const uint8_t* wwpn, bool reread) {
   STORAGE_FORWARD(FCoEImp, CreateNPIVPort(wwnn, wwpn, reread));
 }
