@@ -426,3 +426,35 @@ TEST_F(DemoTree, APortsSupportedTestsAreItsFirstFunctions) {
 }
 
 }  // namespace
+
+namespace {
+
+// A port without DCBX writes nothing and has no configuration to read (32);
+// the first port with it takes a reset (the adapter keeps it for the next
+// start).
+TEST_F(DemoTree, ADcbxResetIsTakenByThePortsWithDcbxOnly) {
+  ModelHost m(hostId);
+  int with = 0, without = 0;
+  for (PhysicalPort* port : m.Ports()) {
+    DcbxCfgRecord given;
+    memset(&given.Config, 0x5A, sizeof given.Config);
+    given.Version = 1;
+    given.Valid = 1;
+    DcbxCfgRecord read;
+    if (port->IsThisFeatureSupported(5) && with != 0) continue;
+    const uint32_t written = port->SetDCBXCfg(true, given);
+    if (!port->IsThisFeatureSupported(5)) {
+      ++without;
+      EXPECT_EQ(0u, written) << port->GetHandle();
+      EXPECT_EQ(32u, port->GetDCBXCfg(read)) << port->GetHandle();
+      continue;
+    }
+    ++with;
+    EXPECT_TRUE(written == 0 || written == 268) << written;
+    EXPECT_EQ(0u, port->GetDCBXCfg(read)) << port->GetHandle();
+  }
+  EXPECT_NE(0, with);
+  EXPECT_NE(0, without);
+}
+
+}  // namespace
