@@ -11,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include <list>
 #include <map>
 #include <string>
 #include <vector>
@@ -455,6 +456,37 @@ TEST_F(DemoTree, ADcbxResetIsTakenByThePortsWithDcbxOnly) {
   }
   EXPECT_NE(0, with);
   EXPECT_NE(0, without);
+}
+
+// The self tests of a port are those of its first function when a function
+// with its driver loaded can carry them, none otherwise; cable analysis is
+// a Windows host's only: on this Linux host it answers 32 and leaves the
+// caller's values alone.
+TEST_F(DemoTree, DiagnosticsOfALinuxHostsPorts) {
+  ModelHost m(hostId);
+  int checked = 0;
+  for (PhysicalPort* port : m.Ports()) {
+    PhysicalPortImp* imp = static_cast<PhysicalPortImp*>(port->GetImp());
+    if (port->HasDiagFunction()) {
+      ++checked;
+      EXPECT_EQ(port->GetSupportedTestFlags(0), port->GetSupportedDiagTests("key")) << port->GetHandle();
+    } else {
+      EXPECT_EQ(0u, port->GetSupportedDiagTests("key")) << port->GetHandle();
+    }
+    EXPECT_FALSE(imp->IsCableDiagSupported()) << port->GetHandle();
+    EXPECT_EQ(32u, imp->StartCableDiag("key")) << port->GetHandle();
+    bool finished = true;
+    uint32_t code = 7;
+    EXPECT_EQ(32u, imp->GetCableDiagStatus("key", &finished, &code)) << port->GetHandle();
+    EXPECT_TRUE(finished);
+    EXPECT_EQ(7u, code);
+    std::list<float> lengths;
+    std::list<uint32_t> statuses;
+    EXPECT_EQ(0u, imp->GetCableDiagResults("key", &lengths, &statuses, &code)) << port->GetHandle();
+    EXPECT_TRUE(lengths.empty());
+    EXPECT_EQ(7u, code);
+  }
+  EXPECT_NE(0, checked);
 }
 
 }  // namespace
