@@ -311,3 +311,41 @@ TEST(Handles, KindsFollowTheHostsOperatingSystem) {
 }
 
 }  // namespace
+
+namespace {
+
+Function* FunctionAt(tree_test::ModelHostOnly& m, const char* wanted) {
+  for (DataObject* a : m.host.GetAdapters())
+    for (DataObject* p : static_cast<PhysicalAdapter*>(a)->GetPorts())
+      for (DataObject* f : static_cast<PhysicalPort*>(p)->GetFunctions()) {
+        TslyStringT<char> bdf;
+        if (static_cast<Function*>(f)->GetBDF(bdf) == 0 && bdf == wanted) return static_cast<Function*>(f);
+      }
+  return nullptr;
+}
+
+// A single function's SR-IOV setting: the Wexa function has none (179 with
+// every value 0; a write 180). The Morvik function's write is taken at the
+// adapter's next start (268), and the setting then shows the count written.
+TEST_F(Tree, ASingleFunctionsSriovSetting) {
+  tree_test::ModelHostOnly m(hostId);
+  ASSERT_EQ(0u, m.host.ReInit(0xFFFFFFFF, true));
+  Function* wexa = FunctionAt(m, "02:00.00");
+  Function* morvik = FunctionAt(m, "04:00.00");
+  ASSERT_NE(nullptr, wexa);
+  ASSERT_NE(nullptr, morvik);
+  uint8_t supported = 9, enabled = 9;
+  uint32_t count = 99;
+  EXPECT_EQ(179u, wexa->GetSriovSetting(supported, enabled, count));
+  EXPECT_EQ(0u, supported + enabled + count);
+  EXPECT_EQ(180u, wexa->SetSriovForSF(1, 8));
+  ASSERT_EQ(0u, morvik->GetSriovSetting(supported, enabled, count));
+  EXPECT_EQ(1u, supported);
+  EXPECT_EQ(0u, enabled);
+  EXPECT_EQ(0u, count);
+  EXPECT_EQ(268u, morvik->SetSriovForSF(1, 16));
+  ASSERT_EQ(0u, morvik->GetSriovSetting(supported, enabled, count));
+  EXPECT_EQ(16u, count);
+}
+
+}  // namespace
