@@ -5,6 +5,7 @@
 // The simulated adapters carry only their devices' chip numbers, so the
 // host API's double gives the demo's adapters the words of the cases.
 #include "HostApiDouble.h"
+#include "Function.h"
 #include "PhysicalAdapter.h"
 #include "PhysicalPort.h"
 #include "PhysicalPortImp.h"
@@ -219,6 +220,28 @@ TEST_F(AdapterChipKinds, APreventedFCoEIsNoPortsCapability) {
     }
   }
   EXPECT_TRUE(before3);
+}
+
+// SR-IOV (code 20) of a partition of an adapter in multi-function mode: a
+// partition carrying a storage personality has none, a pure NIC partition
+// has it. The demo's Morvik partitions carry FCoE (port 0) and iSCSI
+// (port 1); with FCoE prevented the first is a NIC partition alone.
+TEST_F(AdapterChipKinds, SriovOfAPartitionFollowsItsPersonality) {
+  for (const bool prevented : {false, true}) {
+    api_double::partitionPreventsFcoe = prevented;
+    tree_test::ModelHostOnly m(hostId);
+    ASSERT_EQ(0u, m.host.ReInit(0xFFFFFFFF, true));
+    PhysicalAdapter* a = AdapterWithDevice(m, 0x168E);
+    ASSERT_NE(nullptr, a);
+    ASSERT_EQ(2u, a->GetPorts().size());
+    for (DataObject* p : a->GetPorts()) {
+      PhysicalPort* port = static_cast<PhysicalPort*>(p);
+      ASSERT_FALSE(port->GetFunctions().empty());
+      Function* f = static_cast<Function*>(port->GetFunctions().front());
+      const bool nicOnly = prevented && port->GetPortNumber() == 0;
+      EXPECT_EQ(nicOnly, f->IsThisFeatureSupported(20)) << "port " << port->GetPortNumber() << " prevented " << prevented;
+    }
+  }
 }
 
 }  // namespace
