@@ -34,6 +34,7 @@ uint32_t portExtPhyConfig2 = 0;
 bool linkServed = false;
 uint32_t linkDriverLoaded = 0;
 uint32_t linkSupportedFlags = 0;
+bool linkAddressZeroed = false;
 bool partitionUnflagged = false;
 bool partitionPreventsFcoe = false;
 bool functionPhyServed = false;
@@ -187,6 +188,10 @@ GAM_STATUS WrapLinkStatus(uint32_t handle, GAM_LINK_STATUS_EX_INFO* record) {
   if (real == 0 && record != nullptr && api_double::linkServed) {
     record->driver_loaded = api_double::linkDriverLoaded;
     record->SupportedFlags = api_double::linkSupportedFlags;
+  }
+  if (real == 0 && record != nullptr && api_double::linkAddressZeroed) {
+    memset(&record->IPAddress, 0, sizeof record->IPAddress);
+    record->IPAddress.sin_family = 2;
   }
   return real;
 }

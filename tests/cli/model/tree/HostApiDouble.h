@@ -71,6 +71,9 @@ extern uint32_t portExtPhyConfig2;
 extern bool linkServed;
 extern uint32_t linkDriverLoaded;
 extern uint32_t linkSupportedFlags;
+// While linkAddressZeroed is set, every link status the host API reads
+// carries the IPv4 address 0.0.0.0, the rest as read.
+extern bool linkAddressZeroed;
 // While partitionUnflagged is set, every partitioning record the host API
 // reads answers flags 0 (not in force), the rest as read.
 extern bool partitionUnflagged;

@@ -1,6 +1,7 @@
 // The PCI functions and NIC devices of the model's tree of the demo host,
 // connected locally: what they report agrees with the host API's records of
 // the same objects and with the demo host's description.
+#include "HostApiDouble.h"
 #include "SimHost.h"
 #include "TreeWalk.h"
 
@@ -346,6 +347,23 @@ TEST_F(Tree, ASingleFunctionsSriovSetting) {
   EXPECT_EQ(268u, morvik->SetSriovForSF(1, 16));
   ASSERT_EQ(0u, morvik->GetSriovSetting(supported, enabled, count));
   EXPECT_EQ(16u, count);
+}
+
+// A Linux function whose link status carries no IPv4 address (0.0.0.0)
+// lists "N/A" as its address.
+TEST_F(Tree, ALinuxFunctionWithoutAnAddressListsNA) {
+  api_double::linkAddressZeroed = true;
+  tree_test::ModelHostOnly m(hostId);
+  const uint32_t rc = m.host.ReInit(0xFFFFFFFF, true);
+  Function* eth3 = FunctionAt(m, "04:00.00");
+  FUNCTION_INFO info;
+  const uint32_t read = eth3 == nullptr ? 30u : eth3->GetFunctionInfo(info);
+  api_double::linkAddressZeroed = false;
+  ASSERT_EQ(0u, rc);
+  ASSERT_NE(nullptr, eth3);
+  ASSERT_EQ(0u, read);
+  ASSERT_EQ(1u, info.IPv4Addresses.size());
+  EXPECT_STREQ("N/A", info.IPv4Addresses[0].GetString());
 }
 
 }  // namespace
