@@ -366,4 +366,36 @@ TEST_F(Tree, ALinuxFunctionWithoutAnAddressListsNA) {
   EXPECT_STREQ("N/A", info.IPv4Addresses[0].GetString());
 }
 
+// The children a re-initialisation's bits rebuild: a function without a
+// NIC device (the Zr4's storage functions) answers 10 for bit 0x40 unless
+// the FCoE step that follows finds its FCoE device; an adapter of the
+// second generation (type 4) never has an FCoE child.
+TEST_F(Tree, ChildBitsRebuildTheirChildren) {
+  tree_test::ModelHostOnly m(hostId);
+  ASSERT_EQ(0u, m.host.ReInit(0xFFFFFFFF, true));
+  const struct {
+    const char* bdf;
+    uint32_t flags;
+    uint32_t answer;
+    bool ndis, fcoe;
+  } cases[] = {
+      {"05:00.02", 0x40, 10, false, false},  // storage iSCSI: no NIC device
+      {"05:00.03", 0x60, 0, false, true},    // storage FCoE: its FCoE device found
+      {"05:00.02", 0x60, 10, false, false},  // no FCoE device either
+      {"03:00.00", 0x20, 0, true, false},    // type 4: the FCoE child is not built
+      {"04:00.00", 0x60, 0, true, true},     // eth3: NIC and FCoE
+  };
+  for (const auto& c : cases) {
+    Function* f = FunctionAt(m, c.bdf);
+    ASSERT_NE(nullptr, f) << c.bdf;
+    EXPECT_EQ(c.answer, f->ReInit(c.flags, false)) << c.bdf << " " << std::hex << c.flags;
+    Ndis* ndis = nullptr;
+    FCoE* fcoe = nullptr;
+    f->GetNDIS(ndis);
+    f->GetFCoE(fcoe);
+    EXPECT_EQ(c.ndis, ndis != nullptr) << c.bdf;
+    EXPECT_EQ(c.fcoe, fcoe != nullptr) << c.bdf;
+  }
+}
+
 }  // namespace
