@@ -51,8 +51,8 @@ bool StartsWithNoCase(const TslyString& name, const TslyString& prefix) {
   return strlen(HostPortalsText(name)) >= n && strncasecmp(HostPortalsText(name), HostPortalsText(prefix), n) == 0;
 }
 
-void PortalsLogGs(const char* what, GAM_STATUS rc) {
-  HostPortalsLog::Print(kCliLogDebug, what, static_cast<unsigned>(static_cast<uint32_t>(rc)));
+void PortalsLogGs(const char* call, GAM_STATUS rc) {
+  HostPortalsLog::Print(kCliLogDebug, "%s: Failed with gs = %u", call, static_cast<unsigned>(static_cast<uint32_t>(rc)));
 }
 
 // The portals of one iSCSI device, in the order the host gives them. A
@@ -62,14 +62,14 @@ void DevicePortals(uint32_t hostId, uint32_t device, std::vector<SendTargetPorta
   uint32_t count = 0;
   GAM_STATUS rc = GAM_GetISCSIDiscoveryPortalHandles(device, &count, nullptr);
   if (rc != 0 || count == 0) {
-    PortalsLogGs("GAM_GetISCSIDiscoveryPortalHandles: Failed with gs = %u", rc);
+    PortalsLogGs("GAM_GetISCSIDiscoveryPortalHandles", rc);
     return;
   }
   std::vector<uint32_t> handles(count, 0);
   uint32_t filled = count;
   rc = GAM_GetISCSIDiscoveryPortalHandles(device, &filled, handles.data());
   if (rc != 0) {
-    PortalsLogGs("GAM_GetISCSIDiscoveryPortalHandles: Failed with gs = %u", rc);
+    PortalsLogGs("GAM_GetISCSIDiscoveryPortalHandles", rc);
     return;
   }
   if (filled < count) handles.resize(filled);
@@ -83,7 +83,7 @@ void DevicePortals(uint32_t hostId, uint32_t device, std::vector<SendTargetPorta
   }
   rc = GAM_GetISCSIDiscoveryPortalInfos(hostId, static_cast<uint32_t>(handles.size()), handles.data(), pointers.data(), 0);
   if (rc != 0) {
-    PortalsLogGs("GAM_GetISCSIDiscoveryPortalInfos: Failed with gs = %u", rc);
+    PortalsLogGs("GAM_GetISCSIDiscoveryPortalInfos", rc);
     return;
   }
   for (size_t i = 0; i < records.size(); ++i) {
