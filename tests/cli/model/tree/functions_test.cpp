@@ -398,4 +398,42 @@ TEST_F(Tree, ChildBitsRebuildTheirChildren) {
   }
 }
 
+// A NIC device's counters and their baselines: a reset takes every current
+// counter as baseline, the driver's name/value counters too; a clear zeroes
+// the fixed counters' baselines and keeps the name/value one.
+TEST_F(Tree, AClearKeepsTheNameValueBaselineAResetReplaces) {
+  tree_test::ModelHostOnly m(hostId);
+  ASSERT_EQ(0u, m.host.ReInit(0xFFFFFFFF, true));
+  int checked = 0;
+  for (DataObject* object : m.host.GetNdisList()) {
+    Ndis* nic = static_cast<Ndis*>(object);
+    std::vector<GAM_NDIS_STATS_INFO_V2> current, baseline;
+    ASSERT_EQ(0u, nic->GetTeamMemberStatsEx(current, baseline));
+    if (current.empty()) continue;
+    ++checked;
+    EXPECT_TRUE(baseline.empty());
+    ASSERT_EQ(0u, nic->ResetStats());
+    std::vector<GAM_NDIS_STATS_INFO_V2> after, reset;
+    ASSERT_EQ(0u, nic->GetTeamMemberStatsEx(after, reset));
+    ASSERT_EQ(after.size(), reset.size());
+    for (size_t i = 0; i < after.size(); ++i) {
+      EXPECT_STREQ(after[i].Name, reset[i].Name);
+      EXPECT_EQ(after[i].Value, reset[i].Value) << after[i].Name;
+    }
+    NdisGeneralStats general, generalBase, zero;
+    memset(&zero, 0, sizeof zero);
+    ASSERT_EQ(0u, nic->GetGeneralStats(general, generalBase));
+    // The described frame counters: a baseline taken from them shows.
+    ASSERT_NE(0, memcmp(&zero, &general, sizeof zero));
+    EXPECT_EQ(0, memcmp(&general, &generalBase, sizeof general));
+    ASSERT_EQ(0u, nic->ClearStatsBaseline());
+    std::vector<GAM_NDIS_STATS_INFO_V2> kept;
+    ASSERT_EQ(0u, nic->GetTeamMemberStatsEx(after, kept));
+    EXPECT_EQ(reset.size(), kept.size());
+    ASSERT_EQ(0u, nic->GetGeneralStats(general, generalBase));
+    EXPECT_EQ(0, memcmp(&zero, &generalBase, sizeof zero));
+  }
+  EXPECT_NE(0, checked);
+}
+
 }  // namespace
