@@ -246,7 +246,7 @@ bool PhysicalPortCustomStatCxtInfo::Display() {
   NicCustomStats current, baseline;
   memset(&current, 0, sizeof current);
   memset(&baseline, 0, sizeof baseline);
-  if (port->GetCustomStatistics(current, baseline) != 0) return true;
+  if (port->GetTSLYStatistics(current, baseline) != 0) return true;
   constexpr uint64_t kAbsent = UINT64_MAX;
   auto row = [&](const char* label, uint64_t base, uint64_t now) {
     const char* format = "%-050s : %-10s\r\n";  // the 0 flag changes nothing for a text

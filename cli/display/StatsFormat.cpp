@@ -43,7 +43,7 @@ void ResetStatsBaseline(DataObject* owner) {
   if (owner == nullptr) return;
   switch (owner->GetType()) {
     case 3:
-      if (auto* port = dynamic_cast<PhysicalPort*>(owner)) port->ClearResetCounter();
+      if (auto* port = dynamic_cast<PhysicalPort*>(owner)) port->ClearStatistics();
       break;
     case 6:
     case 20:

@@ -32,8 +32,9 @@ void TeamNumberRow(const char* label, uint32_t value) { LogPrintf(kColourPlain, 
 void TeamStatRow(const char* label, const TeamString& value) { LogPrintf(kColourPlain, "%-026s %s\r\n", label, value.GetString()); }
 
 // Failover counters are shown only on a Windows host whose "EnableFOFBStat"
-// setting reads "1"; this utility reads no host settings, so they never are.
-bool FailoverStatsShown(Host*) { return false; }
+// setting reads "1" with a teaming driver that counts them; this utility
+// reads no host settings, so they never are.
+bool FailoverStatsShown(Host* host) { return Util().IsFOFBStatEnabled(host); }
 
 // The sum of some member counters over the entries of a record; all ones
 // when the record has no member entries.

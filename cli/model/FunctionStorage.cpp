@@ -12,11 +12,13 @@ namespace {
 // The handles of one kind of child; false when the list cannot be read or
 // is empty.
 template <class List>
-bool ChildHandles(List list, uint32_t function, std::vector<uint32_t>& out, const char* what) {
+bool ChildHandles(List list, uint32_t function, std::vector<uint32_t>& out, const char* what, bool fcoe = false) {
+  TslyDebugPelorCli::Print(kCliLogInfo, "%s with function handle %u", what, function);
   uint32_t count = 0;
   GAM_STATUS st = list(function, &count, nullptr);
   if (st != 0 || count == 0) {
     TslyDebugPelorCli::Print(kCliLogDebug, "%s failed(1) with status %d", what, static_cast<int>(st));
+    if (st == 0 && fcoe) TslyDebugPelorCli::Print(kCliLogDebug, "GAM_GetFCoEHandles no fcoe handles found");
     return false;
   }
   out.assign(count, 0);
@@ -26,6 +28,7 @@ bool ChildHandles(List list, uint32_t function, std::vector<uint32_t>& out, cons
     TslyDebugPelorCli::Print(kCliLogDebug, "%s failed(2) with status %d", what, static_cast<int>(st));
     return false;
   }
+  TslyDebugPelorCli::Print(kCliLogInfo, "%s success count %d", what, static_cast<int>(filled));
   if (filled < count) out.resize(filled);
   return true;
 }
@@ -65,7 +68,7 @@ uint32_t FunctionImp::BuildStorageChildren(uint32_t flags, uint32_t status) {
     m_FCoE = nullptr;
     if (type == 5 || type == 6) {
       status = 0;
-      if (!ChildHandles(GAM_GetFCoEHandles, GetHandle(), handles, "GAM_GetFCoEHandles")) {
+      if (!ChildHandles(GAM_GetFCoEHandles, GetHandle(), handles, "GAM_GetFCoEHandles", true)) {
         status = 10;
       } else {
         for (uint32_t handle : handles) {

@@ -206,7 +206,7 @@ uint32_t HostImp::SetAgentPassword(const TslyString& hostUser, const TslyString&
   const GAM_STATUS rc = GAM_SetRemoteAgentPassword(HostHandle(), block);
   explicit_bzero(block, sizeof block);
   if (rc == 0) return kModelOk;
-  HostLog::Print(kCliLogDebug, "HostImp::SetAgentPassword failed with status %d\r\n", static_cast<int>(rc));
+  HostLog::Print(kCliLogDebug, "HostImp::SetAgentPassword failed with status %d", static_cast<int>(rc));
   if (rc == -3) return kModelAgentPasswordRefused;
   if (rc == -4) return kModelAgentLoginRefused;
   return kModelHostCallFailed;

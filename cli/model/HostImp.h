@@ -174,6 +174,12 @@ class HostImp : public DataObjectImp {
                               const TslyString& ifaceFile, uint8_t iser);
   uint32_t RemoveDiscoveryPortal(const TslyString& hba, const TslyString& address, uint16_t port);
   uint32_t RefreshDiscoveryPortal(const TslyString& hba, const TslyString& address, uint16_t port);
+  // A portal object of the list removed from the host (0; 117 null or not
+  // listed; 30 its entry unreadable; 79; 34).
+  uint32_t RemoveDiscoveryPortalObject(DataObject* portal);
+  // The target and the portals a "SendTargets:*" text names (address, port,
+  // HBA instance name) are linked both ways (0; 30 no such text or address).
+  uint32_t LinkTargetToDiscoveryPortal(const TslyString& text, DataObject* target);
   // The iSCSI device of an instance name (ignoring case): its MAC text and
   // host API handle; 30 when none is.
   uint32_t GetIscsiHBAByName(const TslyString& name, TslyString& mac, uint32_t& handle);
@@ -199,6 +205,7 @@ class HostImp : public DataObjectImp {
   uint32_t RefreshAfterChange(const char* operation, bool portalsToo);
   void ReadInitiatorName();
   void DeleteDiscoveryPortal(DataObject* portal);
+  uint32_t RemovePortalFromHost(std::vector<DataObject*>::iterator found);
 
   uint32_t m_osKind = 0;
   std::vector<DataObject*> m_adapters;
@@ -223,7 +230,25 @@ class HostImp : public DataObjectImp {
   TslyString m_systemGuid;
 };
 
+// One SendTargets discovery portal as an iSCSI device reports it.
+struct SendTargetPortal {
+  uint32_t handle = 0;
+  DiscoveryPortalEntry entry;
+};
+// The discovery portals of every iSCSI device of the host: adapters, ports
+// and functions in list order, each device's portals in the host's order.
+uint32_t GAMAPI_ReportIScsiSendTargetPortals(HostImp& host, std::vector<SendTargetPortal>& records);
+
+// The host's iSNS server texts, an array of `count` texts (null where the
+// host gave none) that FreeTextArray releases; null when there is none.
+// `status` receives the last host API status.
+char** GAMAPI_GetISNSServer(uint32_t hostHandle, uint32_t& count, int& status);
+void FreeTextArray(uint32_t count, char** texts);
+
 // Fetch a host's adapter handles into an array the caller frees (delete[]).
 uint32_t GAMAPI_GetAdapters(uint32_t hostHandle, uint32_t& count, uint32_t*& handles);
+// The same for a host's team handles; 0x70000001 also for a host without
+// teams.
+uint32_t GAMAPI_GetTeamHandles(uint32_t hostHandle, uint32_t& count, uint32_t*& handles);
 
 #endif

@@ -44,9 +44,22 @@ uint32_t HostImp::EnumerateIscsiTargets(uint32_t flags) {
   ScopedLock hold(&mCS);
   m_retiredTargets.insert(m_retiredTargets.end(), m_iscsiTargets.begin(), m_iscsiTargets.end());
   m_iscsiTargets.clear();
-  std::vector<uint32_t> handles;
-  if (storage_api::ListHandles(GAM_GetHostiSCSITargetHandles, HostHandle(), handles, "GAM_GetHostiSCSITargetHandles") != 0)
+  uint32_t count = 0;
+  GAM_STATUS rc = GAM_GetHostiSCSITargetHandles(HostHandle(), &count, nullptr);
+  if (rc != 0 || count == 0) {
+    TslyDebugPelorCli::Print(kCliLogDebug, "GAM_GetHostiSCSITargetHandles: Failed(1) with gs = %u",
+                             static_cast<unsigned>(static_cast<uint32_t>(rc)));
     return kModelOk;
+  }
+  std::vector<uint32_t> handles(count, 0);
+  uint32_t filled = count;
+  rc = GAM_GetHostiSCSITargetHandles(HostHandle(), &filled, handles.data());
+  if (rc != 0) {
+    TslyDebugPelorCli::Print(kCliLogDebug, "GAM_GetHostiSCSITargetHandles: Failed(2) with gs = %u",
+                             static_cast<unsigned>(static_cast<uint32_t>(rc)));
+    return kModelOk;
+  }
+  if (filled < count) handles.resize(filled);
   for (uint32_t handle : handles) {
     iSCSITarget* target = new iSCSITarget();
     target->SetParent(GetOwner());

@@ -4,6 +4,7 @@
 
 #include <cstring>
 #include <memory>
+#include <new>
 #include <string>
 
 #include "CliDebugLog.h"
@@ -25,26 +26,6 @@ enum : uint32_t {
 void InitiatorLogFailure(const char* call, const char* where, GAM_STATUS rc) {
   InitiatorLog::Print(kCliLogDebug, "%s() call in %s()failed return code = %lu\r\n", call, where,
              static_cast<unsigned long>(static_cast<uint32_t>(rc)));
-}
-
-// One server text of the host; false when the host does not give it. A
-// text longer than the first buffer is asked for again with the size the
-// host reports.
-bool ReadIsnsServer(uint32_t hostId, int32_t index, TslyString& out) {
-  uint32_t size = kIsnsServerSize;
-  std::unique_ptr<char[]> buffer(new char[size + 1]());
-  GAM_STATUS rc = GAM_GetISNSServer(hostId, index, &size, buffer.get());
-  if (rc == kInitiatorBufferTooSmall && size > kIsnsServerSize) {
-    buffer.reset(new char[size + 1]());
-    rc = GAM_GetISNSServer(hostId, index, &size, buffer.get());
-  }
-  if (rc != 0) {
-    InitiatorLog::Print(kCliLogDebug, "GAMAPI_GetISNSServer failed with status %d", static_cast<int>(rc));
-    return false;
-  }
-  InitiatorLog::Print(kCliLogInfo, "GAMAPI_GetISNSServer servers[%d]=%s", static_cast<int>(index), buffer.get());
-  out = buffer.get();
-  return true;
 }
 
 // One iSNS server added or removed through the host API, which takes the
@@ -105,21 +86,70 @@ uint32_t HostImp::SetIscsiCHAPSharedSecret(uint32_t length, const char* secret) 
   return kModelOk;
 }
 
-std::vector<TslyString> HostImp::GetIsnsServers() {
-  ScopedLock hold(&mCS);
-  std::vector<TslyString> servers;
-  int32_t count = 0;
-  const GAM_STATUS rc = GAM_GetISNSServerCount(HostHandle(), &count);
+char** GAMAPI_GetISNSServer(uint32_t hostHandle, uint32_t& count, int& status) {
+  int32_t n = 0;
+  GAM_STATUS rc = GAM_GetISNSServerCount(hostHandle, &n);
+  status = static_cast<int>(rc);
   if (rc != 0 && rc != kInitiatorBufferTooSmall) {
     InitiatorLog::Print(kCliLogDebug, "GAM_GetISNSServerCount failed with error: %lu",
                static_cast<unsigned long>(static_cast<uint32_t>(rc)));
-    return servers;
+    return nullptr;
   }
-  InitiatorLog::Print(kCliLogInfo, "GAMAPI_GetISNSServer found %d servers", static_cast<int>(count));
-  for (int32_t i = 0; i < count; ++i) {
-    TslyString server;
-    if (ReadIsnsServer(HostHandle(), i, server)) servers.push_back(server);
+  InitiatorLog::Print(kCliLogInfo, "GAMAPI_GetISNSServer found %d servers", static_cast<int>(n));
+  count = n > 0 ? static_cast<uint32_t>(n) : 0;
+  if (n <= 0) return nullptr;
+  char** servers = new (std::nothrow) char*[count]();
+  if (servers == nullptr) {
+    status = static_cast<int>(GAM_STATUS_FAILED);
+    return nullptr;
   }
+  for (uint32_t i = 0; i < count; ++i) {
+    uint32_t size = kIsnsServerSize;
+    std::unique_ptr<char[]> buffer(new (std::nothrow) char[size + 1]());
+    if (!buffer) {
+      FreeTextArray(count, servers);
+      status = static_cast<int>(GAM_STATUS_FAILED);
+      return nullptr;
+    }
+    rc = GAM_GetISNSServer(hostHandle, static_cast<int32_t>(i), &size, buffer.get());
+    if (rc == kInitiatorBufferTooSmall) {
+      // Asked once more with the size the host reported.
+      buffer.reset(new (std::nothrow) char[size + 1]());
+      if (!buffer) {
+        FreeTextArray(count, servers);
+        status = static_cast<int>(GAM_STATUS_FAILED);
+        return nullptr;
+      }
+      rc = GAM_GetISNSServer(hostHandle, static_cast<int32_t>(i), &size, buffer.get());
+    }
+    status = static_cast<int>(rc);
+    if (rc != 0) {
+      InitiatorLog::Print(kCliLogDebug, "GAMAPI_GetISNSServer failed with status %d", static_cast<int>(rc));
+      continue;
+    }
+    InitiatorLog::Print(kCliLogInfo, "GAMAPI_GetISNSServer servers[%d]=%s", static_cast<int>(i), buffer.get());
+    servers[i] = new (std::nothrow) char[size + 1]();
+    if (servers[i] != nullptr) memcpy(servers[i], buffer.get(), size);
+  }
+  return servers;
+}
+
+void FreeTextArray(uint32_t count, char** texts) {
+  if (texts == nullptr) return;
+  for (uint32_t i = 0; i < count; ++i) delete[] texts[i];
+  delete[] texts;
+}
+
+std::vector<TslyString> HostImp::GetIsnsServers() {
+  ScopedLock hold(&mCS);
+  std::vector<TslyString> servers;
+  uint32_t count = 0;
+  int status = 0;
+  char** texts = GAMAPI_GetISNSServer(HostHandle(), count, status);
+  if (texts == nullptr) return servers;
+  for (uint32_t i = 0; i < count; ++i)
+    if (texts[i] != nullptr) servers.push_back(TslyString(texts[i]));
+  FreeTextArray(count, texts);
   return servers;
 }
 

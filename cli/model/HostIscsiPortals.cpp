@@ -3,15 +3,20 @@
 // address, and asked for their targets again.
 #include "HostImp.h"
 
+#include <algorithm>
+#include <cstdlib>
 #include <cstring>
 #include <memory>
 #include <string>
 
 #include "CliDebugLog.h"
+#include "Function.h"
 #include "HostApiIscsiDevice.h"
 #include "HostApiIscsiObj.h"
 #include "Storage.h"
 #include "StorageHostApi.h"
+#include "PhysicalAdapter.h"
+#include "PhysicalPort.h"
 #include "Utility.h"
 
 namespace {
@@ -25,12 +30,6 @@ enum : uint32_t {
   kPortalAddFailed = 78,
   kPortalRemoveFailed = 79,
   kPortalRefreshFailed = 80,
-};
-
-// One discovery portal as an iSCSI device reports it.
-struct PortalRecord {
-  uint32_t handle = 0;
-  DiscoveryPortalEntry entry;
 };
 
 const char* HostPortalsText(const TslyString& text) { return text.GetString() == nullptr ? "" : text.GetString(); }
@@ -52,22 +51,44 @@ bool StartsWithNoCase(const TslyString& name, const TslyString& prefix) {
   return strlen(HostPortalsText(name)) >= n && strncasecmp(HostPortalsText(name), HostPortalsText(prefix), n) == 0;
 }
 
+void PortalsLogGs(const char* call, GAM_STATUS rc) {
+  HostPortalsLog::Print(kCliLogDebug, "%s: Failed with gs = %u", call, static_cast<unsigned>(static_cast<uint32_t>(rc)));
+}
+
 // The portals of one iSCSI device, in the order the host gives them. A
 // portal reported without an IPv4 address is an IPv6 one, whatever its
-// IPv4 flag says.
-void DevicePortals(uint32_t hostId, uint32_t device, std::vector<PortalRecord>& out) {
-  std::vector<uint32_t> handles;
-  if (storage_api::ListHandles(GAM_GetISCSIDiscoveryPortalHandles, device, handles,
-                               "GAM_GetISCSIDiscoveryPortalHandles") != 0)
+// IPv4 flag says. A device whose portals cannot be listed adds none.
+void DevicePortals(uint32_t hostId, uint32_t device, std::vector<SendTargetPortal>& out) {
+  uint32_t count = 0;
+  GAM_STATUS rc = GAM_GetISCSIDiscoveryPortalHandles(device, &count, nullptr);
+  if (rc != 0 || count == 0) {
+    PortalsLogGs("GAM_GetISCSIDiscoveryPortalHandles", rc);
     return;
-  std::vector<GAM_PORTAL_R_INFO> records;
-  auto read = [](uint32_t host, uint32_t count, uint32_t* ids, GAM_PORTAL_R_INFO** infos) {
-    return GAM_GetISCSIDiscoveryPortalInfos(host, count, ids, infos, 0);
-  };
-  if (storage_api::ReadRecords(read, hostId, handles, records, "GAM_GetISCSIDiscoveryPortalInfos") != 0) return;
+  }
+  std::vector<uint32_t> handles(count, 0);
+  uint32_t filled = count;
+  rc = GAM_GetISCSIDiscoveryPortalHandles(device, &filled, handles.data());
+  if (rc != 0) {
+    PortalsLogGs("GAM_GetISCSIDiscoveryPortalHandles", rc);
+    return;
+  }
+  if (filled < count) handles.resize(filled);
+  if (handles.empty()) return;
+  std::vector<GAM_PORTAL_R_INFO> records(handles.size());
+  std::vector<GAM_PORTAL_R_INFO*> pointers(handles.size());
+  for (size_t i = 0; i < records.size(); ++i) {
+    memset(&records[i], 0, sizeof records[i]);
+    records[i].Version = 1;
+    pointers[i] = &records[i];
+  }
+  rc = GAM_GetISCSIDiscoveryPortalInfos(hostId, static_cast<uint32_t>(handles.size()), handles.data(), pointers.data(), 0);
+  if (rc != 0) {
+    PortalsLogGs("GAM_GetISCSIDiscoveryPortalInfos", rc);
+    return;
+  }
   for (size_t i = 0; i < records.size(); ++i) {
     const GAM_PORTAL_R_INFO& r = records[i];
-    PortalRecord portal;
+    SendTargetPortal portal;
     portal.handle = handles[i];
     portal.entry.Number = r.InitiatorPort;
     portal.entry.Hba = storage_api::FieldText(r.HBAInstanceName);
@@ -102,16 +123,43 @@ bool IfaceFileNames(uint32_t device, std::vector<TslyString>& out) {
 
 }  // namespace
 
+uint32_t GAMAPI_ReportIScsiSendTargetPortals(HostImp& host, std::vector<SendTargetPortal>& records) {
+  ScopedLock hold(&host.mCS);
+  for (DataObject* a : host.GetAdapters()) {
+    if (a == nullptr) continue;
+    for (DataObject* p : static_cast<PhysicalAdapter*>(a)->GetPorts()) {
+      if (p == nullptr) continue;
+      for (DataObject* f : static_cast<PhysicalPort*>(p)->GetFunctions()) {
+        if (f == nullptr) continue;
+        iSCSI* device = nullptr;
+        const uint32_t rc = static_cast<Function*>(f)->GetISCSI(device);
+        if (rc != kModelOk || device == nullptr) {
+          HostPortalsLog::Print(kCliLogDebug, "FunctionsCol[i3]->GetISCSI(piSCSI): Failed with gs = %u", rc);
+          continue;
+        }
+        DevicePortals(host.GetHandle(), device->GetHandle(), records);
+      }
+    }
+  }
+  return kModelOk;
+}
+
 uint32_t HostImp::EnumerateDiscoveryPortals() {
   ScopedLock hold(&mCS);
-  std::vector<PortalRecord> records;
-  for (DataObject* device : GetIscsiHBAs()) DevicePortals(HostHandle(), device->GetHandle(), records);
+  std::vector<SendTargetPortal> records;
+  const uint32_t rc = GAMAPI_ReportIScsiSendTargetPortals(*this, records);
+  if (rc != 0) {
+    HostPortalsLog::Print(kCliLogDebug,
+                          "GAMAPI_ReportIScsiSendTargetPortals() call in HostImp::EnumerateDiscoveryPortals() failed return code = %lu\r\n",
+                          static_cast<unsigned long>(rc));
+    return kPortalEnumerationFailed;
+  }
 
   // The targets keep copies of the portals' entries, not the portals.
   for (DataObject* portal : m_discoveryPortals) delete portal;
   m_discoveryPortals.clear();
 
-  for (const PortalRecord& record : records) {
+  for (const SendTargetPortal& record : records) {
     bool duplicate = false;
     for (DataObject* made : m_discoveryPortals) {
       DiscoveryPortalEntry entry;
@@ -191,6 +239,22 @@ uint32_t HostImp::RemoveDiscoveryPortal(const TslyString& /*hba*/, const TslyStr
   auto found = match(true);
   if (found == m_discoveryPortals.end()) found = match(false);
   if (found == m_discoveryPortals.end()) return kNoSuchPortal;
+  return RemovePortalFromHost(found);
+}
+
+uint32_t HostImp::RemoveDiscoveryPortalObject(DataObject* portal) {
+  ScopedLock hold(&mCS);
+  if (portal == nullptr) return kNoSuchPortal;
+  auto found = std::find(m_discoveryPortals.begin(), m_discoveryPortals.end(), portal);
+  if (found == m_discoveryPortals.end()) return kNoSuchPortal;
+  DiscoveryPortalEntry entry;
+  if (!EntryOf(portal, entry)) return kModelNoAnswer;
+  return RemovePortalFromHost(found);
+}
+
+// The host forgets the portal; the model drops it and reads the portals and
+// targets anew.
+uint32_t HostImp::RemovePortalFromHost(std::vector<DataObject*>::iterator found) {
   const GAM_STATUS rc = GAM_ISCSIRemoveDiscoveryPortal((*found)->GetHandle());
   if (rc != 0) {
     HostPortalsLogFailure("GAM_ISCSIRemoveDiscoveryPortal", "HostImp::RemoveDiscoveryPortal", rc);
@@ -248,5 +312,35 @@ uint32_t HostImp::RefreshDiscoveryPortal(const TslyString& hba, const TslyString
     return kPortalRefreshFailed;
   }
   EnumerateIscsiTargets(kTargetsAfterChange);
+  return kModelOk;
+}
+
+// A target discovered through a SendTargets portal, named by a text that
+// holds "SendTargets:*" followed by the portal's address, port and HBA
+// instance name, each after one blank: the target and every portal of that
+// address, port and HBA come to know each other.
+uint32_t HostImp::LinkTargetToDiscoveryPortal(const TslyString& text, DataObject* target) {
+  const std::string whole = HostPortalsText(text);
+  static const char kMarker[] = "SendTargets:*";
+  const size_t at = whole.find(kMarker);
+  if (at == std::string::npos) return kModelNoAnswer;
+  const std::string rest = whole.substr(at + sizeof kMarker - 1);
+  const size_t firstBlank = rest.find(' ');
+  const size_t secondBlank = firstBlank == std::string::npos ? std::string::npos : rest.find(' ', firstBlank + 1);
+  const std::string address = rest.substr(0, firstBlank);
+  const std::string port =
+      firstBlank == std::string::npos ? std::string() : rest.substr(firstBlank + 1, secondBlank - firstBlank - 1);
+  const std::string hba = secondBlank == std::string::npos ? std::string() : rest.substr(secondBlank + 1);
+  IpAddrRecord wanted;
+  if (!ParseIpAddr(address.c_str(), static_cast<uint32_t>(strtoul(port.c_str(), nullptr, 10)), wanted))
+    return kModelNoAnswer;
+  for (DataObject* portal : m_discoveryPortals) {
+    DiscoveryPortalEntry entry;
+    if (!EntryOf(portal, entry) || entry.Hba.CompareNoCase(hba.c_str()) != 0 ||
+        !SameIpAddr(entry.Address, wanted, true))
+      continue;
+    if (target != nullptr) static_cast<iSCSITarget*>(target)->AddDiscoveryPortal(entry);
+    static_cast<iSCSIDiscoveryPortal*>(portal)->AddTarget(target);
+  }
   return kModelOk;
 }

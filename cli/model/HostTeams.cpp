@@ -2,6 +2,7 @@
 // configuration object, the teaming driver's version and date, the commit
 // of a team configuration text, and the Host handle's team lookups.
 #include <cstring>
+#include <new>
 
 #include "CliDebugLog.h"
 #include "Host.h"
@@ -15,29 +16,28 @@ namespace {
 
 typedef TslyDebugPelorCli HostTeamsLog;
 
-uint32_t GAMAPI_GetTeamHandles(uint32_t hostHandle, std::vector<uint32_t>& out) {
-  out.clear();
+}  // namespace
+
+uint32_t GAMAPI_GetTeamHandles(uint32_t hostHandle, uint32_t& count, uint32_t*& handles) {
   uint32_t n = 0;
   GAM_STATUS rc = GAM_GetTeamHandles(hostHandle, &n, nullptr);
   if (rc != 0) {
     HostTeamsLog::Print(kCliLogDebug, "GAM_GetTeamHandles failed(1) with status %d", static_cast<int>(rc));
     return static_cast<uint32_t>(rc);
   }
-  if (n == 0) return 0x70000001;
-  std::vector<uint32_t> handles(n, 0);
-  uint32_t filled = n;
-  rc = GAM_GetTeamHandles(hostHandle, &filled, handles.data());
+  if (n == 0) return GAM_STATUS_FAILED;
+  handles = new (std::nothrow) uint32_t[n]();
+  if (handles == nullptr) return GAM_STATUS_FAILED;
+  const uint32_t room = n;
+  rc = GAM_GetTeamHandles(hostHandle, &n, handles);
   if (rc != 0) {
     HostTeamsLog::Print(kCliLogDebug, "GAM_GetTeamHandles failed(2) with status %d", static_cast<int>(rc));
     return static_cast<uint32_t>(rc);
   }
-  handles.resize(filled < n ? filled : n);
-  out.swap(handles);
-  HostTeamsLog::Print(kCliLogInfo, "GAM_GetTeamHandles success count %d", static_cast<int>(out.size()));
+  count = n < room ? n : room;
+  HostTeamsLog::Print(kCliLogInfo, "GAM_GetTeamHandles success count %d", static_cast<int>(count));
   return 0;
 }
-
-}  // namespace
 
 uint32_t HostImp::BuildTeams() {
   ClearChildren(kReInitTeams);
@@ -45,11 +45,14 @@ uint32_t HostImp::BuildTeams() {
   // state are the host's new ones before the teams are built over them.
   for (DataObject* object : GetNdisList())
     if (Ndis* ndis = dynamic_cast<Ndis*>(object)) ndis->ReInit(0xFFFFFFFFu, false);
-  std::vector<uint32_t> handles;
-  const uint32_t rc = GAMAPI_GetTeamHandles(GetHandle(), handles);
+  uint32_t count = 0;
+  uint32_t* array = nullptr;
+  const uint32_t rc = GAMAPI_GetTeamHandles(GetHandle(), count, array);
   if (rc != 0)
     HostTeamsLog::Print(kCliLogDebug, "GAMAPI_GetTeamHandles() call in HostImp::ReInit()failed return code = %lu\r\n",
                static_cast<unsigned long>(rc));
+  const std::vector<uint32_t> handles(array, array + (array != nullptr ? count : 0));
+  delete[] array;
   uint32_t status = 0;
   for (uint32_t handle : handles) {
     Team* team = new Team();

@@ -21,6 +21,8 @@
 #include "CliCrypto.h"
 #include "CliDebugLog.h"
 #include "CliIds.h"
+#include "DataObject.h"
+#include "Host.h"
 #include "NamedFile.h"
 #include "SysRoot.h"
 #include "Utility.h"
@@ -410,3 +412,22 @@ bool Utility::ReadSuiteConfigFlag(const char* key) const {
 
 bool Utility::IsAsfEnabled() const { return ReadSuiteConfigFlag("AsfEnabled"); }
 bool Utility::IsSeraMgmtEnabled() const { return ReadSuiteConfigFlag("SeraMgmt"); }
+
+bool Utility::IsFOFBStatEnabled(Host* host) const {
+  if (host == nullptr) return false;
+  OSVersionInfo system;
+  memset(&system, 0, sizeof system);
+  if (host->GetSystemInfo(system) != 0 || system.OSType != 0) return false;
+  const Text option = ReadRegistryValue("EnableFOFBStat");
+  if (option.IsEmpty()) return false;
+  const bool on = strcasecmp(option.GetString(), "1") == 0;
+  // Teaming drivers before 6.1.11 keep no fail-over counters on the older
+  // Windows releases.
+  unsigned major = 0, minor = 0, build = 0;
+  const Text version = host->GetTeamDriverVersion();
+  if (!IsVistaOrLater(system) && sscanf(version.GetString() == nullptr ? "" : version.GetString(), "%u.%u.%u",
+                                        &major, &minor, &build) == 3) {
+    if (major <= 5 || (major == 6 && minor == 0) || (major == 6 && minor == 1 && build <= 10)) return false;
+  }
+  return on;
+}

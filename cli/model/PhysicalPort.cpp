@@ -53,9 +53,9 @@ uint32_t PhysicalPort::GetDCBXInfoText(TslyStringT<char>& out) { FORWARD(kModelN
 uint32_t PhysicalPort::GetDCBXStatistics(DcbxStatistics& current, DcbxStatistics& baseline) {
   FORWARD(kModelNoImp, GetDCBXStatistics(current, baseline));
 }
-uint32_t PhysicalPort::ClearResetCounter() { FORWARD(kModelNoImp, ClearStatistics()); }
+uint32_t PhysicalPort::ClearStatistics() { FORWARD(kModelNoImp, ClearStatistics()); }
 uint32_t PhysicalPort::ResetStatistics() { FORWARD(kModelNoImp, ResetStatistics()); }
-uint32_t PhysicalPort::GetCustomStatistics(NicCustomStats& current, NicCustomStats& baseline) {
+uint32_t PhysicalPort::GetTSLYStatistics(NicCustomStats& current, NicCustomStats& baseline) {
   FORWARD(kModelNoImp, GetTSLYStatistics(current, baseline));
 }
 uint32_t PhysicalPort::GetRBXBootCfg(RbxBootCfgRecord& out) { FORWARD(kModelNoImp, GetRBXBootCfg(out)); }
@@ -114,6 +114,7 @@ bool PhysicalPort::IsBriskAnRestricted() { FORWARD(false, IsBriskAnRestricted())
 
 // ---- Self tests and cable analysis ----
 bool PhysicalPort::HasDiagFunction() { FORWARD(false, HasDiagFunction()); }
+uint32_t PhysicalPort::GetSupportedTestFlags(uint32_t handle) { FORWARD(0, GetSupportedTestFlags(handle)); }
 uint32_t PhysicalPort::GetSupportedDiagTests(const TslyStringT<char>& key) {
   FORWARD(0, GetSupportedDiagTests(key));
 }
@@ -156,7 +157,7 @@ bool PhysicalPort::IsK372Adapter() { FORWARD(false, IsK372Adapter()); }
 bool PhysicalPort::IsK373Adapter() { FORWARD(false, IsK373Adapter()); }
 bool PhysicalPort::IsK375Adapter() { FORWARD(false, IsK375Adapter()); }
 bool PhysicalPort::IsChipNum168A() { FORWARD(false, IsChip168AAdapter()); }
-bool PhysicalPort::IsChipNum168AEx() { FORWARD(false, IsChip168AAdapter()); }
+bool PhysicalPort::IsChipNum168AEx() { FORWARD(false, IsChip168AAdapter2()); }
 bool PhysicalPort::GetNdisByHandle(uint32_t handle, DataObject** out) { FORWARD(false, GetNdisByHandle(handle, out)); }
 bool PhysicalPort::GetNdisByName(const TslyStringT<char>& name, DataObject** out) {
   FORWARD(false, GetNdisByName(TslyStringT<char>(name), out));

@@ -139,11 +139,11 @@ class PhysicalPort : public DataObject {
   uint32_t GetDCBXStatistics(DcbxStatistics& current, DcbxStatistics& baseline);
   // Zeroes the port's statistics baseline (and that of its custom counters'
   // function); ResetStatistics takes the current counters as baseline.
-  uint32_t ClearResetCounter();
+  uint32_t ClearStatistics();
   uint32_t ResetStatistics();
   // The maker-specific counters of the port's first function not in
   // multi-function mode; 32 when the port has none.
-  uint32_t GetCustomStatistics(NicCustomStats& current, NicCustomStats& baseline);
+  uint32_t GetTSLYStatistics(NicCustomStats& current, NicCustomStats& baseline);
   bool IsThisFeatureSupported(uint32_t code);
   bool IsNparSupported();
   bool IsMacLoopbackSupported();
@@ -153,6 +153,9 @@ class PhysicalPort : public DataObject {
 
   // ---- Self tests and cable analysis, runs kept under a caller's key ----
   bool HasDiagFunction();
+  // The first function's supported-test flags (0 on an unknown adapter);
+  // the handle is not used.
+  uint32_t GetSupportedTestFlags(uint32_t handle);
   uint32_t GetSupportedDiagTests(const TslyStringT<char>& key);
   uint32_t StartDiagThread(const TslyStringT<char>& key, uint32_t mask, uint32_t blink, int32_t loops);
   uint32_t GetDiagStatus(const TslyStringT<char>& key, DiagCountMap& passes, DiagCountMap& failures,

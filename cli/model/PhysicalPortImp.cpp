@@ -486,6 +486,13 @@ bool PhysicalPortImp::IsChip168AAdapter() {
   });
 }
 
+bool PhysicalPortImp::IsExtPhyType9or10() const {
+  if (mPortRecord.Version == 0) return false;
+  const uint32_t phy = (mPortRecord.ext_phy_config >> 8) & 0xFF;
+  const uint32_t second = (mPortRecord.ext_phy_config2 >> 8) & 0xFF;
+  return (phy == 9 || phy == 10) && (second == 0x00 || second == 0xFF);
+}
+
 // The adapter's test on its own link status.
 bool PhysicalPortImp::IsDriverVersionAbove63() {
   DataObject* adapter = GetParentAdapter();

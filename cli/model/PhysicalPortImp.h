@@ -111,7 +111,14 @@ class PhysicalPortImp : public DataObjectImp {
   bool IsK373Adapter();
   bool IsK375Adapter();
   bool IsChip168AAdapter();
+  bool IsChip168AAdapter2() { return IsChip168AAdapter(); }
   bool IsDriverVersionAbove63();
+  // The port's own link status and record: the driver loaded, the
+  // supported flags' bit 0x1000, and an external PHY of type 9 or 10 with
+  // a second PHY configuration of 0x00 or 0xFF.
+  bool IsDriverLoadedFlag() const { return mLinkStatus.valid != 0 && mLinkStatus.driver_loaded == 1; }
+  bool IsLinkFlag1000() const { return mLinkStatus.valid != 0 && (mLinkStatus.SupportedFlags & 0x1000) != 0; }
+  bool IsExtPhyType9or10() const;
 
   // ---- boot configurations (PhysicalPortBoot.cpp, PhysicalPortBootConvert.cpp) ----
   uint32_t GetRBXBootCfg(RbxBootCfgRecord& out);

@@ -44,13 +44,14 @@ const PortDiagTest kPortDiagTests[9] = {
 
 PortDiagCall PortDiagRuns::sRunTest = &GAM_RunFuncDiagnostic;
 
-struct PortDiagRuns::Param {
-  PortDiagRuns* owner;
-  std::string key;
-  uint32_t mask;
-  uint32_t blink;
-  int32_t loops;
-  DataObject* function;
+// What a run's thread is given; the thread owns and deletes it.
+struct PortDiagRuns::DiagThreadParam {
+  PortDiagRuns* Owner;
+  std::string Key;
+  uint32_t TestMask;
+  uint32_t BlinkDuration;
+  int32_t LoopCount;
+  DataObject* DiagFunction;
 };
 
 uint32_t PortDiagRuns::Start(const std::string& key, uint32_t mask, uint32_t blink, int32_t loops,
@@ -59,9 +60,9 @@ uint32_t PortDiagRuns::Start(const std::string& key, uint32_t mask, uint32_t bli
   Run& run = mRuns[key];
   if (run.thread != nullptr) mDropped.push_back(run.thread);
   run = Run();
-  Param* param = new Param{this, key, mask, blink, loops, function};
+  DiagThreadParam* param = new DiagThreadParam{this, key, mask, blink, loops, function};
   // The thread waits for the lock this call still holds.
-  run.thread = new TslyThread(&PortDiagRuns::Proc, param);
+  run.thread = new TslyThread(&PortDiagRuns::Invoke_Proc, param);
   return 0;
 }
 
@@ -74,19 +75,19 @@ void PortDiagRuns::Publish(const std::string& key, const DiagCountMap& passes, c
   *stop = run.stop;
 }
 
-void* PortDiagRuns::Proc(void* raw) {
-  Param* param = static_cast<Param*>(raw);
-  PortDiagRuns* self = param->owner;
-  const std::string key = param->key;
-  const uint32_t handle = param->function != nullptr ? param->function->GetHandle() : 0;
+void* PortDiagRuns::Invoke_Proc(void* raw) {
+  DiagThreadParam* param = static_cast<DiagThreadParam*>(raw);
+  PortDiagRuns* self = param->Owner;
+  const std::string key = param->Key;
+  const uint32_t handle = param->DiagFunction != nullptr ? param->DiagFunction->GetHandle() : 0;
   DiagCountMap passes, failures;
   DiagResultMap results;
   uint32_t passCount[9] = {}, failCount[9] = {};
   uint32_t clientId = 0;
   bool stop = false;
-  for (int32_t r = 0; r < param->loops && !stop; ++r) {
+  for (int32_t r = 0; r < param->LoopCount && !stop; ++r) {
     vtdm::SleepMs(kPauseMs);
-    uint32_t local = param->mask & ~kDroppedBits;
+    uint32_t local = param->TestMask & ~kDroppedBits;
     for (size_t t = 0; t < 9 && !stop; ++t) {
       const PortDiagTest& test = kPortDiagTests[t];
       if ((local & test.bit) == 0) continue;
@@ -95,12 +96,12 @@ void* PortDiagRuns::Proc(void* raw) {
       request.Version = 2;
       request.DiagType = static_cast<eVtDM_DiagType>(test.type);
       local &= ~test.bit;
-      if (test.bit == kLedBit) request.BlinkDuration = param->blink;
+      if (test.bit == kLedBit) request.BlinkDuration = param->BlinkDuration;
       // Whether further tests of this run follow.
-      request.Reserved[kMoreTestsWord] = local == 0 && r == param->loops - 1 ? 0 : 1;
+      request.Reserved[kMoreTestsWord] = local == 0 && r == param->LoopCount - 1 ? 0 : 1;
       request.Reserved[kClientIdWord] = clientId;
       if (test.bit == kLedBit) {
-        TslyDebugPelorCli::Print(kCliLogReread, "pParam->uLoopControl = %u\r\n", static_cast<unsigned>(param->loops));
+        TslyDebugPelorCli::Print(kCliLogReread, "pParam->uLoopControl = %u\r\n", static_cast<unsigned>(param->LoopCount));
         TslyDebugPelorCli::Print(kCliLogReread, "i = %u\r\n", static_cast<unsigned>(r));
       }
       TslyDebugPelorCli::Print(kCliLogReread, "uLocalTestFlags = %u\r\n", local);
@@ -108,7 +109,7 @@ void* PortDiagRuns::Proc(void* raw) {
       TslyDebugPelorCli::Print(kCliLogReread, "%s - params.Reserved[0] = %u\r\n", test.traceName,
                                request.Reserved[kMoreTestsWord]);
       uint32_t status = kModelNoImp;
-      if (param->function != nullptr) {
+      if (param->DiagFunction != nullptr) {
         uint64_t count = 1;
         GAM_DiagParams* list[1] = {&request};
         status = sRunTest(handle, &count, list);

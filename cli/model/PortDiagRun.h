@@ -69,8 +69,8 @@ class PortDiagRuns {
     bool done = false;
     TslyThread* thread = nullptr;
   };
-  struct Param;
-  static void* Proc(void* param);
+  struct DiagThreadParam;
+  static void* Invoke_Proc(void* param);
   void Publish(const std::string& key, const DiagCountMap& passes, const DiagCountMap& failures,
                const DiagResultMap& results, bool* stop);
 

@@ -59,6 +59,11 @@ class iSCSI : public DataObject {
   uint32_t GetCustomStatistics(IscsiCustomStats& out);
   uint32_t ResetStatistics();
   uint32_t ClearResetCounter();
+  // One session's counters and their baseline, by the session's id (30 for
+  // a session the device does not hold).
+  uint32_t GetSessionStatistics(uint64_t sessionId, IscsiSessionStats& current, IscsiSessionStats& baseline);
+  uint32_t ResetSessionStatistics(uint64_t sessionId);
+  uint32_t ClearSessionResetCounter(uint64_t sessionId);
   // The general configuration; a save answers 0, 73, 149 (sessions must
   // log out first), 150 (they must log in again) or 268.
   uint32_t GetGeneralConfig(IscsiGeneralSettings& out);
@@ -194,6 +199,8 @@ class FCoE : public DataObject {
   uint32_t GetTitle(StorageText& out);
   uint32_t GetBDF(StorageText& out);
   std::vector<DataObject*> GetVNPorts();
+  // The VN ports read anew from the host.
+  uint32_t RefreshVNPorts();
   // Live data: the link state, the HBA counters and the VN-port list;
   // a non-zero flag also refreshes each VN port.
   uint32_t UpdateLiveData(uint32_t flag);

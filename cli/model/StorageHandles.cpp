@@ -60,6 +60,15 @@ uint32_t iSCSI::GetGeneralStatistics(IscsiGeneralStats& current, IscsiGeneralSta
 uint32_t iSCSI::GetCustomStatistics(IscsiCustomStats& out) { STORAGE_FORWARD(iSCSIImp, GetCustomStatistics(out)); }
 uint32_t iSCSI::ResetStatistics() { STORAGE_FORWARD(iSCSIImp, ResetStatistics()); }
 uint32_t iSCSI::ClearResetCounter() { STORAGE_FORWARD(iSCSIImp, ClearResetCounter()); }
+uint32_t iSCSI::GetSessionStatistics(uint64_t sessionId, IscsiSessionStats& current, IscsiSessionStats& baseline) {
+  STORAGE_FORWARD(iSCSIImp, GetSessionStatistics(sessionId, current, baseline));
+}
+uint32_t iSCSI::ResetSessionStatistics(uint64_t sessionId) {
+  STORAGE_FORWARD(iSCSIImp, ResetSessionStatistics(sessionId));
+}
+uint32_t iSCSI::ClearSessionResetCounter(uint64_t sessionId) {
+  STORAGE_FORWARD(iSCSIImp, ClearSessionResetCounter(sessionId));
+}
 uint32_t iSCSI::GetGeneralConfig(IscsiGeneralSettings& out) { STORAGE_FORWARD(iSCSIImp, GetGeneralConfig(out)); }
 uint32_t iSCSI::SaveGeneralConfig(const IscsiGeneralSettings& settings) {
   STORAGE_FORWARD(iSCSIImp, SaveGeneralConfig(settings));
@@ -213,6 +222,7 @@ uint32_t FCoE::GetFCoEInfo(FCoERInfo& out) { STORAGE_FORWARD(FCoEImp, GetFCoEInf
 uint32_t FCoE::GetTitle(StorageText& out) { STORAGE_FORWARD(FCoEImp, GetTitle(out)); }
 uint32_t FCoE::GetBDF(StorageText& out) { STORAGE_FORWARD(FCoEImp, GetBDF(out)); }
 std::vector<DataObject*> FCoE::GetVNPorts() { STORAGE_LIST(FCoEImp, GetVNPorts()); }
+uint32_t FCoE::RefreshVNPorts() { STORAGE_FORWARD(FCoEImp, RefreshVNPorts()); }
 uint32_t FCoE::UpdateLiveData(uint32_t flag) { STORAGE_FORWARD(FCoEImp, UpdateLiveData(flag)); }
 uint32_t FCoE::GetStatistics(FCoEStatsInfo& current, FCoEStatsInfo& baseline) {
   STORAGE_FORWARD(FCoEImp, GetStatistics(current, baseline));

@@ -368,6 +368,19 @@ TeamMgrDataInfo::TeamMgrDataInfo() {
 
 TeamMgrDataInfo::~TeamMgrDataInfo() = default;
 
+bool TeamMgrDataInfo::FindInvalidNameChar(const Text& text, uint32_t& index) const {
+  static const char kInvalid[] = "\"&*/:<>?\\|";
+  const char* chars = text.GetString() == nullptr ? "" : text.GetString();
+  const size_t at = strcspn(chars, kInvalid);
+  if (chars[at] == '\0') return false;
+  index = static_cast<uint32_t>(at);
+  return true;
+}
+
+bool TeamMgrDataInfo::HasMemberOfKind0Or3(TeamInfoData team) const {
+  return TeamMgrDataInfoImp::HasUncertifiedMember(team);
+}
+
 #define TEAMCFG_FORWARD(call)                 \
   do {                                        \
     TeamMgrDataInfoImp* imp = Imp();          \

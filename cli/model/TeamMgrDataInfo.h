@@ -77,6 +77,11 @@ class TeamMgrDataInfo : public DataObject {
 
   TeamMgrDataInfo();
   ~TeamMgrDataInfo() override;
+  // Whether the text holds one of the characters " & * / : < > ? \ |, with
+  // the index of the first; the index is left alone when it does not.
+  bool FindInvalidNameChar(const Text& text, uint32_t& index) const;
+  // Whether a member of the record is of adapter kind 0 or 3.
+  bool HasMemberOfKind0Or3(TeamInfoData team) const;
 
   uint32_t ReInit(uint32_t flags, bool force) override;
   std::vector<Text> GetTeamNames();

@@ -354,6 +354,10 @@ class Utility {
   bool ReadSuiteConfigFlag(const char* key) const;
   bool IsAsfEnabled() const;
   bool IsSeraMgmtEnabled() const;
+  // Whether a Windows host's team statistics show the fail-over and
+  // fail-back counters: its "EnableFOFBStat" option on, with a teaming
+  // driver that counts them.
+  bool IsFOFBStatEnabled(Host* host) const;
 };
 
 extern Utility gUtil;

@@ -6,6 +6,7 @@
 
 #include "CmdSettingsObj.h"
 #include "DataObject.h"
+#include "Ndis.h"
 #include "Host.h"
 #include "HostImp.h"
 
@@ -239,6 +240,24 @@ TEST(DataObject, HostImplementationAnswersForItself) {
   EXPECT_EQ(128u, host.UpdateLiveData());
   host.SetLiveDataSuspended(false);
   EXPECT_EQ(0u, host.UpdateLiveData());
+}
+
+}  // namespace
+
+namespace {
+
+// A NIC device whose function record was never loaded (all zero) names the
+// bus, device and function 00:00.00; its numbers are not handed out.
+TEST(DataObject, ANicDeviceNeverReadHasTheZeroBdf) {
+  Ndis device;
+  TslyStringT<char> text("stale");
+  EXPECT_EQ(0u, device.GetBDF(text));
+  EXPECT_STREQ("00:00.00", text.GetString());
+  uint32_t bus = 7, dev = 7, function = 7;
+  EXPECT_EQ(30u, device.GetBDFValues(bus, dev, function));
+  EXPECT_EQ(7u, bus);
+  EXPECT_EQ(7u, dev);
+  EXPECT_EQ(7u, function);
 }
 
 }  // namespace

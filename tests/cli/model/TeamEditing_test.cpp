@@ -40,6 +40,39 @@ TEST_F(TeamEditing, FreeVlanIdIsTheLowestUnusedOne) {
   EXPECT_EQ(0u, imp()->GetFreeVlanId(Text("nosuch")));
 }
 
+TEST(TeamNameChecks, TheTenCharactersATeamNameMayNotHold) {
+  TeamMgrDataInfo config;
+  uint32_t index = 77;
+  EXPECT_TRUE(config.FindInvalidNameChar(Text("a:b"), index));
+  EXPECT_EQ(1u, index);
+  index = 77;
+  EXPECT_FALSE(config.FindInvalidNameChar(Text("Team42"), index));
+  EXPECT_FALSE(config.FindInvalidNameChar(Text("a-b_c.d e"), index));
+  EXPECT_EQ(77u, index);
+  for (const char c : std::string("\"&*/:<>?\\|")) {
+    const std::string name = std::string("ab") + c + "d" + c;
+    index = 77;
+    EXPECT_TRUE(config.FindInvalidNameChar(Text(name.c_str()), index)) << name;
+    EXPECT_EQ(2u, index) << name;
+  }
+}
+
+TEST(TeamNameChecks, AMemberOfKindZeroOrThree) {
+  TeamMgrDataInfo config;
+  TeamInfoData team;
+  team.MemberCount = 2;
+  team.Members[0].Info.AdapterType = 1;
+  team.Members[1].Info.AdapterType = 2;
+  team.Members[2].Info.AdapterType = 3;  // beyond the member count
+  EXPECT_FALSE(config.HasMemberOfKind0Or3(team));
+  for (const uint32_t kind : {0u, 3u}) {
+    team.Members[1].Info.AdapterType = kind;
+    EXPECT_TRUE(config.HasMemberOfKind0Or3(team)) << kind;
+  }
+  team.Members[1].Info.AdapterType = 4;
+  EXPECT_FALSE(config.HasMemberOfKind0Or3(team));
+}
+
 TEST_F(TeamEditing, AProbingTeamRefusesTheTypesWithoutProbes) {
   EXPECT_EQ(315u, imp()->SetTeamType(Text("probe"), 2));
   EXPECT_EQ(4, Team("probe").TeamType);

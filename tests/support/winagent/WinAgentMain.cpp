@@ -129,6 +129,18 @@ PGetSystemInfoResponse* SystemInfoHandler(void*, svc_req*) {
   return r;
 }
 
+// The team the NIC devices belong to: the first "name:" line of the held
+// configuration text (the description's team until a commit replaces it).
+std::string HeldTeamName() {
+  size_t at = g_configText.compare(0, 5, "name:") == 0 ? 0 : g_configText.find("\nname:");
+  if (at == std::string::npos) return std::string();
+  if (at != 0) ++at;
+  const size_t begin = g_configText.find_first_not_of(" \t", at + 5);
+  if (begin == std::string::npos) return std::string();
+  const size_t end = g_configText.find_first_of(" \t\r\n", begin);
+  return g_configText.substr(begin, end == std::string::npos ? std::string::npos : end - begin);
+}
+
 NicFunction* NicRecord(const fx::Nic& n) {
   NicFunction* f = Node<NicFunction>();
   f->iUniqueId = n.handle;
@@ -136,7 +148,7 @@ NicFunction* NicRecord(const fx::Nic& n) {
   Put(f->acDescription, n.description);
   Put(f->acDriverVersion, n.driverVersion);
   Put(f->acDriverDate, n.driverDate);
-  Put(f->acTeamName, fx::kTeamName);
+  Put(f->acTeamName, HeldTeamName().c_str());
   PutMac(&f->MacAddress, n.mac);
   PutMac(&f->PermanentMacAddr, n.mac);
   PutMac(&f->CurrentMacAddr, n.mac);
@@ -610,8 +622,11 @@ PStatus* ValidateHandler(TeamConfigRequest* request, svc_req*) {
 PStatus* CommitHandler(TeamConfigRequest* request, svc_req*) {
   PStatus* r = Fresh<Status>();
   const std::string text = TextOf(*request);
+  const size_t answer = text.find(fx::kCommitAnswerLine);
   if (!PasswordPasses(request->security))
     (*r)->iStatus = -3;
+  else if (answer != std::string::npos && (answer == 0 || text[answer - 1] == '\n'))
+    (*r)->iStatus = atoi(text.c_str() + answer + strlen(fx::kCommitAnswerLine));
   else if (!Acceptable(text))
     (*r)->iStatus = fx::kRefusedTextStatus;
   else

@@ -24,6 +24,8 @@ constexpr int32_t kPortIds[2] = {0x00001200, 0x00001201};
 constexpr int32_t kFunctionIds[2] = {0x00001300, 0x00001301};
 
 // The NIC (NDIS) device of each function: both are members of the team.
+// Their team name is the first "name:" of the configuration text the host
+// holds (kTeamConfigText below, until a commit replaces it).
 struct Nic {
   int32_t handle;
   const char* title;
@@ -137,6 +139,9 @@ constexpr char kTeamConfigText[] =
     "vname:  VLAN10\n"
     "vid:  10\n";
 constexpr int32_t kRefusedTextStatus = 187;  // invalid team name
+// A text with a line "answer: N" (N decimal) is answered N by COMMITTEAMCONFIG
+// and not kept, so that the management statuses of a commit can be had.
+constexpr char kCommitAnswerLine[] = "answer: ";
 // The configuration password the stand-in expects in a change (the
 // enciphered form of "secret", as a set request carries it); a change with
 // another answers -3 and changes nothing.

@@ -210,3 +210,23 @@ TEST(DeviceParents, ASessionsDeviceAndADevicesPort) {
 }
 
 }  // namespace
+
+namespace {
+
+// A device handle without an implementation object answers 132 to its
+// session counters and its VN ports' refresh.
+TEST(DeviceParents, DevicesWithoutImplementationAnswer132) {
+  iSCSI device;
+  delete device.GetImp();
+  device.SetImp(nullptr);
+  IscsiSessionStats current, baseline;
+  EXPECT_EQ(132u, device.GetSessionStatistics(7, current, baseline));
+  EXPECT_EQ(132u, device.ResetSessionStatistics(7));
+  EXPECT_EQ(132u, device.ClearSessionResetCounter(7));
+  FCoE fcoe;
+  delete fcoe.GetImp();
+  fcoe.SetImp(nullptr);
+  EXPECT_EQ(132u, fcoe.RefreshVNPorts());
+}
+
+}  // namespace

@@ -11,6 +11,7 @@
 #include "Host.h"
 #include "HostApi.h"
 #include "SimHost.h"
+#include "TeamMgrDataInfo.h"
 
 namespace {
 
@@ -77,6 +78,25 @@ TEST_F(ContainerTest, LocalHostConnectsAndIsNamedByWhatItReported) {
   bool supported = false;
   EXPECT_EQ(0u, host->IsSupportedOSRelease(supported));
   EXPECT_TRUE(supported);  // Red Hat 7 and later are supported
+  // The Linux record's version numbers: the release's major and minor.
+  EXPECT_EQ(7u, info.Version2);
+  EXPECT_EQ(6u, info.Version3);
+  HostOSInfo cached;
+  cached.Valid = 0;
+  EXPECT_EQ(0u, host->GetHostOSInfo(cached));
+  EXPECT_EQ(1u, cached.Valid);
+  EXPECT_STREQ("demo-host", cached.HostName.GetString());
+  EXPECT_EQ(1u, cached.OSInfo.OSType);
+  EXPECT_EQ(7u, cached.OSInfo.Version2);
+  // The chimney state is never read (4, the caller's value kept) and the
+  // host API does not set it (52); a Linux host has no teams.
+  int chimney = 17;
+  EXPECT_EQ(4u, host->GetTOEChimneyState(chimney));
+  EXPECT_EQ(17, chimney);
+  EXPECT_EQ(52u, host->SetTOEChimneyState(1));
+  TeamMgrDataInfo* teams = nullptr;
+  EXPECT_EQ(32u, host->GetTeamMgrDataInfo(teams));
+  EXPECT_TRUE(host->GetTeams().empty());
 
   DataObject* found = nullptr;
   EXPECT_EQ(0u, container->GetHostByName("Demo-Host", found));
@@ -206,6 +226,21 @@ TEST_F(ContainerTest, DiscoveryTriesEachAddressWithEachProtocolAndReportsProgres
   EXPECT_EQ(0, progress.Percent);
   container->ReleaseUnusedProfiles();
   EXPECT_EQ(5u, container->GetHosts().size());
+}
+
+// An IPv6 range walks the last byte from the first address's to the last
+// address's, both included.
+TEST_F(ContainerTest, AnIPv6DiscoveryTriesEveryAddressOfTheRange) {
+  CmdSettingsObj from("fe80::1", 5985, "http", "", "", kConnTypeLocal, false, "basic", nullptr);
+  EXPECT_EQ(0u, container->Discovery(&from, "fe80::3", nullptr, nullptr));
+  std::vector<DataObject*> hosts = container->GetHosts();
+  ASSERT_EQ(3u, hosts.size());
+  const char* expected[] = {"fe80::1", "fe80::2", "fe80::3"};
+  for (size_t i = 0; i < hosts.size(); ++i) {
+    CmdSettingsObj* own = nullptr;
+    ASSERT_EQ(0u, hosts[i]->GetCmdSettingsObj(own, false));
+    EXPECT_STREQ(expected[i], own->GetHostName());
+  }
 }
 
 TEST_F(ContainerTest, DiscoveryStopsAtTheUserBreak) {

@@ -3,11 +3,15 @@
 // order, and the lookups of one device by handle and by name.
 #include "PhysicalTreeView.h"
 
+#include "CliDebugLog.h"
 #include "Function.h"
 #include "Ndis.h"
 #include "SimHost.h"
+#include "TestRoot.h"
 
 #include <gtest/gtest.h>
+
+#include <unistd.h>
 
 #include <algorithm>
 #include <string>
@@ -142,6 +146,39 @@ TEST(HostQueriesWithoutImplementation, AnswerFalseAndAnEmptyList) {
   EXPECT_FALSE(host.FindNdisByHandle(1, out));
   EXPECT_FALSE(host.FindNdisByName("", out));
   EXPECT_EQ(nullptr, out);
+}
+
+}  // namespace
+
+namespace {
+
+// A host re-initialised whole walks its functions for the iSCSI devices'
+// SendTargets portals twice: after the initiator's rebuild, when the
+// adapters were just cleared (nothing to walk), and at its end, when the
+// six demo functions without an iSCSI device and the four devices without
+// a portal (eth1's, eth4's, eth5's and the Zr4's storage function's) are
+// passed over with their failure lines.
+TEST_F(HostQueries, TheWalkForSendTargetsPortalsLogsWhatItPassesOver) {
+  const std::string log = TslyDebugPelorCli::LogFileName();
+  const uint32_t savedLevel = TslyDebugPelorCli::dwDbgLevel;
+  unlink(log.c_str());
+  TslyDebugPelorCli::dwDbgLevel = kCliLogDebug;
+  uint32_t status = 0xFFFFFFFF;
+  {
+    ModelHost m(hostId);
+    status = m.status;
+  }
+  TslyDebugPelorCli::dwDbgLevel = savedLevel;
+  const std::string trace = vtdm_test::Exists(log) ? vtdm_test::ReadText(log) : std::string();
+  unlink(log.c_str());
+  EXPECT_EQ(0u, status);
+  auto count = [&](const std::string& text) {
+    size_t n = 0;
+    for (size_t at = trace.find(text); at != std::string::npos; at = trace.find(text, at + 1)) ++n;
+    return n;
+  };
+  EXPECT_EQ(6u, count("FunctionsCol[i3]->GetISCSI(piSCSI): Failed with gs = 30\n")) << trace;
+  EXPECT_EQ(4u, count("GAM_GetISCSIDiscoveryPortalHandles: Failed with gs = ")) << trace;
 }
 
 }  // namespace

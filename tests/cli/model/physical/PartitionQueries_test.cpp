@@ -22,6 +22,7 @@
 #include <cstring>
 #include <map>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -293,3 +294,111 @@ TEST(PartitionHandles, HandlesWithoutImplementationAnswerTheFixedValues) {
 
 }  // namespace
 
+
+namespace {
+
+// The partitioning rules of the older generation on the demo's Morvik
+// adapter: two ports (functions 0, 2, 4 and 6 on port 0), SR-IOV
+// supported, both ports partitionable.
+TEST_F(PartitionQueries, APartitioningIsRefusedByTheFirstRuleItBreaks) {
+  ModelHost m(hostId);
+  PhysicalAdapter* a = AdapterOf(m, "morvik");
+  ASSERT_NE(nullptr, a);
+  PhysicalAdapterImp* imp = static_cast<PhysicalAdapterImp*>(a->GetImp());
+  enum : uint8_t { kEth = 0x2, kIscsi = 0x4, kFcoe = 0x8 };
+  struct Function {
+    uint32_t index;
+    uint8_t flags;
+    uint8_t minBw;
+    uint32_t vfs;
+  };
+  const struct {
+    const char* what;
+    std::vector<Function> functions;
+    bool allowFix;
+    uint32_t answer;
+  } cases[] = {
+      {"weights 30 and 70 on port 0", {{0, kEth, 30, 0}, {2, kEth, 70, 0}}, false, 0},
+      {"weights 30 and 60 on port 0", {{0, kEth, 30, 0}, {2, kEth, 60, 0}}, false, 143},
+      {"no weights", {{0, kEth, 0, 0}, {1, kEth, 0, 0}}, false, 0},
+      {"VFs on an iSCSI function", {{0, kIscsi, 0, 8}}, false, 190},
+      {"VFs on an iSCSI function, cleared", {{0, kIscsi, 0, 8}}, true, 0},
+      {"two FCoE functions on port 0", {{0, kFcoe, 0, 0}, {2, kFcoe, 0, 0}}, false, 160},
+      {"two iSCSI and one FCoE on port 0", {{0, kIscsi, 0, 0}, {2, kIscsi, 0, 0}, {4, kFcoe, 0, 0}}, false, 158},
+      {"two iSCSI on port 0", {{0, kIscsi, 0, 0}, {2, kIscsi, 0, 0}}, false, 0},
+      {"iSCSI and FCoE on one function", {{1, kIscsi | kFcoe, 0, 0}}, false, 156},
+      {"72 VFs on port 0", {{0, kEth, 0, 40}, {2, kEth, 0, 32}}, false, 188},
+      {"64 VFs on port 0", {{0, kEth, 0, 32}, {2, kEth, 0, 32}}, false, 0},
+  };
+  for (const auto& c : cases) {
+    MultiFunctionCfg cfg;
+    memset(&cfg, 0, sizeof cfg);
+    cfg.valid = 1;
+    cfg.version = 5;
+    cfg.flags = 1;
+    cfg.sriov = 1;
+    cfg.sriov_supported = 1;
+    for (const Function& f : c.functions) {
+      cfg.func[f.index].flags = f.flags;
+      cfg.func[f.index].min_bw = f.minBw;
+      cfg.func[f.index].pf_allocation = f.vfs;
+    }
+    EXPECT_EQ(c.answer, imp->ValidateNPAR(cfg, c.allowFix)) << c.what;
+    if (c.allowFix && c.answer == 0) EXPECT_EQ(0u, cfg.func[c.functions[0].index].pf_allocation) << c.what;
+  }
+  // Without the first function's record the rules cannot be applied.
+  PhysicalAdapter unread;
+  MultiFunctionCfg cfg;
+  memset(&cfg, 0, sizeof cfg);
+  EXPECT_EQ(30u, static_cast<PhysicalAdapterImp*>(unread.GetImp())->ValidateNPAR(cfg, false));
+}
+
+// The rules every Zr4 edition shares, in single-function mode with Ethernet
+// as both ports' default protocol, on the demo's two-port Zr4 adapter
+// (functions 0, 2, ... 14 on port 0).
+TEST_F(PartitionQueries, AZr4PartitioningIsRefusedByTheRulesOfEveryEdition) {
+  ModelHost m(hostId);
+  PhysicalAdapter* a = AdapterOf(m, "zr4");
+  ASSERT_NE(nullptr, a);
+  PhysicalAdapterImp* imp = static_cast<PhysicalAdapterImp*>(a->GetImp());
+  enum : uint8_t { kEth = 0x2, kIscsi = 0x4, kFcoe = 0x8 };
+  struct Function {
+    uint32_t index;
+    uint8_t flags;
+    uint8_t minBw;
+    uint32_t vfs;
+  };
+  const struct {
+    const char* what;
+    std::vector<Function> functions;
+    bool allowFix;
+    uint32_t answer;
+  } cases[] = {
+      {"weights 30 and 70 on port 0", {{0, kEth, 30, 0}, {2, kEth, 70, 0}}, false, 0},
+      {"weights 30 and 60 on port 0", {{0, kEth, 30, 0}, {14, kEth, 60, 0}}, false, 143},
+      {"iSCSI and FCoE on one function", {{3, kIscsi | kFcoe, 0, 0}}, false, 138},
+      {"two FCoE functions on port 0", {{0, kFcoe, 0, 0}, {2, kFcoe, 0, 0}}, false, 138},
+      {"three storage functions on port 1", {{1, kIscsi, 0, 0}, {3, kIscsi, 0, 0}, {5, kFcoe, 0, 0}}, false, 138},
+      {"one iSCSI and one FCoE on port 0", {{0, kIscsi, 0, 0}, {2, kFcoe, 0, 0}}, false, 0},
+      {"VFs on an FCoE function", {{4, kFcoe, 0, 16}}, false, 190},
+      {"VFs on an FCoE function, cleared", {{4, kFcoe, 0, 16}}, true, 0},
+  };
+  for (const auto& c : cases) {
+    MultiFunctionCfgForZr4 cfg;
+    memset(&cfg, 0, sizeof cfg);
+    cfg.valid = 1;
+    cfg.version = 8;
+    cfg.sriov = 1;
+    cfg.port[0].default_mode_protocol = 0x1;
+    cfg.port[1].default_mode_protocol = 0x1;
+    for (const Function& f : c.functions) {
+      cfg.func[f.index].flags = f.flags;
+      cfg.func[f.index].min_bw = f.minBw;
+      cfg.func[f.index].pf_allocation = f.vfs;
+    }
+    EXPECT_EQ(c.answer, imp->ValidateNPAR(cfg, c.allowFix)) << c.what;
+    if (c.allowFix && c.answer == 0) EXPECT_EQ(0u, cfg.func[c.functions[0].index].pf_allocation) << c.what;
+  }
+}
+
+}  // namespace

@@ -11,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include <list>
 #include <map>
 #include <string>
 #include <vector>
@@ -356,6 +357,7 @@ TEST(PhysicalHandles, WithoutImplementationTheyAnswerTheFixedValues) {
   EXPECT_FALSE(port.IsZr4Adapter());
   EXPECT_EQ(0, port.GetPortNumber());
   EXPECT_EQ(0u, port.GetFunctionCount());
+  EXPECT_EQ(0u, port.GetSupportedTestFlags(7));
   EXPECT_EQ(132u, adapter.ReInit(4, TslyString("Adapter1"), false));
   EXPECT_EQ(132u, adapter.GetDisplayName(text));
   EXPECT_FALSE(adapter.IsMFMode());
@@ -367,6 +369,124 @@ TEST(PhysicalHandles, WithoutImplementationTheyAnswerTheFixedValues) {
   EXPECT_FALSE(PhysicalPort::ComparePortNumbers(&port, &other)) << "0 is not below -1";
   port.SetImp(portImp);
   adapter.SetImp(adapterImp);
+}
+
+}  // namespace
+
+namespace {
+
+// A port's DCBX counters: the current ones as the last refresh read them,
+// the baseline zero until a reset takes the current ones as it; a clear
+// makes the baseline zero again.
+TEST_F(DemoTree, DcbxCountersTakeTheirBaselineAtAReset) {
+  ModelHost m(hostId);
+  auto same = [](const DcbxStatistics& a, const DcbxStatistics& b) {
+    return a.DcbxFramesSent == b.DcbxFramesSent && a.DcbxFramesReceived == b.DcbxFramesReceived &&
+           a.PfcFramesSent == b.PfcFramesSent && a.PfcFramesReceived == b.PfcFramesReceived && a.Valid == b.Valid;
+  };
+  const DcbxStatistics zero;
+  int checked = 0;
+  for (PhysicalPort* port : m.Ports()) {
+    if (!port->IsThisFeatureSupported(5)) continue;
+    ++checked;
+    DcbxStatistics current, baseline;
+    ASSERT_EQ(0u, port->GetDCBXStatistics(current, baseline));
+    EXPECT_EQ(1u, current.Valid);
+    EXPECT_TRUE(same(zero, baseline));
+    // The counters the port holds are not all zero, so a baseline taken
+    // from them shows.
+    ASSERT_FALSE(same(zero, current));
+    port->ResetStatistics();
+    DcbxStatistics after, reset;
+    ASSERT_EQ(0u, port->GetDCBXStatistics(after, reset));
+    EXPECT_TRUE(same(current, after));
+    EXPECT_TRUE(same(after, reset));
+    port->ClearStatistics();
+    ASSERT_EQ(0u, port->GetDCBXStatistics(after, reset));
+    EXPECT_TRUE(same(current, after));
+    EXPECT_TRUE(same(zero, reset));
+  }
+  EXPECT_NE(0, checked);
+}
+
+// A port's supported tests are its first function's, as the host API's
+// record of that function gives them.
+TEST_F(DemoTree, APortsSupportedTestsAreItsFirstFunctions) {
+  ModelHost m(hostId);
+  int checked = 0;
+  for (PhysicalPort* port : m.Ports()) {
+    if (port->GetFunctions().empty() || port->IsUnknownAdapter()) continue;
+    GAM_FunctionInfo record;
+    memset(&record, 0, sizeof record);
+    record.Version = 1;
+    ASSERT_EQ(0, GAM_GetFunctionInfosByHandle(port->GetFunctions().front()->GetHandle(), &record));
+    EXPECT_EQ(static_cast<uint32_t>(record.SupportedTestFlags), port->GetSupportedTestFlags(0)) << port->GetHandle();
+    checked += record.SupportedTestFlags != 0 ? 1 : 0;
+  }
+  EXPECT_NE(0, checked);
+}
+
+}  // namespace
+
+namespace {
+
+// A port without DCBX writes nothing and has no configuration to read (32);
+// the first port with it takes a reset (the adapter keeps it for the next
+// start).
+TEST_F(DemoTree, ADcbxResetIsTakenByThePortsWithDcbxOnly) {
+  ModelHost m(hostId);
+  int with = 0, without = 0;
+  for (PhysicalPort* port : m.Ports()) {
+    DcbxCfgRecord given;
+    memset(&given.Config, 0x5A, sizeof given.Config);
+    given.Version = 1;
+    given.Valid = 1;
+    DcbxCfgRecord read;
+    if (port->IsThisFeatureSupported(5) && with != 0) continue;
+    const uint32_t written = port->SetDCBXCfg(true, given);
+    if (!port->IsThisFeatureSupported(5)) {
+      ++without;
+      EXPECT_EQ(0u, written) << port->GetHandle();
+      EXPECT_EQ(32u, port->GetDCBXCfg(read)) << port->GetHandle();
+      continue;
+    }
+    ++with;
+    EXPECT_TRUE(written == 0 || written == 268) << written;
+    EXPECT_EQ(0u, port->GetDCBXCfg(read)) << port->GetHandle();
+  }
+  EXPECT_NE(0, with);
+  EXPECT_NE(0, without);
+}
+
+// The self tests of a port are those of its first function when a function
+// with its driver loaded can carry them, none otherwise; cable analysis is
+// a Windows host's only: on this Linux host it answers 32 and leaves the
+// caller's values alone.
+TEST_F(DemoTree, DiagnosticsOfALinuxHostsPorts) {
+  ModelHost m(hostId);
+  int checked = 0;
+  for (PhysicalPort* port : m.Ports()) {
+    PhysicalPortImp* imp = static_cast<PhysicalPortImp*>(port->GetImp());
+    if (port->HasDiagFunction()) {
+      ++checked;
+      EXPECT_EQ(port->GetSupportedTestFlags(0), port->GetSupportedDiagTests("key")) << port->GetHandle();
+    } else {
+      EXPECT_EQ(0u, port->GetSupportedDiagTests("key")) << port->GetHandle();
+    }
+    EXPECT_FALSE(imp->IsCableDiagSupported()) << port->GetHandle();
+    EXPECT_EQ(32u, imp->StartCableDiag("key")) << port->GetHandle();
+    bool finished = true;
+    uint32_t code = 7;
+    EXPECT_EQ(32u, imp->GetCableDiagStatus("key", &finished, &code)) << port->GetHandle();
+    EXPECT_TRUE(finished);
+    EXPECT_EQ(7u, code);
+    std::list<float> lengths;
+    std::list<uint32_t> statuses;
+    EXPECT_EQ(0u, imp->GetCableDiagResults("key", &lengths, &statuses, &code)) << port->GetHandle();
+    EXPECT_TRUE(lengths.empty());
+    EXPECT_EQ(7u, code);
+  }
+  EXPECT_NE(0, checked);
 }
 
 }  // namespace

@@ -14,6 +14,7 @@
 // 10.0.0.9 and an iSNS server at 10.0.0.30, each offering one target.
 #include "AgentProcess.h"
 #include "Host.h"
+#include "HostImp.h"
 #include "RemoteTestUtil.h"
 #include "Storage.h"
 #include "TestRoot.h"
@@ -193,6 +194,60 @@ TEST_P(HostIscsiServices, AStaticTargetIsAddedAndRemoved) {
   const std::vector<std::string> removed = NewLog();
   EXPECT_TRUE(InOrder(removed, {std::string("-m node -o delete -T ") + kStaticTarget})) << Joined(removed);
   EXPECT_FALSE(HasTarget(host(), kStaticTarget));
+}
+
+// A target and the portals a "SendTargets:*" text names (address, port and
+// HBA instance name, ignoring case) come to know each other; a portal object
+// of the host's list is removed from the host directly.
+TEST_P(HostIscsiServices, PortalsAreLinkedAndRemovedAsObjects) {
+  ASSERT_EQ(0u, host().AddDiscoveryPortal(hba_, "10.0.0.9", 3260, 0, "", "", "", "", kEth1Iface, 0));
+  ASSERT_EQ(1u, host().GetDiscoveryPortals().size());
+  iSCSIDiscoveryPortal* portal = static_cast<iSCSIDiscoveryPortal*>(host().GetDiscoveryPortals()[0]);
+  DiscoveryPortalEntry entry;
+  ASSERT_EQ(0u, portal->GetPortalInfo(entry));
+  DataObject* object = nullptr;
+  ASSERT_EQ(0u, host().GetIscsiTargetByName(kSendTargetsTarget, object));
+  iSCSITarget* target = static_cast<iSCSITarget*>(object);
+  HostImp* imp = static_cast<HostImp*>(host().GetImp());
+  ASSERT_NE(nullptr, imp);
+  const size_t targetsBefore = portal->GetTargets().size();
+  const uint32_t portalsBefore = target->GetDiscoveryPortalCount();
+  std::string upper = entry.Hba.GetString();
+  for (char& c : upper) c = static_cast<char>(toupper(static_cast<unsigned char>(c)));
+  const struct {
+    std::string text;
+    uint32_t answer;
+    bool linked;
+  } cases[] = {
+      {"10.0.0.9 3260 " + upper, 30, false},
+      {"SendTargets:*10.0.0.999 3260 " + upper, 30, false},
+      {"SendTargets:*10.0.0.9 3261 " + upper, 0, false},
+      {"SendTargets:*10.0.0.9 3260 other", 0, false},
+      {"SendTargets:*10.0.0.9 3260 " + upper, 0, true},
+  };
+  for (const auto& c : cases) {
+    const size_t targets = portal->GetTargets().size();
+    const uint32_t portals = target->GetDiscoveryPortalCount();
+    EXPECT_EQ(c.answer, imp->LinkTargetToDiscoveryPortal(c.text.c_str(), target)) << c.text;
+    EXPECT_EQ(targets + (c.linked ? 1 : 0), portal->GetTargets().size()) << c.text;
+    EXPECT_EQ(portals + (c.linked ? 1 : 0), target->GetDiscoveryPortalCount()) << c.text;
+  }
+  const std::vector<DataObject*> linked = portal->GetTargets();
+  EXPECT_EQ(targetsBefore + 1, linked.size());
+  EXPECT_NE(linked.end(), std::find(linked.begin(), linked.end(), object));
+  EXPECT_EQ(portalsBefore + 1, target->GetDiscoveryPortalCount());
+
+  // Null, or a portal the host does not list: nothing reaches the host.
+  logStart_ = Log().size();
+  EXPECT_EQ(117u, imp->RemoveDiscoveryPortalObject(nullptr));
+  iSCSIDiscoveryPortal stray(entry);
+  EXPECT_EQ(117u, imp->RemoveDiscoveryPortalObject(&stray));
+  EXPECT_EQ((std::vector<std::string>{}), NewLog());
+  ASSERT_EQ(0u, imp->RemoveDiscoveryPortalObject(portal));
+  const std::vector<std::string> removed = NewLog();
+  EXPECT_TRUE(InOrder(removed, {"-m discovery -o delete -p 10.0.0.9,3260"})) << Joined(removed);
+  EXPECT_EQ((std::vector<std::string>{}), PortalTexts(host()));
+  EXPECT_FALSE(HasTarget(host(), kSendTargetsTarget));
 }
 
 // The initiator's name, as the root's initiator-name file holds it (the

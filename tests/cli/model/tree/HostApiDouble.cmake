@@ -10,5 +10,10 @@ function(vtdm_host_api_double target)
     -Wl,--wrap=_Z27GAM_SetResourceConfigParamsjP26GAM_RESOURCE_CONFIG_PARAMSh
     -Wl,--wrap=_Z26GAM_GetISCSIGeneralCfgInfojP30VtDM_ISCSI_GENERAL_CFG_EX_INFOPj
     -Wl,--wrap=_Z13GAM_GetNivCfgjP12VtDM_NIV_CFG -Wl,--wrap=_Z13GAM_SetNivCfgjP12VtDM_NIV_CFG -Wl,--wrap=_Z10GAM_SetTOEjhh
-    -Wl,--wrap=_Z29GAM_GetPhyAdapterInfoByHandlejP17VtDM_AdapterEntry)
+    -Wl,--wrap=_Z29GAM_GetPhyAdapterInfoByHandlejP17VtDM_AdapterEntry
+    -Wl,--wrap=_Z27GAM_GetPhyPortInfosByHandlejP13VtDM_PORTINFO
+    -Wl,--wrap=_Z23GAM_GetLinkStatusExInfojP24VtDM_LINK_STATUS_EX_INFO
+    -Wl,--wrap=_Z14GAM_GetVPDInfojPjPP13VtDM_VPD_INFO
+    -Wl,--wrap=_Z17GAM_GetNicPartCfgjP17VtDM_NIC_PART_CFG
+    -Wl,--wrap=_Z28GAM_GetFunctionInfosByHandlejP20VtDM_FUNCTION_R_INFO)
 endfunction()

@@ -21,6 +21,27 @@ std::vector<GAM_NIV_CFG> nivWrites;
 GAM_STATUS nivAnswer = 0;
 std::vector<std::pair<uint32_t, uint8_t>> toeSwitches;
 uint32_t adapterChipRevID = 0;
+bool adapterLinkSettingServed = false;
+uint32_t adapterLinkSetting = 0;
+bool adapterEditionServed = false;
+uint32_t adapterEditionHandle = 0;
+uint32_t adapterDeviceID = 0;
+uint32_t adapterSubsystemVendorID = 0;
+uint32_t adapterSubsystemID = 0;
+bool portRecordServed = false;
+uint32_t portExtPhyConfig = 0;
+uint32_t portExtPhyConfig2 = 0;
+bool linkServed = false;
+uint32_t linkDriverLoaded = 0;
+uint32_t linkSupportedFlags = 0;
+bool linkAddressZeroed = false;
+bool partitionUnflagged = false;
+bool partitionPreventsFcoe = false;
+bool functionPhyServed = false;
+uint32_t functionExtPhyConfig = 0;
+uint32_t functionPortDefaultCfg = 0;
+bool vpdServed = false;
+std::vector<std::pair<std::string, std::string>> vpdRecords;
 }  // namespace api_double
 
 #define SET_PARAMS_SYMBOL "_Z21GAM_SetAdvancedParamsjjPP24VtDM_ADVANCED_PARAM_INFOhh"
@@ -131,7 +152,97 @@ GAM_STATUS WrapAdapterEntry(uint32_t, GAM_AdapterEntry*) asm("__wrap_" ADAPTER_E
 GAM_STATUS WrapAdapterEntry(uint32_t handle, GAM_AdapterEntry* entry) {
   const GAM_STATUS real = RealAdapterEntry(handle, entry);
   if (real == 0 && entry != nullptr && api_double::adapterChipRevID != 0) entry->ChipRevID = api_double::adapterChipRevID;
+  if (real == 0 && entry != nullptr && api_double::adapterLinkSettingServed)
+    entry->LinkSetting = api_double::adapterLinkSetting;
+  if (real == 0 && entry != nullptr && api_double::adapterEditionServed && handle == api_double::adapterEditionHandle) {
+    entry->DeviceID = api_double::adapterDeviceID;
+    entry->SubsystemVendorID = api_double::adapterSubsystemVendorID;
+    entry->SubsystemID = api_double::adapterSubsystemID;
+  }
   return real;
 }
 
 #undef ADAPTER_ENTRY_SYMBOL
+
+#define PORT_RECORD_SYMBOL "_Z27GAM_GetPhyPortInfosByHandlejP13VtDM_PORTINFO"
+GAM_STATUS RealPortRecord(uint32_t, GAM_PortInfo*) asm("__real_" PORT_RECORD_SYMBOL);
+GAM_STATUS WrapPortRecord(uint32_t, GAM_PortInfo*) asm("__wrap_" PORT_RECORD_SYMBOL);
+
+GAM_STATUS WrapPortRecord(uint32_t handle, GAM_PortInfo* record) {
+  const GAM_STATUS real = RealPortRecord(handle, record);
+  if (real == 0 && record != nullptr && api_double::portRecordServed) {
+    record->ext_phy_config = api_double::portExtPhyConfig;
+    record->ext_phy_config2 = api_double::portExtPhyConfig2;
+  }
+  return real;
+}
+
+#undef PORT_RECORD_SYMBOL
+
+#define LINK_STATUS_SYMBOL "_Z23GAM_GetLinkStatusExInfojP24VtDM_LINK_STATUS_EX_INFO"
+GAM_STATUS RealLinkStatus(uint32_t, GAM_LINK_STATUS_EX_INFO*) asm("__real_" LINK_STATUS_SYMBOL);
+GAM_STATUS WrapLinkStatus(uint32_t, GAM_LINK_STATUS_EX_INFO*) asm("__wrap_" LINK_STATUS_SYMBOL);
+
+GAM_STATUS WrapLinkStatus(uint32_t handle, GAM_LINK_STATUS_EX_INFO* record) {
+  const GAM_STATUS real = RealLinkStatus(handle, record);
+  if (real == 0 && record != nullptr && api_double::linkServed) {
+    record->driver_loaded = api_double::linkDriverLoaded;
+    record->SupportedFlags = api_double::linkSupportedFlags;
+  }
+  if (real == 0 && record != nullptr && api_double::linkAddressZeroed) {
+    memset(&record->IPAddress, 0, sizeof record->IPAddress);
+    record->IPAddress.sin_family = 2;
+  }
+  return real;
+}
+
+#undef LINK_STATUS_SYMBOL
+
+#define VPD_SYMBOL "_Z14GAM_GetVPDInfojPjPP13VtDM_VPD_INFO"
+GAM_STATUS RealVpd(uint32_t, uint32_t*, VtDM_VPD_INFO**) asm("__real_" VPD_SYMBOL);
+GAM_STATUS WrapVpd(uint32_t, uint32_t*, VtDM_VPD_INFO**) asm("__wrap_" VPD_SYMBOL);
+
+GAM_STATUS WrapVpd(uint32_t handle, uint32_t* count, VtDM_VPD_INFO** records) {
+  if (!api_double::vpdServed) return RealVpd(handle, count, records);
+  const uint32_t n = static_cast<uint32_t>(api_double::vpdRecords.size());
+  if (records == nullptr) {
+    *count = n;
+    return 0;
+  }
+  for (uint32_t i = 0; i < n && i < *count; ++i) {
+    snprintf(records[i]->VPDTag, sizeof records[i]->VPDTag, "%s", api_double::vpdRecords[i].first.c_str());
+    snprintf(records[i]->VPDValue, sizeof records[i]->VPDValue, "%s", api_double::vpdRecords[i].second.c_str());
+  }
+  if (*count > n) *count = n;
+  return 0;
+}
+
+#undef VPD_SYMBOL
+
+#define NIC_PART_SYMBOL "_Z17GAM_GetNicPartCfgjP17VtDM_NIC_PART_CFG"
+GAM_STATUS RealNicPart(uint32_t, VtDM_NIC_PART_CFG*) asm("__real_" NIC_PART_SYMBOL);
+GAM_STATUS WrapNicPart(uint32_t, VtDM_NIC_PART_CFG*) asm("__wrap_" NIC_PART_SYMBOL);
+
+GAM_STATUS WrapNicPart(uint32_t handle, VtDM_NIC_PART_CFG* record) {
+  const GAM_STATUS real = RealNicPart(handle, record);
+  if (real == 0 && record != nullptr && api_double::partitionUnflagged) record->flags = 0;
+  if (real == 0 && record != nullptr && api_double::partitionPreventsFcoe) record->prevent_fcoe = 1;
+  return real;
+}
+
+#undef NIC_PART_SYMBOL
+
+#define FUNCTION_INFO_SYMBOL "_Z28GAM_GetFunctionInfosByHandlejP20VtDM_FUNCTION_R_INFO"
+GAM_STATUS RealFunctionInfo(uint32_t, VtDM_FUNCTION_R_INFO*) asm("__real_" FUNCTION_INFO_SYMBOL);
+GAM_STATUS WrapFunctionInfo(uint32_t, VtDM_FUNCTION_R_INFO*) asm("__wrap_" FUNCTION_INFO_SYMBOL);
+
+GAM_STATUS WrapFunctionInfo(uint32_t handle, VtDM_FUNCTION_R_INFO* record) {
+  const GAM_STATUS real = RealFunctionInfo(handle, record);
+  if (real == 0 && record != nullptr && api_double::functionPhyServed) {
+    record->ext_phy_config = api_double::functionExtPhyConfig;
+    record->port_default_cfg = api_double::functionPortDefaultCfg;
+  }
+  return real;
+}
+
+#undef FUNCTION_INFO_SYMBOL

@@ -48,6 +48,48 @@ extern std::vector<std::pair<uint32_t, uint8_t>> toeSwitches;
 // revision word, the rest of the entry as read (the simulated adapters carry
 // no other chip numbers than their devices').
 extern uint32_t adapterChipRevID;
+// While adapterLinkSettingServed is set, every adapter entry answers this
+// link setting word (its low 16 bits are the boot link speeds it offers).
+extern bool adapterLinkSettingServed;
+extern uint32_t adapterLinkSetting;
+// While adapterEditionServed is set, the entry of the adapter whose handle
+// is adapterEditionHandle answers these device and subsystem ids (an OEM
+// edition no simulated adapter is).
+extern bool adapterEditionServed;
+extern uint32_t adapterEditionHandle;
+extern uint32_t adapterDeviceID;
+extern uint32_t adapterSubsystemVendorID;
+extern uint32_t adapterSubsystemID;
+
+// While portRecordServed is set, every port record the host API reads
+// answers these two external PHY configuration words, the rest as read.
+extern bool portRecordServed;
+extern uint32_t portExtPhyConfig;
+extern uint32_t portExtPhyConfig2;
+// While linkServed is set, every link status the host API reads answers
+// these driver-loaded word and supported flags, the rest as read.
+extern bool linkServed;
+extern uint32_t linkDriverLoaded;
+extern uint32_t linkSupportedFlags;
+// While linkAddressZeroed is set, every link status the host API reads
+// carries the IPv4 address 0.0.0.0, the rest as read.
+extern bool linkAddressZeroed;
+// While partitionUnflagged is set, every partitioning record the host API
+// reads answers flags 0 (not in force), the rest as read.
+extern bool partitionUnflagged;
+// While partitionPreventsFcoe is set, every partitioning record the host API
+// reads prevents FCoE.
+extern bool partitionPreventsFcoe;
+// While functionPhyServed is set, every function record the host API reads
+// answers these external PHY configuration and port default configuration
+// words, the rest as read.
+extern bool functionPhyServed;
+extern uint32_t functionExtPhyConfig;
+extern uint32_t functionPortDefaultCfg;
+// While vpdServed is set, every VPD read answers these keyword and value
+// pairs, in order.
+extern bool vpdServed;
+extern std::vector<std::pair<std::string, std::string>> vpdRecords;
 
 }  // namespace api_double
 

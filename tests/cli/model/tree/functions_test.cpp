@@ -1,6 +1,7 @@
 // The PCI functions and NIC devices of the model's tree of the demo host,
 // connected locally: what they report agrees with the host API's records of
 // the same objects and with the demo host's description.
+#include "HostApiDouble.h"
 #include "SimHost.h"
 #include "TreeWalk.h"
 
@@ -308,6 +309,131 @@ TEST(Handles, KindsFollowTheHostsOperatingSystem) {
   EXPECT_EQ(6, device.GetType());
   EXPECT_FALSE(Function::IsFunctionKind(&device));
   EXPECT_FALSE(Function::IsFunctionKind(nullptr));
+}
+
+}  // namespace
+
+namespace {
+
+Function* FunctionAt(tree_test::ModelHostOnly& m, const char* wanted) {
+  for (DataObject* a : m.host.GetAdapters())
+    for (DataObject* p : static_cast<PhysicalAdapter*>(a)->GetPorts())
+      for (DataObject* f : static_cast<PhysicalPort*>(p)->GetFunctions()) {
+        TslyStringT<char> bdf;
+        if (static_cast<Function*>(f)->GetBDF(bdf) == 0 && bdf == wanted) return static_cast<Function*>(f);
+      }
+  return nullptr;
+}
+
+// A single function's SR-IOV setting: the Wexa function has none (179 with
+// every value 0; a write 180). The Morvik function's write is taken at the
+// adapter's next start (268), and the setting then shows the count written.
+TEST_F(Tree, ASingleFunctionsSriovSetting) {
+  tree_test::ModelHostOnly m(hostId);
+  ASSERT_EQ(0u, m.host.ReInit(0xFFFFFFFF, true));
+  Function* wexa = FunctionAt(m, "02:00.00");
+  Function* morvik = FunctionAt(m, "04:00.00");
+  ASSERT_NE(nullptr, wexa);
+  ASSERT_NE(nullptr, morvik);
+  uint8_t supported = 9, enabled = 9;
+  uint32_t count = 99;
+  EXPECT_EQ(179u, wexa->GetSriovSetting(supported, enabled, count));
+  EXPECT_EQ(0u, supported + enabled + count);
+  EXPECT_EQ(180u, wexa->SetSriovForSF(1, 8));
+  ASSERT_EQ(0u, morvik->GetSriovSetting(supported, enabled, count));
+  EXPECT_EQ(1u, supported);
+  EXPECT_EQ(0u, enabled);
+  EXPECT_EQ(0u, count);
+  EXPECT_EQ(268u, morvik->SetSriovForSF(1, 16));
+  ASSERT_EQ(0u, morvik->GetSriovSetting(supported, enabled, count));
+  EXPECT_EQ(16u, count);
+}
+
+// A Linux function whose link status carries no IPv4 address (0.0.0.0)
+// lists "N/A" as its address.
+TEST_F(Tree, ALinuxFunctionWithoutAnAddressListsNA) {
+  api_double::linkAddressZeroed = true;
+  tree_test::ModelHostOnly m(hostId);
+  const uint32_t rc = m.host.ReInit(0xFFFFFFFF, true);
+  Function* eth3 = FunctionAt(m, "04:00.00");
+  FUNCTION_INFO info;
+  const uint32_t read = eth3 == nullptr ? 30u : eth3->GetFunctionInfo(info);
+  api_double::linkAddressZeroed = false;
+  ASSERT_EQ(0u, rc);
+  ASSERT_NE(nullptr, eth3);
+  ASSERT_EQ(0u, read);
+  ASSERT_EQ(1u, info.IPv4Addresses.size());
+  EXPECT_STREQ("N/A", info.IPv4Addresses[0].GetString());
+}
+
+// The children a re-initialisation's bits rebuild: a function without a
+// NIC device (the Zr4's storage functions) answers 10 for bit 0x40 unless
+// the FCoE step that follows finds its FCoE device; an adapter of the
+// second generation (type 4) never has an FCoE child.
+TEST_F(Tree, ChildBitsRebuildTheirChildren) {
+  tree_test::ModelHostOnly m(hostId);
+  ASSERT_EQ(0u, m.host.ReInit(0xFFFFFFFF, true));
+  const struct {
+    const char* bdf;
+    uint32_t flags;
+    uint32_t answer;
+    bool ndis, fcoe;
+  } cases[] = {
+      {"05:00.02", 0x40, 10, false, false},  // storage iSCSI: no NIC device
+      {"05:00.03", 0x60, 0, false, true},    // storage FCoE: its FCoE device found
+      {"05:00.02", 0x60, 10, false, false},  // no FCoE device either
+      {"03:00.00", 0x20, 0, true, false},    // type 4: the FCoE child is not built
+      {"04:00.00", 0x60, 0, true, true},     // eth3: NIC and FCoE
+  };
+  for (const auto& c : cases) {
+    Function* f = FunctionAt(m, c.bdf);
+    ASSERT_NE(nullptr, f) << c.bdf;
+    EXPECT_EQ(c.answer, f->ReInit(c.flags, false)) << c.bdf << " " << std::hex << c.flags;
+    Ndis* ndis = nullptr;
+    FCoE* fcoe = nullptr;
+    f->GetNDIS(ndis);
+    f->GetFCoE(fcoe);
+    EXPECT_EQ(c.ndis, ndis != nullptr) << c.bdf;
+    EXPECT_EQ(c.fcoe, fcoe != nullptr) << c.bdf;
+  }
+}
+
+// A NIC device's counters and their baselines: a reset takes every current
+// counter as baseline, the driver's name/value counters too; a clear zeroes
+// the fixed counters' baselines and keeps the name/value one.
+TEST_F(Tree, AClearKeepsTheNameValueBaselineAResetReplaces) {
+  tree_test::ModelHostOnly m(hostId);
+  ASSERT_EQ(0u, m.host.ReInit(0xFFFFFFFF, true));
+  int checked = 0;
+  for (DataObject* object : m.host.GetNdisList()) {
+    Ndis* nic = static_cast<Ndis*>(object);
+    std::vector<GAM_NDIS_STATS_INFO_V2> current, baseline;
+    ASSERT_EQ(0u, nic->GetTeamMemberStatsEx(current, baseline));
+    if (current.empty()) continue;
+    ++checked;
+    EXPECT_TRUE(baseline.empty());
+    ASSERT_EQ(0u, nic->ResetStats());
+    std::vector<GAM_NDIS_STATS_INFO_V2> after, reset;
+    ASSERT_EQ(0u, nic->GetTeamMemberStatsEx(after, reset));
+    ASSERT_EQ(after.size(), reset.size());
+    for (size_t i = 0; i < after.size(); ++i) {
+      EXPECT_STREQ(after[i].Name, reset[i].Name);
+      EXPECT_EQ(after[i].Value, reset[i].Value) << after[i].Name;
+    }
+    NdisGeneralStats general, generalBase, zero;
+    memset(&zero, 0, sizeof zero);
+    ASSERT_EQ(0u, nic->GetGeneralStats(general, generalBase));
+    // The described frame counters: a baseline taken from them shows.
+    ASSERT_NE(0, memcmp(&zero, &general, sizeof zero));
+    EXPECT_EQ(0, memcmp(&general, &generalBase, sizeof general));
+    ASSERT_EQ(0u, nic->ClearStatsBaseline());
+    std::vector<GAM_NDIS_STATS_INFO_V2> kept;
+    ASSERT_EQ(0u, nic->GetTeamMemberStatsEx(after, kept));
+    EXPECT_EQ(reset.size(), kept.size());
+    ASSERT_EQ(0u, nic->GetGeneralStats(general, generalBase));
+    EXPECT_EQ(0, memcmp(&zero, &generalBase, sizeof zero));
+  }
+  EXPECT_NE(0, checked);
 }
 
 }  // namespace

@@ -39,6 +39,7 @@ class NivTree : public tree_test::LocalDemoHost {
     api_double::nivAnswer = 0;
     api_double::toeSwitches.clear();
     api_double::resourceServed = false;
+    api_double::partitionUnflagged = false;
     tree_test::LocalDemoHost::TearDown();
   }
   // An NIV configuration in force, every field distinct: two NIC
@@ -109,6 +110,37 @@ TEST_F(NivTree, AServedConfigurationIsReadIntoTheModel) {
     ASSERT_EQ(0u, morvik->GetVNTAGCfg(cfg));
     EXPECT_EQ(1u, cfg.flags);
     api_double::nivServed = false;
+  }
+}
+
+// The configuration in force: the partitioning record when its flags are
+// set; else the NIV configuration when it reads with flags set; else the
+// partitioning record as read. The demo's Morvik partitions carry 0xB and
+// 0x7 on its first two functions, the served NIV configuration 0x2 and 0xA.
+TEST_F(NivTree, TheConfigurationInForceIsThePartitioningOrTheNivOne) {
+  const struct {
+    const char* what;
+    bool partitionFlagged;
+    bool nivServed;
+    uint32_t nivFlags;
+    uint32_t first, second;
+  } cases[] = {
+      {"partitioning in force, NIV too", true, true, 1, 0xB, 0x7},
+      {"partitioning not in force, NIV in force", false, true, 1, 0x2, 0xA},
+      {"neither in force", false, true, 0, 0xB, 0x7},
+      {"partitioning not in force, no NIV read", false, false, 0, 0xB, 0x7},
+  };
+  for (const auto& c : cases) {
+    api_double::partitionUnflagged = !c.partitionFlagged;
+    api_double::nivServed = c.nivServed;
+    api_double::nivRecord = Served(0);
+    api_double::nivRecord.flags = c.nivFlags;
+    tree_test::ModelHostOnly m(hostId);
+    ASSERT_EQ(0u, m.host.ReInit(0xFFFFFFFF, true)) << c.what;
+    PhysicalAdapter* morvik = AdapterOfDevice(m, kMorvik);
+    ASSERT_NE(nullptr, morvik);
+    EXPECT_EQ(c.first, morvik->GetFunctionProtocolFlags(0)) << c.what;
+    EXPECT_EQ(c.second, morvik->GetFunctionProtocolFlags(1)) << c.what;
   }
 }
 

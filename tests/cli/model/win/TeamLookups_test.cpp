@@ -4,12 +4,14 @@
 // link checks and members use, and the team member checks of the utility.
 // Expected values come from the stand-in's host description
 // (WinHostFixture.h): one team "Team1" of both NIC devices.
+#include "CliDebugLog.h"
 #include "CmdSettingsObj.h"
 #include "Host.h"
 #include "Ndis.h"
 #include "RemoteTestUtil.h"
 #include "Team.h"
 #include "TeamMgrDataInfo.h"
+#include "TestRoot.h"
 #include "TreeTestUtil.h"
 #include "Utility.h"
 #include "VirNic.h"
@@ -18,6 +20,7 @@
 #include <gtest/gtest.h>
 
 #include <arpa/inet.h>
+#include <unistd.h>
 
 #include <memory>
 #include <string>
@@ -73,6 +76,10 @@ TEST_F(WinTeamLookups, TheTeamIsFoundByIdAndByName) {
   EXPECT_EQ(static_cast<uint32_t>(wfx::kVirNics[1].handle), vnic->GetHandle());
   EXPECT_FALSE(host().FindVirNicByHandle(static_cast<uint32_t>(wfx::kNics[0].handle), vnic));
   EXPECT_FALSE(host().GetRegFOFBStat());
+  // This platform holds no host options, so the fail-over counters are off
+  // even on a Windows host.
+  EXPECT_FALSE(gUtil.IsFOFBStatEnabled(&host()));
+  EXPECT_FALSE(gUtil.IsFOFBStatEnabled(nullptr));
   EXPECT_STREQ("", host().GetTeamDriverText().GetString());
 }
 
@@ -156,6 +163,53 @@ TEST_F(WinTeamLookups, TheCrashDumpSettingAndTOESwitchGoToTheHost) {
     EXPECT_FALSE(fixed) << nic.title;
     EXPECT_EQ(34u, device->SetTOE(true)) << nic.title;
   }
+}
+
+}  // namespace
+
+namespace {
+
+// A Windows host without teams (the stand-in's resource host): the team
+// handles cannot be had (logged with the host API's status), no team is
+// built, and the team configuration object is made all the same.
+class WinHostWithoutTeams : public remote_test::RoadsTest {
+ protected:
+  void SetUp() override {
+    RoadsTest::SetUp();
+    ASSERT_TRUE(agent_.Registered());
+    hostId_ = Connect(remote_test::Remote());
+    ASSERT_NE(0u, hostId_);
+    model_.reset(new tree_test::ModelHostOnly(hostId_));
+  }
+  void TearDown() override {
+    model_.reset();
+    if (hostId_ != 0) GAM_DisconnectHost(&hostId_);
+    RoadsTest::TearDown();
+  }
+
+  WinAgentStandIn agent_{"", "resource"};
+  uint32_t hostId_ = 0;
+  std::unique_ptr<tree_test::ModelHostOnly> model_;
+};
+
+TEST_F(WinHostWithoutTeams, TheTeamHandlesFailAndTheConfigurationObjectIsMade) {
+  const std::string log = TslyDebugPelorCli::LogFileName();
+  const uint32_t savedLevel = TslyDebugPelorCli::dwDbgLevel;
+  unlink(log.c_str());
+  TslyDebugPelorCli::dwDbgLevel = kCliLogDebug;
+  const uint32_t status = model_->host.ReInit(0xFFFFFFFF, false);
+  TslyDebugPelorCli::dwDbgLevel = savedLevel;
+  const std::string trace = vtdm_test::Exists(log) ? vtdm_test::ReadText(log) : std::string();
+  unlink(log.c_str());
+  // No team was re-initialised: the result is 0.
+  EXPECT_EQ(0u, status);
+  EXPECT_TRUE(model_->host.GetTeams().empty());
+  EXPECT_NE(std::string::npos, trace.find("GAM_GetTeamHandles failed(1) with status ")) << trace;
+  EXPECT_NE(std::string::npos, trace.find("GAMAPI_GetTeamHandles() call in HostImp::ReInit()failed return code = "))
+      << trace;
+  TeamMgrDataInfo* config = nullptr;
+  EXPECT_EQ(0u, model_->host.GetTeamMgrDataInfo(config));
+  EXPECT_NE(nullptr, config);
 }
 
 }  // namespace

@@ -91,6 +91,43 @@ TEST_F(WinTeamModel, AMembersEntryComesWithTheAddressesItProbesFrom) {
   EXPECT_EQ(30u, unread.GetTeamPhyInfoEx(U(fx::kNics[0].handle), entry, v4, v6));
 }
 
+// A committed configuration rebuilds the teams over NIC devices read anew:
+// the host now names the members' team by the committed text, and the
+// devices answer that name without a re-initialisation of their own.
+TEST_F(WinTeamModel, ACommitReadsTheNicDevicesAnew) {
+  TeamMgrDataInfoImp* config = Config();
+  ASSERT_NE(nullptr, config);
+  for (const fx::Nic& nic : fx::kNics) {
+    Ndis* device = nullptr;
+    ASSERT_TRUE(host().FindNdisByHandle(U(nic.handle), device)) << nic.title;
+    EXPECT_STREQ(fx::kTeamName, device->GetTeamName().GetString()) << nic.title;
+  }
+  uint32_t lines = 0;
+  ASSERT_EQ(0u, config->RestoreTeamsFromText("name:  Renamed\ntype:  0\n", lines));
+  ASSERT_EQ(0u, config->CommitTeamsToTheSystem());
+  for (const fx::Nic& nic : fx::kNics) {
+    Ndis* device = nullptr;
+    ASSERT_TRUE(host().FindNdisByHandle(U(nic.handle), device)) << nic.title;
+    EXPECT_STREQ("Renamed", device->GetTeamName().GetString()) << nic.title;
+  }
+}
+
+// The management status of a commit becomes the model's answer: success,
+// a restart notice, the five failures the command layer names, any other.
+TEST_F(WinTeamModel, ACommitsStatusIsTheModelsAnswer) {
+  const struct {
+    int32_t agent;
+    uint32_t answer;
+  } cases[] = {{0, 0},       {22, 268},   {307, 268},  {63, 3001}, {64, 3002},
+               {65, 3003},   {66, 3004},  {68, 3005},  {67, 3000}, {187, 3000}};
+  for (const auto& c : cases) {
+    const std::string text = std::string("name:  Team1\n") + fx::kCommitAnswerLine + std::to_string(c.agent) + "\n";
+    uint32_t hostStatus = 0xEEEEEEEEu;
+    EXPECT_EQ(c.answer, host().CommitTeamConfig(text.c_str(), hostStatus)) << c.agent;
+    EXPECT_EQ(c.agent == 0 ? 0u : 0x70000000u + static_cast<uint32_t>(c.agent), hostStatus) << c.agent;
+  }
+}
+
 TEST_F(WinTeamModel, AVirtualNicHasItsTeamEntryAndItsDriversVersion) {
   for (const fx::VirNic& v : fx::kVirNics) {
     TeamVlanEntry entry;
