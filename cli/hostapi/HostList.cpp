@@ -13,7 +13,9 @@ uint32_t g_NumRPCAgentsInitConnect = 0;
 uint8_t g_bEnableVtDMAPI_AENs = 0;
 uint8_t g_bLock_VtDMAPI = 0;
 HostListIface* g_HostListIface = nullptr;
-std::map<uint32_t, GAM_HOST_RECORD*> g_HostHashMap;
+// Never destroyed: the records it holds stay reachable until the process
+// ends, whatever the order in which the program's statics go.
+std::map<uint32_t, GAM_HOST_RECORD*>& g_HostHashMap = *new std::map<uint32_t, GAM_HOST_RECORD*>();
 
 GAM_HOST_RECORD* gu_NewHostRecord() {
   auto* record = new (std::nothrow) GAM_HOST_RECORD();

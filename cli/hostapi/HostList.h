@@ -35,7 +35,7 @@ extern uint8_t g_bLock_VtDMAPI;
 
 // The storage behind the host list: host ID to host record, ordered, so
 // that walks go in ascending host ID. A new list starts it empty.
-extern std::map<uint32_t, GAM_HOST_RECORD*> g_HostHashMap;
+extern std::map<uint32_t, GAM_HOST_RECORD*>& g_HostHashMap;
 
 // The host list over g_HostHashMap. Results: 1 for a missing entry, 0
 // otherwise. The list owns its records.
