@@ -20,9 +20,10 @@ struct RemoteSettings {
   uint32_t loadLimitSec = 60;
   // The most one reply may occupy on the wire, and so what its decoded
   // records may take (the wire carries every character of a record's texts
-  // in four bytes): the adapter tree of 32 adapters of the heaviest family,
-  // with every device and parameter, is a small part of it.
-  size_t replyLimitBytes = size_t(64) << 20;
+  // in four bytes, so they take about a quarter of it): an adapter of the
+  // heaviest family takes some 130 KB a function, so 32 of them with 16
+  // functions each and their devices stay well below it.
+  size_t replyLimitBytes = size_t(256) << 20;
 };
 
 RemoteSettings& gu_RemoteSettings();
