@@ -257,5 +257,8 @@ enum GAM_ObjectType {
 // The connection reached a host that is connected already, through the other
 // road or under another address (the same host handle); *hostId names it.
 #define GAM_STATUS_SAME_HOST 0x700000C0
+// The agent's reply was refused: past the size the client takes or the wire's
+// nesting, or undecodable; the host is not connected.
+#define GAM_STATUS_REPLY_REFUSED 0x700000C1
 
 #endif

@@ -5,6 +5,7 @@
 #include "HostApiRoads.h"
 
 #include "AgentsAhead.h"
+#include "CallDeadline.h"
 
 #include "RecordTransforms.h"
 #include "RemoteDispatch.h"
@@ -80,6 +81,12 @@ GAM_STATUS ConnectLocal(GAM_HOST_RECORD** record, const GAM_CONNECT_RECORD* conn
   return status;
 }
 
+// Whether a load of the agent's tree read it (an empty tree included): not
+// when no tree came, the connection was lost, or the tree was refused.
+bool TreeRead(int32_t loaded) {
+  return loaded != -21 && loaded != -22 && loaded != -26 && loaded != YX_REPLY_REFUSED && loaded != YX_NOT_CONNECTED;
+}
+
 // The agent connection of GAM_ConnectHost: *record may be replaced by the
 // record of a host already listed under the same address.
 GAM_STATUS ConnectRemote(GAM_HOST_RECORD** record, const GAM_CONNECT_RECORD* connect, uint32_t* hostId,
@@ -101,18 +108,28 @@ GAM_STATUS ConnectRemote(GAM_HOST_RECORD** record, const GAM_CONNECT_RECORD* con
       }
     }
   }
+  // The connection, the host's identity and its tree end by the load's
+  // bound as a whole, however the agent sends its replies.
+  ScopedCallDeadline bound(gu_RemoteSettings().loadLimitSec);
   GAM_STATUS status = gu_RpcHostConnect(r->AgentSlot, &r->Connect);
   r->RPCActive = status == 0 ? 1 : 0;
   if (r->RPCActive) {
-    gu_RpcGetHostId(r->AgentSlot, &r->HostID);
+    const int32_t named = gu_RpcGetHostId(r->AgentSlot, &r->HostID);
     GetAdaptersRequest all{1, 1, 1};
-    gu_RpcLoadHost(r->AgentSlot, &all);
-    if (*connections == 0) {
+    const int32_t loaded = gu_RpcIsHostConnected(r->AgentSlot) ? gu_RpcLoadHost(r->AgentSlot, &all) : named;
+    if (TreeRead(loaded) && *connections == 0) {
       gu_RpcHostInfoToGamHostInfo(r->AgentSlot, &r->HostInfo);
       gu_RpcSystemInfoToGamSystemInfo(r->AgentSlot, &r->SystemInfo);
       r->HostInfoValid = 1;
       r->SystemInfoValid = 1;
       snprintf(r->SystemGUID, sizeof r->SystemGUID, "%s", r->HostInfo.SystemGUID);
+    }
+    if (!TreeRead(loaded) || bound.Cut()) {
+      // A host whose tree, or what it is, could not be read is not connected.
+      OSSLogMessage(GAM_LOG_TRACE, "GAM_ConnectHost - Host tree not read, status = %d", loaded);
+      gu_RpcHostDisconnect(r->AgentSlot, gu_RpcGetHostSlot(r->AgentSlot));
+      r->RPCActive = 0;
+      return loaded == YX_REPLY_REFUSED ? GAM_STATUS_REPLY_REFUSED : GAM_STATUS_HOST_NOT_FOUND;
     }
     *hostId = r->HostID;
     ++*connections;
@@ -137,6 +154,8 @@ GAM_STATUS gu_RpcHostConnect(int32_t* slot, const GAM_CONNECT_RECORD* connect) {
   GAM_STATUS status = gu_RpcHostAttach(slot, address, &proposed);
   if (status == -22) {
     status = GAM_STATUS_HOST_NOT_FOUND;
+  } else if (status == YX_REPLY_REFUSED) {
+    status = GAM_STATUS_REPLY_REFUSED;
   } else {
     YX_HostSecurity security;
     gu_xform_GAM_Auth_And_YX_HostSecurity(const_cast<GAM_AUTH_RECORD*>(&connect->RemoteAuth), &security, 0);

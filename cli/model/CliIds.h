@@ -53,6 +53,9 @@ constexpr uint32_t kContainerAlreadyAdded = 121;  // the host is already added
 // The connection reached a host that is listed already under another name or
 // road (the same host handle); the profile's host handle names it.
 constexpr uint32_t kContainerSameHost = 122;
+// A reply of the host's agent was refused (too large or malformed): the host
+// is not connected.
+constexpr uint32_t kContainerReplyRefused = 123;
 
 // Feature codes of the objects' support tests (IsThisFeatureSupported) and
 // of Utility::IsFeatureSupported; the codes without a name here are decided

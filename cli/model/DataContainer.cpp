@@ -185,7 +185,7 @@ uint32_t DataContainerImp::ConnectHost(CmdSettingsObj* profile, bool /*unused*/,
                "returns =0x%x\n",
                hostName, static_cast<unsigned>(rc));
     handle = 0;
-    connectStatus = kContainerHostUnreachable;
+    connectStatus = rc == GAM_STATUS_REPLY_REFUSED ? kContainerReplyRefused : kContainerHostUnreachable;
   } else {
     DataContainerLog::Print(kCliLogInfo,
                "DataContainerImp::ConnectHost()->GAM_ConnectHost() CONNECTION to %s SUCCEED Call "
@@ -578,4 +578,10 @@ void ReportSameHost(const CmdSettingsObj* profile) {
   }
   LogPrintf(kColourError, "The host %s is the same host as %s, which is already added; it is not added again.\r\n",
             added, first.c_str());
+}
+
+void ReportRefusedReply(const CmdSettingsObj* profile) {
+  if (profile == nullptr) return;
+  LogPrintf(kColourError, "Unable to read the reply of host %s. The reply is too large or malformed, and was refused.\r\n",
+            profile->GetHostName() != nullptr ? profile->GetHostName() : "");
 }

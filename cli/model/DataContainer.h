@@ -138,6 +138,10 @@ std::string ListedHostName(DataObject* host);
 // it is the listed host of the profile's host handle, which is named.
 void ReportSameHost(const CmdSettingsObj* profile);
 
+// Tells the user that the profile's host was not connected because a reply
+// of its agent was refused (kContainerReplyRefused); the host is named.
+void ReportRefusedReply(const CmdSettingsObj* profile);
+
 // A discovery profile: the profile's host name, credentials, persist flag,
 // authentication method and certificate path with the protocol's connection
 // type, scheme and port.

@@ -285,13 +285,16 @@ uint32_t ConnectPersistedHost(CmdSettingsObj* profile) {
   }
   if (status == kContainerSameHost) ReportSameHost(profile);
   // A remembered host that does not answer is named, so that the wait it
-  // cost is explained; the run goes on with the other hosts.
+  // cost is explained; the run goes on with the other hosts. So is one whose
+  // agent sent a reply that was refused.
   if (status == 2)
     LogPrintf(kColourError, "Unable to establish communication to host %s. Please check network communication.\r\n",
               profile->GetHostName() != nullptr ? profile->GetHostName() : "");
+  if (status == kContainerReplyRefused) ReportRefusedReply(profile);
   // A host that refused the password or could not be reached stays listed,
   // and so remembered, once: a failed connection may already have left it.
-  if ((status == 129 || status == 2) && !IsLoaded(container->GetHosts(), profile->GetHostName())) {
+  if ((status == 129 || status == 2 || status == kContainerReplyRefused) &&
+      !IsLoaded(container->GetHosts(), profile->GetHostName())) {
     container->AddHost(profile);
   }
   return status;

@@ -2,17 +2,17 @@
 
 #include "AgentConnect.h"
 #include "AgentsAhead.h"
+#include "CallDeadline.h"
 #include "PreparedReads.h"
 #include "RemoteSettings.h"
+#include "WireLimits.h"
 #include "WireProcedures.h"
 
 #include <arpa/inet.h>
-#include <csignal>
 #include <mutex>
 #include <cstdlib>
 #include <cstring>
 #include <netinet/in.h>
-#include <pthread.h>
 #include <strings.h>
 #include <sys/socket.h>
 #include <type_traits>
@@ -68,66 +68,86 @@ void Unlink(RpcAgent* entry) {
   entry->pNext = entry->pPrev = nullptr;
 }
 
-// Holds SIGPIPE back on this thread for one call: a write to an agent that
-// went away then fails with EPIPE instead of ending the program, and the
-// signal it raised is taken back before the mask is restored.
-class SigpipeHold {
- public:
-  SigpipeHold() {
-    sigset_t pipe;
-    sigemptyset(&pipe);
-    sigaddset(&pipe, SIGPIPE);
-    pthread_sigmask(SIG_BLOCK, &pipe, &saved_);
-    sigset_t pending;
-    sigpending(&pending);
-    pendingBefore_ = sigismember(&pending, SIGPIPE) == 1;
-  }
-  ~SigpipeHold() {
-    sigset_t pending;
-    sigpending(&pending);
-    if (!pendingBefore_ && sigismember(&pending, SIGPIPE) == 1) {
-      sigset_t pipe;
-      sigemptyset(&pipe);
-      sigaddset(&pipe, SIGPIPE);
-      const timespec now = {0, 0};
-      sigtimedwait(&pipe, nullptr, &now);
-    }
-    pthread_sigmask(SIG_SETMASK, &saved_, nullptr);
-  }
-  SigpipeHold(const SigpipeHold&) = delete;
-  SigpipeHold& operator=(const SigpipeHold&) = delete;
-
- private:
-  sigset_t saved_;
-  bool pendingBefore_ = false;
-};
-
 // The reply prepared for the entry's call (PreparedReads.h), if any.
 bool Prepared(const RpcAgent* entry, const vtdm::wire::Procedure& p, const void* argument, void** reply) {
   std::lock_guard<std::recursive_mutex> hold(AgentListLock());
   return entry->pPrepared != nullptr && gu_PreparedReply(entry->pPrepared, p, argument, reply);
 }
 
+// The result codec of a call, run through the wire library's bounded
+// decoding: a reply larger than the client takes (RemoteSettings.h), or
+// nested deeper than the wire allows, fails to decode as soon as it passes
+// the bound, so what it allocates stays within it.
+struct BoundedResult {
+  xdrproc_t codec;
+  void* record;
+};
+
+bool_t DecodeBoundedResult(XDR* xdrs, void* bounded) {
+  const auto* r = static_cast<const BoundedResult*>(bounded);
+  const vtdm::wire::DecodeLimits limits{gu_RemoteSettings().replyLimitBytes, vtdm::wire::kMaxChainDepth};
+  return vtdm::wire::DecodeBounded(xdrs, r->codec, r->record, limits) ? TRUE : FALSE;
+}
+
+// One call through the procedure table's codecs within `seconds` in all
+// (CallDeadline.h), its reply decoded within the client's bounds; *reply as
+// the result codec left it.
+CallOutcome BoundedCall(CLIENT* client, const vtdm::wire::Procedure& p, const void* argument, void** reply,
+                        uint32_t seconds) {
+  BoundedResult result{p.resultCodec, reply};
+  return gu_CallWithin(client, p.number, p.argCodec, argument,
+                       reinterpret_cast<xdrproc_t>(reinterpret_cast<void (*)()>(DecodeBoundedResult)), &result,
+                       static_cast<long>(seconds) * 1000);
+}
+
+// How a call that broke its connection failed, as the entry remembers it.
+int32_t FailureOf(const CallOutcome& outcome) { return outcome.status == RPC_CANTDECODERES ? -27 : -26; }
+
+// The entry's connection, made afresh when its last one broke: false when
+// none can be made (an entry of no address makes none).
+bool Reopened(RpcAgent* entry) {
+  if (entry->pClient != nullptr) return true;
+  if (entry->hostAddress == INADDR_NONE) return false;
+  entry->pClient =
+      gu_ConnectAgentWithin(entry->hostAddress, vtlxremote, VTLXREMOTEVERS, gu_RemoteSettings().connectTimeoutSec);
+  if (entry->pClient == nullptr) return false;
+  RpcAgent_SetTimeout(entry->pClient, gu_RemoteSettings().replyTimeoutSec);
+  return true;
+}
+
 // One call of a procedure on the entry's client, through the procedure
 // table's codecs (not the generated stubs, whose reply lives in a static and
 // whose wait is fixed): the decoded reply, which the caller releases, or
 // nullptr when none came, it did not decode (what was decoded is released) or
-// it breaks the wire rules. A time-out other than 0 governs this call only.
+// it breaks the wire rules. A time-out other than 0 governs this call only;
+// either bounds the call's whole time. A call that breaks the connection
+// (no whole reply in time, a reply that does not decode) closes it, and the
+// entry's next call opens a new one; the entry remembers how it failed.
 template <class R>
-R* Call(const RpcAgent* entry, unsigned long procedure, const void* argument, uint32_t timeoutSec = 0) {
+R* Call(RpcAgent* entry, unsigned long procedure, const void* argument, uint32_t timeoutSec = 0) {
   const vtdm::wire::Procedure* p = vtdm::wire::FindProcedure(procedure);
-  if (entry == nullptr || entry->pClient == nullptr || p == nullptr) return nullptr;
+  if (entry == nullptr || p == nullptr) return nullptr;
+  entry->iLastFailure = 0;
   R* reply = nullptr;  // the result codec decodes an optional record
   const uint32_t usual = gu_RemoteSettings().replyTimeoutSec;
-  const timeval wait{static_cast<time_t>(timeoutSec != 0 ? timeoutSec : usual), 0};
-  if (timeoutSec != 0) RpcAgent_SetTimeout(entry->pClient, timeoutSec);
   clnt_stat status = RPC_SUCCESS;
   if (!Prepared(entry, *p, argument, reinterpret_cast<void**>(&reply))) {
-    SigpipeHold hold;
-    status = clnt_call(entry->pClient, procedure, p->argCodec, const_cast<char*>(static_cast<const char*>(argument)),
-                       p->resultCodec, reinterpret_cast<char*>(&reply), wait);
+    if (!Reopened(entry)) {
+      entry->iLastFailure = -26;
+      return nullptr;
+    }
+    if (timeoutSec != 0) RpcAgent_SetTimeout(entry->pClient, timeoutSec);
+    const CallOutcome outcome =
+        BoundedCall(entry->pClient, *p, argument, reinterpret_cast<void**>(&reply), timeoutSec != 0 ? timeoutSec : usual);
+    status = outcome.status;
+    if (outcome.broken) {
+      clnt_destroy(entry->pClient);
+      entry->pClient = nullptr;
+      entry->iLastFailure = FailureOf(outcome);
+    } else if (timeoutSec != 0) {
+      RpcAgent_SetTimeout(entry->pClient, usual);
+    }
   }
-  if (timeoutSec != 0) RpcAgent_SetTimeout(entry->pClient, usual);
   if (status != RPC_SUCCESS || reply == nullptr || !RpcAgent_ReplyPasses(*reply)) {
     xdr_free(p->resultCodec, reinterpret_cast<char*>(&reply));
     return nullptr;
@@ -363,8 +383,11 @@ int32_t RpcAgent_Connect(const char* address, int32_t* agentId) {
   // does not answer within the connect time-out gives no connection. An
   // agent reached ahead of its turn has its client (or its silence) ready.
   const in_addr_t host = address != nullptr ? inet_addr(address) : INADDR_NONE;
-  if (host != INADDR_NONE && !gu_TakeAgentAhead(host, &entry->pClient, &entry->pAheadAdapters, &entry->pPrepared))
+  int32_t failedAhead = 0;
+  if (host != INADDR_NONE &&
+      !gu_TakeAgentAhead(host, &entry->pClient, &entry->pAheadAdapters, &entry->pPrepared, &failedAhead))
     entry->pClient = gu_ConnectAgentWithin(host, vtlxremote, VTLXREMOTEVERS, gu_RemoteSettings().connectTimeoutSec);
+  entry->hostAddress = host;
   std::lock_guard<std::recursive_mutex> hold(AgentListLock());
   --gAgentAttemptsUnderway;
   // Past the bound, another connect may have taken the same free ID meanwhile.
@@ -378,7 +401,7 @@ int32_t RpcAgent_Connect(const char* address, int32_t* agentId) {
     free(entry);
     if (!noClient) return 1;
     if (agentId != nullptr) *agentId = -1;
-    return -22;
+    return failedAhead == -27 ? -27 : -22;
   }
   entry->iAgentId = id;
   RpcAgent_SetTimeout(entry->pClient, gu_RemoteSettings().replyTimeoutSec);
@@ -389,30 +412,39 @@ int32_t RpcAgent_Connect(const char* address, int32_t* agentId) {
   return 0;
 }
 
-GetAdaptersResponse* RpcAgent_FetchAdapters(CLIENT* client, GetAdaptersRequest request) {
+GetAdaptersResponse* RpcAgent_FetchAdapters(CLIENT** client, GetAdaptersRequest request, int32_t* failure) {
+  if (failure != nullptr) *failure = 0;
+  if (client == nullptr) return nullptr;
   RpcAgent caller;
   memset(&caller, 0, sizeof caller);
-  caller.pClient = client;
-  return Call<GetAdaptersResponse>(&caller, GETADAPTERS, &request);
+  caller.pClient = *client;
+  caller.hostAddress = INADDR_NONE;
+  GetAdaptersResponse* reply = Call<GetAdaptersResponse>(&caller, GETADAPTERS, &request);
+  *client = caller.pClient;
+  if (failure != nullptr) *failure = caller.iLastFailure;
+  return reply;
 }
 
 void RpcAgent_DropAdapters(GetAdaptersResponse* reply) { Drop(GETADAPTERS, reply); }
 
-clnt_stat RpcAgent_CallClient(CLIENT* client, unsigned long procedure, const void* request, void** reply) {
+clnt_stat RpcAgent_CallClient(CLIENT** client, unsigned long procedure, const void* request, void** reply) {
   const vtdm::wire::Procedure* p = vtdm::wire::FindProcedure(procedure);
-  if (client == nullptr || p == nullptr || reply == nullptr) return RPC_FAILED;
+  if (client == nullptr || *client == nullptr || p == nullptr || reply == nullptr) return RPC_FAILED;
   *reply = nullptr;
-  const timeval wait{static_cast<time_t>(gu_RemoteSettings().replyTimeoutSec), 0};
-  clnt_stat status;
-  {
-    SigpipeHold hold;
-    status = clnt_call(client, procedure, p->argCodec, const_cast<char*>(static_cast<const char*>(request)),
-                       p->resultCodec, reinterpret_cast<char*>(reply), wait);
+  const CallOutcome outcome = BoundedCall(*client, *p, request, reply, gu_RemoteSettings().replyTimeoutSec);
+  if (outcome.broken) {
+    clnt_destroy(*client);
+    *client = nullptr;
   }
-  if (status == RPC_SUCCESS && *reply != nullptr) return status;
+  if (outcome.status == RPC_SUCCESS && *reply != nullptr) return RPC_SUCCESS;
   xdr_free(p->resultCodec, reinterpret_cast<char*>(reply));
   *reply = nullptr;
-  return status == RPC_SUCCESS ? RPC_CANTDECODERES : status;
+  return outcome.status == RPC_SUCCESS ? RPC_CANTDECODERES : outcome.status;
+}
+
+int32_t RpcAgent_LastFailure(int32_t agentId) {
+  const RpcAgent* entry = RpcAgent_Find(agentId);
+  return entry != nullptr ? entry->iLastFailure : -22;
 }
 
 void RpcAgent_EndPreparedReads() {

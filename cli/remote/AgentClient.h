@@ -6,19 +6,26 @@
 //
 // Statuses: the reply's iStatus, or the client's own negative codes (-17 no
 // memory, -21 no adapter tree, -22 no connection or no entry, -23 no entry for
-// the host calls, -24 no adapter, -25 missing output, -26 no reply, -801 an
-// empty list).
+// the host calls, -24 no adapter, -25 missing output, -26 no reply, -27 a
+// reply refused, -801 an empty list).
 //
 // Every call runs with SIGPIPE held back on the calling thread, so an agent
 // that went away ends the call with -26 and not the program; a reply whose
 // count or length fields break the wire rules (WireValidate.h) counts as no
-// reply. The reply time-outs are the settings of RemoteSettings.h.
+// reply. The reply time-outs are the settings of RemoteSettings.h, each the
+// bound of a call's whole time (CallDeadline.h); a reply is decoded within
+// the size the settings allow and the wire's nesting limit (WireLimits.h),
+// and one past them is refused. A call whose reply did not come whole in
+// time or was refused closes its connection: the entry's next call connects
+// again to the address the entry was made for.
 #ifndef VTDM_CLI_AGENT_CLIENT_H
 #define VTDM_CLI_AGENT_CLIENT_H
 
 #include "ClientRows.h"
 #include "WireValidate.h"
 #include "vtlxremote.h"
+
+#include <netinet/in.h>
 
 #include <cstdint>
 #include <type_traits>
@@ -32,7 +39,11 @@ struct RpcKeptPortals {
 
 struct RpcAgent {
   int32_t iAgentId;
-  CLIENT* pClient;
+  CLIENT* pClient;  // nullptr once a call broke the connection, until the next call
+  in_addr_t hostAddress;  // the agent's, for a new connection (INADDR_NONE: none is made)
+  // How the last call failed where it broke the connection: -26 no reply
+  // came whole in time (or no connection), -27 the reply was refused; else 0.
+  int32_t iLastFailure;
   // The reply slots, one per row that keeps its reply while the caller walks
   // its lists (the row's KEPT_IN, VtlxProcedures.def).
 #define RPC_AGENT_KEPT(number, slot) VTLX_REPLY(number) * slot;
@@ -64,8 +75,9 @@ extern RpcAgent* g_pAgentList;
 extern RpcAgent* g_pAgentListTail;
 
 // Connects to a dotted IPv4 address: 0 and the new entry's ID, 1 out of
-// memory or of IDs, -22 (ID -1) when no client could be made; a failed
-// attempt leaves no entry behind (its ID is not handed out again).
+// memory or of IDs, -22 (ID -1) when no client could be made, -27 (ID -1)
+// when the agent reached ahead of its turn sent a reply that was refused; a
+// failed attempt leaves no entry behind (its ID is not handed out again).
 int32_t RpcAgent_Connect(const char* address, int32_t* agentId);
 void RpcAgent_Remove(int32_t agentId);
 // Releases every reply the entry keeps and empties its slots.
@@ -76,13 +88,18 @@ RpcAgent* RpcAgent_Find(int32_t agentId);
 // Number of entries in the list.
 int32_t RpcAgent_Count();
 // GETADAPTERS on a client of no entry (an agent reached ahead of its turn):
-// the decoded reply, which RpcAgent_DropAdapters releases, or nullptr.
-GetAdaptersResponse* RpcAgent_FetchAdapters(CLIENT* client, GetAdaptersRequest request);
+// the decoded reply, which RpcAgent_DropAdapters releases, or nullptr. A call
+// that broke the connection destroys the client (*client becomes nullptr),
+// and *failure, when given, says how (as RpcAgent::iLastFailure).
+GetAdaptersResponse* RpcAgent_FetchAdapters(CLIENT** client, GetAdaptersRequest request, int32_t* failure = nullptr);
 void RpcAgent_DropAdapters(GetAdaptersResponse* reply);
 // One call on a client of no entry through the procedure table's codecs:
 // RPC_SUCCESS and the decoded reply in *reply (released by the procedure's
-// result codec), or why none came.
-clnt_stat RpcAgent_CallClient(CLIENT* client, unsigned long procedure, const void* request, void** reply);
+// result codec), or why none came; a call that broke the connection destroys
+// the client (*client becomes nullptr).
+clnt_stat RpcAgent_CallClient(CLIENT** client, unsigned long procedure, const void* request, void** reply);
+// How the entry's last call failed (RpcAgent::iLastFailure); -22 without an entry.
+int32_t RpcAgent_LastFailure(int32_t agentId);
 // Every entry's prepared reads released: its calls go to its agent from now.
 void RpcAgent_EndPreparedReads();
 

@@ -1,5 +1,6 @@
 #include "AgentConnect.h"
 
+#include "CallDeadline.h"
 #include "NeighbourWatch.h"
 
 #include <arpa/inet.h>
@@ -25,8 +26,6 @@ long RemainingMs(Clock::time_point deadline) {
   const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count();
   return left > 0 ? static_cast<long>(left) : 0;
 }
-
-timeval AsTimeval(long ms) { return timeval{static_cast<time_t>(ms / 1000), static_cast<suseconds_t>(ms % 1000 * 1000)}; }
 
 // The portmapper's GETPORT request for the program's TCP port, under the
 // request ID; its length, 0 when it cannot be encoded.
@@ -150,10 +149,8 @@ int ConnectWithin(const sockaddr_in& to, Clock::time_point deadline) {
   return fd;
 }
 
-}  // namespace
-
-CLIENT* gu_ConnectAgentWithin(in_addr_t address, unsigned long program, unsigned long version, uint32_t seconds) {
-  const Clock::time_point deadline = Clock::now() + std::chrono::seconds(seconds);
+// The client made by the deadline, or nullptr.
+CLIENT* ClientWithin(in_addr_t address, unsigned long program, unsigned long version, Clock::time_point deadline) {
   sockaddr_in agent;
   memset(&agent, 0, sizeof agent);
   agent.sin_family = AF_INET;
@@ -170,11 +167,22 @@ CLIENT* gu_ConnectAgentWithin(in_addr_t address, unsigned long program, unsigned
   clnt_control(client, CLSET_FD_CLOSE, nullptr);
   const long left = RemainingMs(deadline);
   const xdrproc_t none = reinterpret_cast<xdrproc_t>(reinterpret_cast<void (*)()>(xdr_void));
-  const clnt_stat answered =
-      left == 0 ? RPC_TIMEDOUT : clnt_call(client, NULLPROC, none, nullptr, none, nullptr, AsTimeval(left));
-  if (answered != RPC_SUCCESS) {
+  // Its first answer within what is left, however the agent sends it.
+  const CallOutcome answered =
+      left == 0 ? CallOutcome{RPC_TIMEDOUT, true} : gu_CallWithin(client, NULLPROC, none, nullptr, none, nullptr, left);
+  if (answered.status != RPC_SUCCESS || answered.broken) {
     clnt_destroy(client);
     return nullptr;
   }
+  return client;
+}
+
+}  // namespace
+
+CLIENT* gu_ConnectAgentWithin(in_addr_t address, unsigned long program, unsigned long version, uint32_t seconds) {
+  bool bounded = false;
+  const Clock::time_point deadline = gu_CallDeadline(Clock::now() + std::chrono::seconds(seconds), &bounded);
+  CLIENT* client = ClientWithin(address, program, version, deadline);
+  if (client == nullptr && bounded) gu_NoteCallCut();
   return client;
 }

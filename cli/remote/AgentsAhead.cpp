@@ -10,6 +10,7 @@
 
 #include "AgentClient.h"
 #include "AgentConnect.h"
+#include "CallDeadline.h"
 #include "NeighbourWatch.h"
 #include "PreparedReads.h"
 #include "RemoteSettings.h"
@@ -22,6 +23,7 @@ struct AheadItem {
   CLIENT* client = nullptr;
   GetAdaptersResponse* adapters = nullptr;
   RpcPreparedReads* reads = nullptr;
+  int32_t failure = 0;  // how its adapter tree's call broke the connection (RpcAgent::iLastFailure)
 };
 
 struct AheadTable {
@@ -38,20 +40,33 @@ AheadTable& Ahead() {
   return *table;
 }
 
+// The agent's client, tree and reads, made within the bound of a host's
+// connection and load. A call that broke the connection leaves no client:
+// the host's connection in its turn then fails at once, rather than after
+// another wait for the same agent.
 void ReachAheadItem(AheadItem& item) {
+  ScopedCallDeadline bound(gu_RemoteSettings().loadLimitSec);
   CLIENT* client = gu_ConnectAgentWithin(item.address, vtlxremote, VTLXREMOTEVERS, gu_RemoteSettings().connectTimeoutSec);
   GetAdaptersResponse* adapters = nullptr;
   RpcPreparedReads* reads = nullptr;
+  int32_t failure = 0;
   if (client != nullptr) {
     RpcAgent_SetTimeout(client, gu_RemoteSettings().replyTimeoutSec);
-    adapters = RpcAgent_FetchAdapters(client, GetAdaptersRequest{1, 1, 1});
-    reads = gu_PrepareReads(client, adapters);
+    adapters = RpcAgent_FetchAdapters(&client, GetAdaptersRequest{1, 1, 1}, &failure);
+    reads = gu_PrepareReads(&client, adapters);
+  }
+  if (client == nullptr) {
+    RpcAgent_DropAdapters(adapters);
+    adapters = nullptr;
+    gu_DropPreparedReads(reads);
+    reads = nullptr;
   }
   AheadTable& t = Ahead();
   std::lock_guard<std::mutex> hold(t.lock);
   item.client = client;
   item.adapters = adapters;
   item.reads = reads;
+  item.failure = failure;
   item.state = AheadItem::kMade;
   t.changed.notify_all();
 }
@@ -134,7 +149,8 @@ void gu_ReachAgentsAhead(const std::vector<std::string>& addresses, uint32_t par
   if (t.threads.empty()) t.items.clear();
 }
 
-bool gu_TakeAgentAhead(in_addr_t address, CLIENT** client, GetAdaptersResponse** adapters, RpcPreparedReads** reads) {
+bool gu_TakeAgentAhead(in_addr_t address, CLIENT** client, GetAdaptersResponse** adapters, RpcPreparedReads** reads,
+                       int32_t* failure) {
   AheadTable& t = Ahead();
   std::unique_lock<std::mutex> hold(t.lock);
   for (AheadItem& item : t.items) {
@@ -148,6 +164,7 @@ bool gu_TakeAgentAhead(in_addr_t address, CLIENT** client, GetAdaptersResponse**
     *client = item.client;
     *adapters = item.adapters;
     *reads = item.reads;
+    if (failure != nullptr) *failure = item.failure;
     item.client = nullptr;
     item.adapters = nullptr;
     item.reads = nullptr;

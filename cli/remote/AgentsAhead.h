@@ -24,11 +24,15 @@ struct RpcPreparedReads;
 void gu_ReachAgentsAhead(const std::vector<std::string>& addresses, uint32_t parallel);
 
 // What was made for the address: true when the address was named and not
-// yet taken (its client, nullptr when no agent answered in time, its adapter
-// tree as GETADAPTERS of every kind answered it, or nullptr, and the reads
-// its host's tree makes, PreparedReads.h, or nullptr); false when the
-// address must be reached now. Waits while it is under way.
-bool gu_TakeAgentAhead(in_addr_t address, CLIENT** client, GetAdaptersResponse** adapters, RpcPreparedReads** reads);
+// yet taken (its client, nullptr when no agent answered in time or a call
+// broke its connection, its adapter tree as GETADAPTERS of every kind
+// answered it, or nullptr, the reads its host's tree makes, PreparedReads.h,
+// or nullptr, and in *failure how the tree's call broke the connection, as
+// RpcAgent::iLastFailure, or 0); false when the address must be reached now.
+// Waits while it is under way, which ends within the bound of a host's
+// connection and load (RemoteSettings.h).
+bool gu_TakeAgentAhead(in_addr_t address, CLIENT** client, GetAdaptersResponse** adapters, RpcPreparedReads** reads,
+                       int32_t* failure);
 
 // Stops what has not begun, waits for what has, and closes what nobody took;
 // the connected hosts' prepared reads go with it.

@@ -39,18 +39,15 @@ bool EncodedBytes(xdrproc_t codec, const void* record, std::string* bytes) {
 // than after a worker's wait for each read.
 class ReadsPreparer {
  public:
-  ReadsPreparer(CLIENT* client, RpcPreparedReads* reads) : client_(client), reads_(reads) {}
+  ReadsPreparer(CLIENT** client, RpcPreparedReads* reads) : client_(client), reads_(reads) {}
 
   template <class R>
   R* Ask(unsigned long procedure, const void* request) {
     const vtdm::wire::Procedure* p = vtdm::wire::FindProcedure(procedure);
     void* reply = nullptr;
-    if (p == nullptr || silent_) return nullptr;
-    const clnt_stat status = RpcAgent_CallClient(client_, procedure, request, &reply);
-    if (status != RPC_SUCCESS) {
-      silent_ = status == RPC_TIMEDOUT || status == RPC_CANTSEND || status == RPC_CANTRECV;
-      return nullptr;
-    }
+    if (p == nullptr || *client_ == nullptr) return nullptr;
+    // A call that broke the connection destroyed the client.
+    if (RpcAgent_CallClient(client_, procedure, request, &reply) != RPC_SUCCESS) return nullptr;
     RpcPreparedReads::Kept k{procedure, {}, {}};
     if (EncodedBytes(p->argCodec, request, &k.request) && EncodedBytes(p->resultCodec, &reply, &k.reply))
       reads_->kept.push_back(std::move(k));
@@ -65,9 +62,8 @@ class ReadsPreparer {
   }
 
  private:
-  CLIENT* client_;
+  CLIENT** client_;
   RpcPreparedReads* reads_;
-  bool silent_ = false;
 };
 
 // The request for the object of one hash, the rest zero, as the host client
@@ -108,8 +104,8 @@ void KeepTreeReads(ReadsPreparer& ask, const AdapterEntry* adapters) {
 
 }  // namespace
 
-RpcPreparedReads* gu_PrepareReads(CLIENT* client, const GetAdaptersResponse* tree) {
-  if (client == nullptr || tree == nullptr) return nullptr;
+RpcPreparedReads* gu_PrepareReads(CLIENT** client, const GetAdaptersResponse* tree) {
+  if (client == nullptr || *client == nullptr || tree == nullptr) return nullptr;
   auto* reads = new RpcPreparedReads();
   ReadsPreparer ask(client, reads);
   int32_t hostId = 0;

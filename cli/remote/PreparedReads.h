@@ -27,8 +27,10 @@ struct Procedure;
 }  // namespace vtdm
 
 // Asks the agent the reads its host's tree will make, from the adapter tree
-// it answered; nullptr without a client or a tree.
-RpcPreparedReads* gu_PrepareReads(CLIENT* client, const GetAdaptersResponse* tree);
+// it answered; nullptr without a client or a tree. A read that broke the
+// connection destroys the client (*client becomes nullptr), and the rest are
+// not asked.
+RpcPreparedReads* gu_PrepareReads(CLIENT** client, const GetAdaptersResponse* tree);
 
 // The reply kept for the procedure and its request (the address of the
 // request record, nullptr for none), decoded into *reply as the client's call

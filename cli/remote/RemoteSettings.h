@@ -1,9 +1,10 @@
 // Settings of the remote client: the connect and reply time-outs, the tries of the
-// adapter-tree load and the pauses, with their usual values as defaults, so
-// that tests can shorten them.
+// adapter-tree load, its bound as a whole and the pauses, the most a reply may
+// hold, with their usual values as defaults, so that tests can shorten them.
 #ifndef VTDM_CLI_REMOTE_SETTINGS_H
 #define VTDM_CLI_REMOTE_SETTINGS_H
 
+#include <cstddef>
 #include <cstdint>
 
 struct RemoteSettings {
@@ -14,6 +15,15 @@ struct RemoteSettings {
   uint32_t loadTries = 5;              // adapter-tree calls without an answer
   uint32_t loadRetryPauseMs = 2000;    // pause before each new try
   uint32_t refreshPauseMs = 2000;      // pause between a refresh and the reload
+  // A host's connection and the load of its tree, tries included, end by
+  // this: a host whose tree is not read by then is not connected.
+  uint32_t loadLimitSec = 60;
+  // The most one reply may occupy on the wire, and so what its decoded
+  // records may take (the wire carries every character of a record's texts
+  // in four bytes, so they take about a quarter of it): an adapter of the
+  // heaviest family takes some 130 KB a function, so 32 of them with 16
+  // functions each and their devices stay well below it.
+  size_t replyLimitBytes = size_t(256) << 20;
 };
 
 RemoteSettings& gu_RemoteSettings();

@@ -1,5 +1,6 @@
 #include "YxHost.h"
 
+#include "CallDeadline.h"
 #include "DiagPassword.h"
 #include "PasswordProtection.h"
 #include "RemoteSettings.h"
@@ -84,7 +85,13 @@ int32_t YxHost::Connect(const char* address, int32_t* agentIndex) {
   m_bConnected = 1;
   if (address != m_HostAddress) snprintf(m_HostAddress, sizeof m_HostAddress, "%s", address);
   uint32_t hostId = 0;
-  GetHostId(&hostId);
+  const int32_t named = GetHostId(&hostId);
+  if (!m_bConnected) {
+    // The agent answered its null procedure but not who it is.
+    m_AgentIndex = -1;
+    if (agentIndex != nullptr) *agentIndex = -1;
+    return named;
+  }
   m_HostId = hostId;
   // The agent table has room for the first indices only.
   if (agentIndex != nullptr && index >= 0 && index < YX_AGENT_TABLE_SIZE)
@@ -177,7 +184,16 @@ int32_t YxHost::GetHostId(uint32_t* hostId) {
   memset(&info, 0, sizeof info);
   const int32_t status = GetHostInfo(&block, &info);
   *hostId = static_cast<uint32_t>(info.iUniqueId);
-  return status;
+  // An identity that did not come whole in time, or was refused, gives the
+  // connection up: an agent that holds its replies back, or sends what no
+  // host holds, is not waited for again on every later call.
+  const int32_t failure = YxRpc_LastFailure(m_AgentIndex);
+  if (failure == 0) return status;
+  YxRpc_Remove(m_AgentIndex);
+  ClearIdMaps();
+  m_AdapterCount = 0;
+  m_bConnected = 0;
+  return failure == YX_REPLY_REFUSED ? YX_REPLY_REFUSED : -22;
 }
 
 int32_t YxHost::LoadHost(GetAdaptersRequest* request) {
@@ -188,11 +204,21 @@ int32_t YxHost::LoadHost(GetAdaptersRequest* request) {
   // The maps point into the adapter tree the agent client keeps; it is
   // released by the fetch below, so the maps go first.
   ClearIdMaps();
+  // The load as a whole, its tries, pauses and the reads of the maps, ends by
+  // the bound: an agent that holds its answers back costs that at most.
+  ScopedCallDeadline bound(gu_RemoteSettings().loadLimitSec);
   int32_t status = 0;
   const uint32_t tries = gu_RemoteSettings().loadTries;
+  const uint32_t pause = gu_RemoteSettings().loadRetryPauseMs;
   for (uint32_t attempt = 0; attempt < tries; ++attempt) {
     status = YxRpc_GetAdapterList(m_AgentIndex, &m_AdapterCount, request != nullptr ? *request : all);
     if (status != -21) break;
+    // A refused tree would come the same way again.
+    if (YxRpc_LastFailure(m_AgentIndex) == YX_REPLY_REFUSED) {
+      status = YX_REPLY_REFUSED;
+      break;
+    }
+    if (attempt + 1 >= tries || bound.LeftMs() <= static_cast<long>(pause)) break;
     // No answer: the connection is dropped (with its agent entry) and made again.
     const std::string address = m_HostAddress;
     YxRpc_Remove(m_AgentIndex);
@@ -200,11 +226,12 @@ int32_t YxHost::LoadHost(GetAdaptersRequest* request) {
     status = Connect(address.c_str(), &m_AgentIndex);
     if (status != 0) break;
     status = -21;
-    gu_SleepMilliseconds(gu_RemoteSettings().loadRetryPauseMs);
+    gu_SleepMilliseconds(pause);
   }
   if (status != 0 || m_AdapterCount <= 0) return status;
   BuildIdMaps();
-  return 0;
+  // Maps whose reads the bound cut short are not the host's tree.
+  return bound.Cut() ? -21 : 0;
 }
 
 int32_t YxHost::LoadNicTree() {

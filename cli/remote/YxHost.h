@@ -43,6 +43,9 @@ enum YxMapKind {
 };
 
 #define YX_NOT_CONNECTED (-3)
+// A reply of the agent was refused: past the size the client takes or the
+// wire's nesting, or undecodable (the agent client's -27).
+#define YX_REPLY_REFUSED (-27)
 #define YX_PASSWORD_TOO_LONG (-2049)
 
 class YxHost {
@@ -55,8 +58,9 @@ class YxHost {
   YxHost(const YxHost&) = delete;
   YxHost& operator=(const YxHost&) = delete;
 
-  // Connects to the agent at a dotted IPv4 address; the agent client's status.
-  // A connected object answers 0 at once.
+  // Connects to the agent at a dotted IPv4 address; the agent client's status,
+  // or -22 (YX_REPLY_REFUSED) when the agent's identity did not come whole in
+  // time (was refused). A connected object answers 0 at once.
   int32_t Connect(const char* address, int32_t* agentIndex);
   // Releases the agent entry (its kept replies and its client) and forgets
   // the cached tree, whose records lived in those replies.

@@ -348,6 +348,9 @@ bool CmdLineParser::ParseHostOptions(int32_t& status) {
                 "Unable to establish communication to host %s. Please check network communication.\r\n",
                 profile->GetHostName());
       break;
+    case kContainerReplyRefused:
+      ReportRefusedReply(profile.get());
+      break;
     default:
       LogPrintf(kColourError, "addhost command failed.\r\n");
       break;

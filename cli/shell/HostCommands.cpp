@@ -265,6 +265,9 @@ int MainCmdsProcessor::CmdAddHost(MultipleCmdsProcessor*, CmdArgs& args) {
       case 2:
         LogPrintf(12, "Unable to establish communication to host %s. Please check network communication.\r\n", name);
         break;
+      case kContainerReplyRefused:
+        ReportRefusedReply(profile);
+        break;
       default:
         LogPrintf(12, "addhost command failed.\r\n");
         break;

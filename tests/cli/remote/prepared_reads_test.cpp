@@ -64,9 +64,9 @@ class PreparedReads : public ::testing::Test {
     client = gu_ConnectAgentWithin(inet_addr("127.0.0.1"), vtlxremote, VTLXREMOTEVERS, 10);
     ASSERT_NE(nullptr, client);
     RpcAgent_SetTimeout(client, gu_RemoteSettings().replyTimeoutSec);
-    tree = RpcAgent_FetchAdapters(client, GetAdaptersRequest{1, 1, 1});
+    tree = RpcAgent_FetchAdapters(&client, GetAdaptersRequest{1, 1, 1});
     ASSERT_NE(nullptr, tree);
-    reads = gu_PrepareReads(client, tree);
+    reads = gu_PrepareReads(&client, tree);
     ASSERT_NE(nullptr, reads);
   }
   void TearDown() override {
@@ -78,7 +78,7 @@ class PreparedReads : public ::testing::Test {
   // What the agent answers the request now, encoded; empty without an answer.
   std::string Direct(const PreparedTestAsk& a) {
     void* reply = nullptr;
-    if (RpcAgent_CallClient(client, a.procedure, a.Request(), &reply) != RPC_SUCCESS) return "";
+    if (RpcAgent_CallClient(&client, a.procedure, a.Request(), &reply) != RPC_SUCCESS) return "";
     const std::string bytes = PreparedTestReplyBytes(a.procedure, reply);
     PreparedTestRelease(a.procedure, reply);
     return bytes;
@@ -104,7 +104,7 @@ class PreparedReads : public ::testing::Test {
 // and iSCSI function of the tree.
 std::vector<PreparedTestAsk> PreparedTestBuildAsks(CLIENT* client, const GetAdaptersResponse* tree) {
   void* info = nullptr;
-  EXPECT_EQ(RPC_SUCCESS, RpcAgent_CallClient(client, GETHOSTINFO, nullptr, &info));
+  EXPECT_EQ(RPC_SUCCESS, RpcAgent_CallClient(&client, GETHOSTINFO, nullptr, &info));
   const int32_t hostId = info != nullptr ? static_cast<GetHostInfoResponse*>(info)->hostInfo.iUniqueId : 0;
   PreparedTestRelease(GETHOSTINFO, info);
   EXPECT_NE(0, hostId);

@@ -4,7 +4,10 @@
 #define VTDM_TESTS_CLI_SHELL_PROGRAM_RUN_H
 
 #include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
 #include <spawn.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -23,6 +26,7 @@ namespace pelorcli_test {
 struct RunResult {
   int status = -1;   // exit status, or 128 + signal
   std::string out;   // standard output
+  long maxResidentKiB = 0;  // the program's peak resident memory
 };
 
 // The demo host's root, built once per test process.
@@ -47,10 +51,11 @@ inline std::vector<std::string> ProgramEnv(const std::string& home, const std::s
 }
 
 // Runs a program with the words and the environment of PelorCli's runs;
-// standard input is the file named (empty by default).
+// standard input is the file named (empty by default). A hang guard other
+// than 0 kills a program whose output has not ended after that many seconds.
 inline RunResult RunProgram(const std::string& program, const std::vector<std::string>& words,
                             const std::string& home, const std::string& root = DemoRoot(),
-                            const std::string& input = "/dev/null") {
+                            const std::string& input = "/dev/null", int guardSec = 0) {
   std::vector<std::string> store{program};
   store.insert(store.end(), words.begin(), words.end());
   std::vector<char*> argv;
@@ -63,7 +68,9 @@ inline RunResult RunProgram(const std::string& program, const std::vector<std::s
   envp.push_back(nullptr);
   int pipeFds[2];
   RunResult result;
-  if (pipe(pipeFds) != 0) return result;
+  // Close-on-exec: a program spawned meanwhile by another thread keeps no
+  // end of this one's output open.
+  if (pipe2(pipeFds, O_CLOEXEC) != 0) return result;
   // Spawned rather than forked: a fork copies the page tables of the whole
   // test process (large in the sanitizer build) only for exec to drop them.
   posix_spawn_file_actions_t actions;
@@ -82,23 +89,32 @@ inline RunResult RunProgram(const std::string& program, const std::vector<std::s
     return result;
   }
   char buffer[4096];
-  for (;;) {
+  bool ended = false;
+  for (long tenths = 0; !ended && (guardSec == 0 || tenths < guardSec * 10L);) {
+    pollfd output{pipeFds[0], POLLIN, 0};
+    const int ready = poll(&output, 1, guardSec == 0 ? -1 : 100);
+    if (ready == 0) ++tenths;
+    if (ready <= 0) continue;
     ssize_t n = read(pipeFds[0], buffer, sizeof(buffer));
     if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) break;
-    result.out.append(buffer, static_cast<size_t>(n));
+    if (n <= 0) ended = true;
+    else result.out.append(buffer, static_cast<size_t>(n));
   }
+  if (!ended) kill(pid, SIGKILL);
   close(pipeFds[0]);
   int status = 0;
-  while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+  rusage usage = {};
+  while (wait4(pid, &status, 0, &usage) < 0 && errno == EINTR) {
   }
+  result.maxResidentKiB = usage.ru_maxrss;
   result.status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
   return result;
 }
 
 inline RunResult RunPelorCli(const std::vector<std::string>& words, const std::string& home,
-                             const std::string& root = DemoRoot(), const std::string& input = "/dev/null") {
-  return RunProgram(PELORCLI, words, home, root, input);
+                             const std::string& root = DemoRoot(), const std::string& input = "/dev/null",
+                             int guardSec = 0) {
+  return RunProgram(PELORCLI, words, home, root, input, guardSec);
 }
 
 // PelorCli on a terminal, interactive unless words are given.
