@@ -63,12 +63,14 @@ ImageData::ImageData(const char* path) {
   std::string bytes;
   if (ReadNamedFile(RootPath(path), bytes) != NamedFileRefusal::kNone || bytes.size() > UINT32_MAX) return;
   mData.assign(bytes.begin(), bytes.end());
+  mSize = static_cast<uint32_t>(mData.size());
   mValid = true;
 }
 
 ImageData::ImageData(const uint8_t* data, size_t size) {
   if (data == nullptr || size > UINT32_MAX) return;
   mData.assign(data, data + size);
+  mSize = static_cast<uint32_t>(size);
   mValid = true;
 }
 

@@ -113,11 +113,12 @@ class ImageData {
   // The package from a buffer (tests, fuzzing).
   ImageData(const uint8_t* data, size_t size);
   bool isValid() const { return mValid; }
-  uint32_t getFileSize() const { return static_cast<uint32_t>(mData.size()); }
+  uint32_t getFileSize() const { return mSize; }
   const uint8_t* getData() const { return mData.data(); }
 
  private:
   bool mValid = false;
+  uint32_t mSize = 0;
   std::vector<uint8_t> mData;
 };
 
@@ -252,6 +253,13 @@ class MonolithicImage {
   char* getFormatedVersion(char* buf, int len) const { return mIltHeader.getFormatedVersion(buf, len); }
   char* getFormatedDate(char* buf, int len) const { return mIltHeader.getFormatedDate(buf, len); }
   std::string getFormatedDate() const { return mIltHeader.getFormatedDate(); }
+
+  // The image versions of the package in a family's firmware-information
+  // record (MbiVersions.h): 2 for a null record, else 0.
+  template <class Info>
+  uint32_t getK8V47FwInfo(Info* info, uint32_t nic_type) const;
+  template <class Info>
+  uint32_t getK8YXXFwInfo(Info* info, uint32_t nic_type) const;
 
   // The adapter's support mask (0 when no row matched).
   uint64_t supportMask() const;
