@@ -174,6 +174,17 @@ class ILTEntry {
   const FwInfo& getFwInfoFromKey(uint32_t key) const { return FwInfoOfKey(key); }
   const ILT_Image_Entry_t& entry() const { return mILTEntry; }
 
+  // The version readers of an entry's image (MbiVersions.cpp), bounded by
+  // the image's length `imageLen`.
+  static void read_fw_version_zr4(uint32_t nic_type, uint32_t type, uint32_t nvm_addr, const uint8_t* image,
+                                  uint32_t imageLen, char* out, size_t outSize);
+  static uint32_t get_romimg_vers_zr4(uint32_t nic_type, uint32_t nvm_addr, const uint8_t* image, uint32_t imageLen,
+                                      uint32_t vers[9], const char* names[9]);
+  static uint32_t get_new_efi_version_zr4(uint32_t nic_type, uint32_t nvm_addr, const uint8_t* image,
+                                          uint32_t imageLen, uint32_t start, uint32_t length, uint32_t* version);
+  static uint32_t image_read_zr4(uint32_t nvm_addr, const uint8_t* image, uint32_t imageLen, uint32_t offset,
+                                 uint32_t* out, uint32_t byte_count);
+
  private:
   // The region key has a row with a name.
   bool validateRegionType() const;
