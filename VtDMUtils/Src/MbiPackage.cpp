@@ -18,9 +18,7 @@ vtdm::mbi::FwFileCounter DUZazUve_Internal::gFileCounter;
 namespace vtdm {
 namespace mbi {
 
-namespace {
-
-const FwInfo kFwInfoList[] = {
+const FwInfo gFwInfoList[kFwInfoRows] = {
     {kRegionRBX, "RBX", "upgrade -F -rbx "},
     {kRegionMFW, "MFW", "upgrade -F -mfw "},
     {kRegionL2T, "L2T", "upgrade -F -l2t "},
@@ -37,8 +35,9 @@ const FwInfo kFwInfoList[] = {
     {0, "", ""},
 };
 
-uint16_t MbiPackageLe16(const uint8_t* p) { return static_cast<uint16_t>(p[0] | p[1] << 8); }
-uint32_t MbiPackageLe32(const uint8_t* p) { return MbiPackageLe16(p) | static_cast<uint32_t>(MbiPackageLe16(p + 2)) << 16; }
+namespace {
+
+uint16_t MbiPackageLe16(const uint8_t* p) { return le::Wire<uint16_t>::get(p); }
 
 // The 16-bit sum of the file's little-endian words (a last odd byte left out).
 uint16_t Sum16(const uint8_t* data, uint32_t size) {
@@ -52,9 +51,9 @@ constexpr const char kFolderTemplate[] = "/var/tmp/vtfwpkg.XXXXXX";
 }  // namespace
 
 const FwInfo& FwInfoOfKey(uint32_t key) {
-  for (const FwInfo& row : kFwInfoList)
+  for (const FwInfo& row : gFwInfoList)
     if (row.key == key) return row;
-  return kFwInfoList[sizeof kFwInfoList / sizeof kFwInfoList[0] - 1];
+  return gFwInfoList[kFwInfoRows - 1];
 }
 
 // ---- ImageData ------------------------------------------------------------------
@@ -64,29 +63,33 @@ ImageData::ImageData(const char* path) {
   std::string bytes;
   if (ReadNamedFile(RootPath(path), bytes) != NamedFileRefusal::kNone || bytes.size() > UINT32_MAX) return;
   mData.assign(bytes.begin(), bytes.end());
+  mSize = static_cast<uint32_t>(mData.size());
   mValid = true;
 }
 
 ImageData::ImageData(const uint8_t* data, size_t size) {
   if (data == nullptr || size > UINT32_MAX) return;
   mData.assign(data, data + size);
+  mSize = static_cast<uint32_t>(size);
   mValid = true;
 }
 
 // ---- ILTHeader --------------------------------------------------------------------
 
-ILTHeader::ILTHeader(const ImageData& image) {
-  if (!image.isValid() || image.getFileSize() <= kIltHeaderSize) return;
-  memcpy(mHeader, image.getData(), kIltHeaderSize);
-  validate(image);
+ILTHeader::ILTHeader(const ImageData& image) : mIltImage(image) { parseHeader(); }
+
+void ILTHeader::parseHeader() {
+  if (!mIltImage.isValid() || mIltImage.getFileSize() <= kIltHeaderSize) return;
+  ILT_Header_t::decode(mIltImage.getData(), mIltImage.getFileSize(), mILTHeader);
+  validate();
 }
 
-void ILTHeader::validate(const ImageData& image) {
+void ILTHeader::validate() {
   merrorCode = kMbiNotForDevice;
   misValidHeader = false;
-  if (memcmp(mHeader, "VILT", 4) != 0) return;
-  if (getTableVersion() < 1) return;
-  if (Sum16(image.getData(), image.getFileSize()) != 0) {
+  if (mILTHeader.signature != mIltSignature) return;
+  if (mILTHeader.tableVersion < mTableVersion) return;
+  if (Sum16(mIltImage.getData(), mIltImage.getFileSize()) != 0) {
     merrorCode = kMbiChecksum;
     return;
   }
@@ -94,18 +97,15 @@ void ILTHeader::validate(const ImageData& image) {
   merrorCode = 0;
 }
 
-uint16_t ILTHeader::getTableVersion() const { return MbiPackageLe16(mHeader + 4); }
-uint16_t ILTHeader::getTableLength() const { return MbiPackageLe16(mHeader + 6); }
-uint16_t ILTHeader::getNumOfImageEntries() const { return MbiPackageLe16(mHeader + 10); }
-
 uint32_t ILTHeader::getVersion() const {
   return static_cast<uint32_t>(getMajorVersion()) << 16 | getMinorVersion() << 8 | getSubMinorVersion();
 }
 
 uint32_t ILTHeader::getIltBuildDate() const {
-  uint32_t year = MbiPackageLe16(mHeader + 20);
+  uint32_t year = mILTHeader.build_year;
   uint32_t swapped = (year & 0xFF) << 8 | year >> 8;
-  return static_cast<uint32_t>(mHeader[18]) << 24 | static_cast<uint32_t>(mHeader[19]) << 16 | swapped;
+  return static_cast<uint32_t>(mILTHeader.build_month) << 24 | static_cast<uint32_t>(mILTHeader.build_date) << 16 |
+         swapped;
 }
 
 char* ILTHeader::getFormatedVersion(char* buf, int len) const {
@@ -116,7 +116,8 @@ char* ILTHeader::getFormatedVersion(char* buf, int len) const {
 
 char* ILTHeader::getFormatedDate(char* buf, int len) const {
   if (buf != nullptr && len > 5)
-    snprintf(buf, static_cast<size_t>(len), "%02d/%02d/%04d", mHeader[18], mHeader[19], MbiPackageLe16(mHeader + 20));
+    snprintf(buf, static_cast<size_t>(len), "%02d/%02d/%04d", mILTHeader.build_month, mILTHeader.build_date,
+             mILTHeader.build_year);
   return buf;
 }
 
@@ -129,55 +130,55 @@ std::string ILTHeader::getFormatedDate() const {
 
 ILTEntry::ILTEntry(const uint8_t* entry, uint32_t fileSize) {
   if (entry == nullptr || fileSize <= kIltHeaderSize) return;
-  memcpy(mEntry, entry, kIltEntrySize);
-  // Every chip revision is accepted; the region must have a named row.
-  misValidRegion = FwInfoOfKey(getRegionType()).name[0] != '\0';
+  ILT_Image_Entry_t::decode(entry, kIltEntrySize, mILTEntry);
+  misValidRegion = validateRegionType() && validateChipRev();
 }
 
-uint32_t ILTEntry::getRegionType() const { return MbiPackageLe32(mEntry); }
-uint32_t ILTEntry::getImageOffset() const {
-  return static_cast<uint32_t>(MbiPackageLe16(mEntry + 6)) << 16 | MbiPackageLe16(mEntry + 4);
-}
-uint32_t ILTEntry::getImageLength() const {
-  return static_cast<uint32_t>(MbiPackageLe16(mEntry + 10)) << 16 | MbiPackageLe16(mEntry + 8);
+bool ILTEntry::validateRegionType() const { return FwInfoOfKey(mILTEntry.regionType).name[0] != '\0'; }
+
+std::vector<uint8_t> ILTEntry::getRegion() const {
+  std::vector<uint8_t> bytes(kIltEntrySize);
+  mILTEntry.encode(bytes.data());
+  return bytes;
 }
 
-// ---- ILTPciMatrix -----------------------------------------------------------------
+// ---- ILTPciMartix -----------------------------------------------------------------
 
-bool ILTPciMatrix::parsePciMatrix(const uint8_t* data, uint32_t avail, uint32_t vid, uint32_t did,
+bool ILTPciMartix::parsePciMatrix(const uint8_t* data, uint32_t avail, uint32_t vid, uint32_t did,
                                   uint32_t svid, uint32_t sdid) {
-  mRows.clear();
+  mPciMatrix.clear();
+  mPciMatrixHeader = ILT_Pci_Id_Matrix_Header_t{};
   mPciEntryIndex = -1;
   mSize = 0;
-  if (data == nullptr || avail < kIltMatrixHeaderSize) return false;
-  uint32_t count = MbiPackageLe16(data);
+  if (!ILT_Pci_Id_Matrix_Header_t::decode(data, avail, mPciMatrixHeader)) return false;
+  uint32_t count = mPciMatrixHeader.noCardTypeList;
   uint64_t size = kIltMatrixHeaderSize + static_cast<uint64_t>(count) * kIltMatrixRowSize;
   if (size > avail) return false;
   mSize = static_cast<uint32_t>(size);
   for (uint32_t i = 0; i < count; ++i) {
-    const uint8_t* r = data + kIltMatrixHeaderSize + i * kIltMatrixRowSize;
-    Row row{MbiPackageLe16(r), MbiPackageLe16(r + 2), MbiPackageLe16(r + 4), MbiPackageLe16(r + 6), MbiPackageLe32(r + 8), MbiPackageLe16(r + 12), MbiPackageLe16(r + 14)};
-    mRows.push_back(row);
+    ILT_Pci_Id_Matrix_Entry_t row{};
+    ILT_Pci_Id_Matrix_Entry_t::decode(data + kIltMatrixHeaderSize + i * kIltMatrixRowSize, kIltMatrixRowSize, row);
+    mPciMatrix.push_back(row);
     if (row.vendorID == vid && row.deviceID == did && row.subSystemVID == svid && row.subSystemDID == sdid)
       mPciEntryIndex = static_cast<int>(i);
   }
   return true;
 }
 
-uint64_t ILTPciMatrix::getSupportBitMask(uint16_t tableVersion) const {
+uint64_t ILTPciMartix::getSupportBitMask(uint16_t tableVersion) const {
   if (mPciEntryIndex < 0) return 0;
-  const Row& r = mRows[static_cast<size_t>(mPciEntryIndex)];
+  const ILT_Pci_Id_Matrix_Entry_t& r = mPciMatrix[static_cast<size_t>(mPciEntryIndex)];
   if (tableVersion == 3) return static_cast<uint64_t>(r.BitMask_Ex) << 32 | r.SupportBitMask;
   return r.SupportBitMask;
 }
 
-uint32_t ILTPciMatrix::getSupportBitMask() const {
+uint32_t ILTPciMartix::getSupportBitMask() const {
   if (mPciEntryIndex < 0) return 0xFFFFFFFF;
-  return mRows[static_cast<size_t>(mPciEntryIndex)].SupportBitMask;
+  return mPciMatrix[static_cast<size_t>(mPciEntryIndex)].SupportBitMask;
 }
 
-bool ILTPciMatrix::isPciEntryPresent(uint32_t vid, uint32_t did, uint32_t svid, uint32_t sdid) const {
-  for (const Row& r : mRows)
+bool ILTPciMartix::isPciEntryPresent(uint32_t vid, uint32_t did, uint32_t svid, uint32_t sdid) const {
+  for (const ILT_Pci_Id_Matrix_Entry_t& r : mPciMatrix)
     if (r.vendorID == vid && r.deviceID == did && r.subSystemVID == svid && r.subSystemDID == sdid) return true;
   return false;
 }
@@ -185,21 +186,22 @@ bool ILTPciMatrix::isPciEntryPresent(uint32_t vid, uint32_t did, uint32_t svid, 
 // ---- MonolithicImage --------------------------------------------------------------
 
 MonolithicImage::MonolithicImage(const char* path, FwFileCounter& counter)
-    : mILTImage(path), mIltHeader(mILTImage), mCounter(counter), mPackagePath(path != nullptr ? path : "") {
+    : mILTImage(path), mIltImageSize(mILTImage.getFileSize()), mIltHeader(mILTImage), mCounter(counter),
+      mPackagePath(path != nullptr ? path : "") {
   parse();
 }
 
 MonolithicImage::MonolithicImage(const char* path, uint32_t vid, uint32_t did, uint32_t svid, uint32_t sdid,
                                  FwFileCounter& counter)
-    : mILTImage(path), mvid(vid), mdid(did), msvid(svid), msdid(sdid), mIltHeader(mILTImage), mCounter(counter),
-      mPackagePath(path != nullptr ? path : "") {
+    : mILTImage(path), mIltImageSize(mILTImage.getFileSize()), mvid(vid), mdid(did), msvid(svid), msdid(sdid),
+      mIltHeader(mILTImage), mCounter(counter), mPackagePath(path != nullptr ? path : "") {
   if (path != nullptr && vid != 0 && did != 0 && svid != 0 && sdid != 0) parse();
 }
 
 MonolithicImage::MonolithicImage(const uint8_t* data, size_t size, uint32_t vid, uint32_t did, uint32_t svid,
                                  uint32_t sdid, FwFileCounter& counter)
-    : mILTImage(data, size), mvid(vid), mdid(did), msvid(svid), msdid(sdid), mIltHeader(mILTImage),
-      mCounter(counter) {
+    : mILTImage(data, size), mIltImageSize(mILTImage.getFileSize()), mvid(vid), mdid(did), msvid(svid),
+      msdid(sdid), mIltHeader(mILTImage), mCounter(counter) {
   parse();
 }
 
@@ -210,8 +212,8 @@ void MonolithicImage::parse() {
   uint32_t n = mIltHeader.getNumOfImageEntries();
   if (n == 0 || mIltHeader.getPciIdMatrixExists() == 0) return;
   const uint8_t* data = mILTImage.getData();
-  uint32_t size = mILTImage.getFileSize();
-  uint64_t entriesEnd = kIltHeaderSize + static_cast<uint64_t>(n) * kIltEntrySize;
+  uint32_t size = mIltImageSize;
+  uint64_t entriesEnd = mSizeIltHeader + static_cast<uint64_t>(n) * kIltEntrySize;
   if (entriesEnd > size) {
     mFits = false;
     return;
@@ -219,7 +221,7 @@ void MonolithicImage::parse() {
   mSizeImageEntries = n * kIltEntrySize;
   bool anyValid = false;
   for (uint32_t i = 0; i < n; ++i) {
-    ILTEntry e(data + kIltHeaderSize + i * kIltEntrySize, size);
+    ILTEntry e(data + mSizeIltHeader + i * kIltEntrySize, size);
     if (!e.isValidImageEntry()) continue;
     anyValid = true;
     uint64_t end = static_cast<uint64_t>(e.getImageOffset()) + e.getImageLength();
@@ -245,7 +247,7 @@ void MonolithicImage::parse() {
 uint32_t MonolithicImage::isValidImage() const {
   if (!mIltHeader.isValidHeader()) return mIltHeader.getErrorCode();
   if (!mFits) return kMbiLengthMismatch;
-  if (mIltHeader.getTableLength() != kIltHeaderSize + mSizeImageEntries + mSizePciIdMatrix)
+  if (mIltHeader.getTableLength() != mSizeIltHeader + mSizeImageEntries + mSizePciIdMatrix)
     return kMbiLengthMismatch;
   if (!mPciMatrix.isValidForAdapter()) return kMbiNoAdapterRow;
   return 0;

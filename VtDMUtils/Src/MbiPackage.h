@@ -21,6 +21,8 @@
 #ifndef VTDM_UTILS_MBI_PACKAGE_H
 #define VTDM_UTILS_MBI_PACKAGE_H
 
+#include "LeRecord.h"
+
 #include <cstdint>
 #include <map>
 #include <string>
@@ -36,10 +38,42 @@ constexpr uint32_t kMbiChecksum = 164;       // 16-bit sum of the file is not 0
 constexpr uint32_t kMbiNoAdapterRow = 16;    // no matrix row for the adapter
 constexpr uint32_t kMbiNoEntry = 30;         // GetFwBuffer: no such image for the adapter
 
-constexpr uint32_t kIltHeaderSize = 32;
-constexpr uint32_t kIltEntrySize = 32;
-constexpr uint32_t kIltMatrixHeaderSize = 8;
-constexpr uint32_t kIltMatrixRowSize = 16;
+// The table header at offset 0; the image entries follow it.
+#define ILT_HEADER_FIELDS(FIELD, ARRAY, BITS)                                                    \
+  FIELD(uint32_t, signature) /* "VILT" */                                                        \
+  FIELD(uint16_t, tableVersion) FIELD(uint16_t, tableLength) FIELD(uint16_t, imageChecksum)      \
+  FIELD(uint16_t, numOfEntries) FIELD(uint8_t, cardListExists) FIELD(uint8_t, versionMajor)      \
+  FIELD(uint8_t, versionMinor) FIELD(uint8_t, versionSubMinor) FIELD(uint16_t, rev)              \
+  FIELD(uint8_t, build_month) FIELD(uint8_t, build_date) FIELD(uint16_t, build_year)             \
+  ARRAY(uint8_t, reserved, 10)
+VTDM_LE_RECORD(ILT_Header_t, ILT_HEADER_FIELDS);
+
+// One image entry: offset and length in two 16-bit halves each.
+#define ILT_IMAGE_ENTRY_FIELDS(FIELD, ARRAY, BITS)                                                \
+  FIELD(uint32_t, regionType) FIELD(uint16_t, offsetLo) FIELD(uint16_t, offsetHi)                \
+  FIELD(uint16_t, sizeLo) FIELD(uint16_t, sizeHi) FIELD(uint32_t, rev) FIELD(uint8_t, chipRev)   \
+  ARRAY(uint8_t, reserved, 15)
+VTDM_LE_RECORD(ILT_Image_Entry_t, ILT_IMAGE_ENTRY_FIELDS);
+
+// The PCI-id matrix behind the entries: this header, then its rows.
+#define ILT_PCI_ID_MATRIX_HEADER_FIELDS(FIELD, ARRAY, BITS) \
+  FIELD(uint16_t, noCardTypeList) FIELD(uint16_t, reserved0) FIELD(uint32_t, reserved1)
+VTDM_LE_RECORD(ILT_Pci_Id_Matrix_Header_t, ILT_PCI_ID_MATRIX_HEADER_FIELDS);
+
+// One matrix row: the adapter's four PCI ids and the entries that apply to it
+// (bit i: entry i; BitMask_Ex holds bits 32 to 47 from table version 3 on).
+#define ILT_PCI_ID_MATRIX_ENTRY_FIELDS(FIELD, ARRAY, BITS)                                        \
+  FIELD(uint16_t, vendorID) FIELD(uint16_t, deviceID) FIELD(uint16_t, subSystemVID)              \
+  FIELD(uint16_t, subSystemDID) FIELD(uint32_t, SupportBitMask) FIELD(uint16_t, ChipVersion)     \
+  FIELD(uint16_t, BitMask_Ex)
+VTDM_LE_RECORD(ILT_Pci_Id_Matrix_Entry_t, ILT_PCI_ID_MATRIX_ENTRY_FIELDS);
+
+constexpr uint32_t kIltHeaderSize = ILT_Header_t::kWireSize;
+constexpr uint32_t kIltEntrySize = ILT_Image_Entry_t::kWireSize;
+constexpr uint32_t kIltMatrixHeaderSize = ILT_Pci_Id_Matrix_Header_t::kWireSize;
+constexpr uint32_t kIltMatrixRowSize = ILT_Pci_Id_Matrix_Entry_t::kWireSize;
+static_assert(kIltHeaderSize == 32 && kIltEntrySize == 32, "the table header and entries are 32 bytes");
+static_assert(kIltMatrixHeaderSize == 8 && kIltMatrixRowSize == 16, "the matrix header is 8 bytes, a row 16");
 
 // Region keys of the image entries.
 constexpr uint32_t kRegionRBX = 0x78627200;
@@ -66,6 +100,9 @@ struct FwInfo {
 // The row of a region key; a key no row holds gets the default row (key 0,
 // empty name and command).
 const FwInfo& FwInfoOfKey(uint32_t key);
+// The region table, the default row last.
+constexpr size_t kFwInfoRows = 14;
+extern const FwInfo gFwInfoList[kFwInfoRows];
 
 // The whole package file in memory.
 class ImageData {
@@ -76,11 +113,12 @@ class ImageData {
   // The package from a buffer (tests, fuzzing).
   ImageData(const uint8_t* data, size_t size);
   bool isValid() const { return mValid; }
-  uint32_t getFileSize() const { return static_cast<uint32_t>(mData.size()); }
+  uint32_t getFileSize() const { return mSize; }
   const uint8_t* getData() const { return mData.data(); }
 
  private:
   bool mValid = false;
+  uint32_t mSize = 0;
   std::vector<uint8_t> mData;
 };
 
@@ -91,13 +129,13 @@ class ILTHeader {
   bool isValidHeader() const { return misValidHeader; }
   uint32_t getErrorCode() const { return merrorCode; }
   uint32_t getIltHeaderLength() const { return kIltHeaderSize; }
-  uint16_t getTableLength() const;
-  uint16_t getTableVersion() const;
-  uint8_t getPciIdMatrixExists() const { return mHeader[12]; }
-  uint16_t getNumOfImageEntries() const;
-  uint8_t getMajorVersion() const { return mHeader[13]; }
-  uint8_t getMinorVersion() const { return mHeader[14]; }
-  uint8_t getSubMinorVersion() const { return mHeader[15]; }
+  uint16_t getTableLength() const { return mILTHeader.tableLength; }
+  uint16_t getTableVersion() const { return mILTHeader.tableVersion; }
+  uint8_t getPciIdMatrixExists() const { return mILTHeader.cardListExists; }
+  uint16_t getNumOfImageEntries() const { return mILTHeader.numOfEntries; }
+  uint8_t getMajorVersion() const { return mILTHeader.versionMajor; }
+  uint8_t getMinorVersion() const { return mILTHeader.versionMinor; }
+  uint8_t getSubMinorVersion() const { return mILTHeader.versionSubMinor; }
   // major << 16 | minor << 8 | sub-minor.
   uint32_t getVersion() const;
   // month << 24 | day << 16 | the year with its two bytes exchanged.
@@ -107,11 +145,18 @@ class ILTHeader {
   char* getFormatedVersion(char* buf, int len) const;
   char* getFormatedDate(char* buf, int len) const;
   std::string getFormatedDate() const;
+  const ILT_Header_t& header() const { return mILTHeader; }
 
  private:
-  void validate(const ImageData& image);
-  uint8_t mHeader[kIltHeaderSize] = {};
+  // Copies the header out of a package longer than the header, then validates it.
+  void parseHeader();
+  void validate();
+
+  ILT_Header_t mILTHeader{};
+  const ImageData& mIltImage;
   bool misValidHeader = false;
+  const uint32_t mIltSignature = 0x544C4956;  // "VILT" read as a little-endian word
+  const uint16_t mTableVersion = 1;           // the lowest accepted table version
   uint32_t merrorCode = kMbiNotForDevice;
 };
 
@@ -122,25 +167,37 @@ class ILTEntry {
   ILTEntry(const uint8_t* entry, uint32_t fileSize);
   bool isValidImageEntry() const { return misValidRegion; }
   // A copy of the entry's 32 bytes as the table holds them.
-  std::vector<uint8_t> getRegion() const { return std::vector<uint8_t>(mEntry, mEntry + kIltEntrySize); }
-  uint32_t getRegionType() const;
-  uint32_t getImageOffset() const;
-  uint32_t getImageLength() const;
+  std::vector<uint8_t> getRegion() const;
+  uint32_t getRegionType() const { return mILTEntry.regionType; }
+  uint32_t getImageOffset() const { return static_cast<uint32_t>(mILTEntry.offsetHi) << 16 | mILTEntry.offsetLo; }
+  uint32_t getImageLength() const { return static_cast<uint32_t>(mILTEntry.sizeHi) << 16 | mILTEntry.sizeLo; }
   const FwInfo& getFwInfoFromKey(uint32_t key) const { return FwInfoOfKey(key); }
+  const ILT_Image_Entry_t& entry() const { return mILTEntry; }
+
+  // The version readers of an entry's image (MbiVersions.cpp), bounded by
+  // the image's length `imageLen`.
+  static void read_fw_version_zr4(uint32_t nic_type, uint32_t type, uint32_t nvm_addr, const uint8_t* image,
+                                  uint32_t imageLen, char* out, size_t outSize);
+  static uint32_t get_romimg_vers_zr4(uint32_t nic_type, uint32_t nvm_addr, const uint8_t* image, uint32_t imageLen,
+                                      uint32_t vers[9], const char* names[9]);
+  static uint32_t get_new_efi_version_zr4(uint32_t nic_type, uint32_t nvm_addr, const uint8_t* image,
+                                          uint32_t imageLen, uint32_t start, uint32_t length, uint32_t* version);
+  static uint32_t image_read_zr4(uint32_t nvm_addr, const uint8_t* image, uint32_t imageLen, uint32_t offset,
+                                 uint32_t* out, uint32_t byte_count);
 
  private:
-  uint8_t mEntry[kIltEntrySize] = {};
+  // The region key has a row with a name.
+  bool validateRegionType() const;
+  // Every chip revision is accepted.
+  bool validateChipRev() const { return true; }
+
+  ILT_Image_Entry_t mILTEntry{};
   bool misValidRegion = false;
 };
 
 // The PCI-id matrix.
-class ILTPciMatrix {
+class ILTPciMartix {
  public:
-  struct Row {
-    uint16_t vendorID, deviceID, subSystemVID, subSystemDID;
-    uint32_t SupportBitMask;
-    uint16_t ChipVersion, BitMask_Ex;
-  };
   // Reads the header and the rows from `data` (at most `avail` bytes); false
   // when the matrix does not fit. Remembers the last row with the four ids.
   bool parsePciMatrix(const uint8_t* data, uint32_t avail, uint32_t vid, uint32_t did, uint32_t svid,
@@ -152,10 +209,13 @@ class ILTPciMatrix {
   uint32_t getSupportBitMask() const;
   bool isPciEntryPresent(uint32_t vid, uint32_t did, uint32_t svid, uint32_t sdid) const;
   uint32_t getPciIdMatrixSize() const { return mSize; }
-  uint32_t getNumberOfEntries() const { return static_cast<uint32_t>(mRows.size()); }
+  uint32_t getNumberOfEntries() const { return static_cast<uint32_t>(mPciMatrix.size()); }
+  const ILT_Pci_Id_Matrix_Header_t& matrixHeader() const { return mPciMatrixHeader; }
+  const std::vector<ILT_Pci_Id_Matrix_Entry_t>& rows() const { return mPciMatrix; }
 
  private:
-  std::vector<Row> mRows;
+  ILT_Pci_Id_Matrix_Header_t mPciMatrixHeader{};
+  std::vector<ILT_Pci_Id_Matrix_Entry_t> mPciMatrix;
   uint32_t mSize = 0;
   int mPciEntryIndex = -1;
 };
@@ -205,6 +265,13 @@ class MonolithicImage {
   char* getFormatedDate(char* buf, int len) const { return mIltHeader.getFormatedDate(buf, len); }
   std::string getFormatedDate() const { return mIltHeader.getFormatedDate(); }
 
+  // The image versions of the package in a family's firmware-information
+  // record (MbiVersions.h): 2 for a null record, else 0.
+  template <class Info>
+  uint32_t getK8V47FwInfo(Info* info, uint32_t nic_type) const;
+  template <class Info>
+  uint32_t getK8YXXFwInfo(Info* info, uint32_t nic_type) const;
+
   // The adapter's support mask (0 when no row matched).
   uint64_t supportMask() const;
   // Selected entries in table order (key 1 << index).
@@ -219,6 +286,7 @@ class MonolithicImage {
   bool writeImage(const std::string& path, const ILTEntry& e);
 
   ImageData mILTImage;
+  uint32_t mIltImageSize = 0;
   uint32_t mvid = 0, mdid = 0, msvid = 0, msdid = 0;
   ILTHeader mIltHeader;
   std::map<uint64_t, ILTEntry> mEntryMap;
@@ -226,7 +294,8 @@ class MonolithicImage {
   std::string mNvmTranslation;
   std::vector<std::string> mFwFileList;
   std::string mFwPath;  // the private folder, a platform path ending in "/"
-  ILTPciMatrix mPciMatrix;
+  ILTPciMartix mPciMatrix;
+  const uint32_t mSizeIltHeader = kIltHeaderSize;
   uint32_t mSizeImageEntries = 0;
   uint32_t mSizePciIdMatrix = 0;
   bool isValid = false;
@@ -243,6 +312,7 @@ class MonolithicImage {
 
 namespace DUZazUve_External {
 using vtdm::mbi::FwInfo;
+using vtdm::mbi::gFwInfoList;
 extern vtdm::mbi::FwFileCounter gFileCounter;
 class MonolithicImage : public vtdm::mbi::MonolithicImage {
  public:
@@ -254,6 +324,7 @@ class MonolithicImage : public vtdm::mbi::MonolithicImage {
 
 namespace DUZazUve_Internal {
 using vtdm::mbi::FwInfo;
+using vtdm::mbi::gFwInfoList;
 extern vtdm::mbi::FwFileCounter gFileCounter;
 class MonolithicImage : public vtdm::mbi::MonolithicImage {
  public:

@@ -275,5 +275,25 @@ void SplitBootAgentText(const char* text, char* rbx, size_t rbxSize, const EfiFi
   snprintf(rbx, rbxSize, "%s", text);
 }
 
+void ILTEntry::read_fw_version_zr4(uint32_t nic_type, uint32_t type, uint32_t nvm_addr, const uint8_t* image,
+                                   uint32_t imageLen, char* out, size_t outSize) {
+  mbi::read_fw_version_zr4(nic_type, type, nvm_addr, image, imageLen, out, outSize);
+}
+
+uint32_t ILTEntry::get_romimg_vers_zr4(uint32_t nic_type, uint32_t nvm_addr, const uint8_t* image, uint32_t imageLen,
+                                       uint32_t vers[kRomSlots], const char* names[kRomSlots]) {
+  return mbi::get_romimg_vers_zr4(nic_type, nvm_addr, image, imageLen, vers, names);
+}
+
+uint32_t ILTEntry::get_new_efi_version_zr4(uint32_t nic_type, uint32_t nvm_addr, const uint8_t* image,
+                                           uint32_t imageLen, uint32_t start, uint32_t length, uint32_t* version) {
+  return mbi::get_new_efi_version_zr4(nic_type, nvm_addr, image, imageLen, start, length, version);
+}
+
+uint32_t ILTEntry::image_read_zr4(uint32_t nvm_addr, const uint8_t* image, uint32_t imageLen, uint32_t offset,
+                                  uint32_t* out, uint32_t byte_count) {
+  return mbi::image_read_zr4(nvm_addr, image, imageLen, offset, out, byte_count);
+}
+
 }  // namespace mbi
 }  // namespace vtdm

@@ -154,6 +154,16 @@ uint32_t getK8YXXFwInfo(const MonolithicImage& pkg, Info* info, uint32_t nic_typ
   return 0;
 }
 
+template <class Info>
+uint32_t MonolithicImage::getK8V47FwInfo(Info* info, uint32_t nic_type) const {
+  return vtdm::mbi::getK8V47FwInfo(*this, info, nic_type);
+}
+
+template <class Info>
+uint32_t MonolithicImage::getK8YXXFwInfo(Info* info, uint32_t nic_type) const {
+  return vtdm::mbi::getK8YXXFwInfo(*this, info, nic_type);
+}
+
 }  // namespace mbi
 }  // namespace vtdm
 

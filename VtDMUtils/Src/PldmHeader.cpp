@@ -17,17 +17,8 @@ constexpr uint32_t kStatusBadPath = 2;
 constexpr uint32_t kStatusOpenFailed = 159;
 constexpr uint32_t kStatusNotPldm = 168;
 
-// Offsets in the fixed part of the header.
-constexpr size_t kOffRevision = 16;
-constexpr size_t kOffHeaderSize = 17;
-constexpr size_t kOffReleaseDate = 19;
-constexpr size_t kOffVersion = 36;
-constexpr size_t kOffRecordCount = 52;
-
 // The descriptor types that name the four PCI ids, in record order.
 constexpr uint16_t kDescriptorTypes[4] = {0x0000, 0x0100, 0x0101, 0x0102};
-
-uint16_t PldmHeaderLe16(const uint8_t* p) { return static_cast<uint16_t>(p[0] | p[1] << 8); }
 
 }  // namespace
 
@@ -56,19 +47,17 @@ bool PldmHeader::ReadBytes(std::vector<uint8_t>& out) {
   return true;
 }
 
-uint16_t PldmHeader::HeaderSize() const { return PldmHeaderLe16(mHeader + kOffHeaderSize); }
-
 uint32_t PldmHeader::ParsePldmFileHeader() {
   std::vector<uint8_t> bytes;
   if (!ReadBytes(bytes)) return kStatusOpenFailed;
   mFileSize = static_cast<uint32_t>(bytes.size());
   mIsinitialized = true;
-  if (bytes.size() < kHeaderBytes) return 0;  // short: no valid package
-  memcpy(mHeader, bytes.data(), kHeaderBytes);
+  // A short file keeps a zero header: no valid package.
+  if (!PldmPackageHeader_t::decode(bytes.data(), bytes.size(), mHeader)) return 0;
   // The record area: pkg_hdr_size - 97 bytes from offset 53; the records
   // must fit it and the header must fit the file.
-  uint32_t hdr = HeaderSize();
-  uint32_t count = mHeader[kOffRecordCount];
+  uint32_t hdr = mHeader.pkg_hdr_size;
+  uint32_t count = mHeader.device_id_record_count;
   mRecordsFit = false;
   if (hdr >= kRecordAreaSlack && hdr <= bytes.size()) {
     uint32_t area = hdr - kRecordAreaSlack;
@@ -77,7 +66,7 @@ uint32_t PldmHeader::ParsePldmFileHeader() {
       mRecordsFit = true;
     }
   }
-  memcpy(mVersion, mHeader + kOffVersion, 16);
+  memcpy(mVersion, mHeader.pkg_version_string, 16);
   mVersion[16] = '\0';
   return 0;
 }
@@ -85,11 +74,11 @@ uint32_t PldmHeader::ParsePldmFileHeader() {
 bool PldmHeader::IsValidPldmFile() {
   if (!mIsinitialized && ParsePldmFileHeader() != 0) return false;
   if (mFileSize < kHeaderBytes) return false;
-  if (HeaderSize() >= mFileSize) return false;
-  if (memcmp(mHeader, PLDM_PKG_ID, sizeof PLDM_PKG_ID) != 0) return false;
-  if (mHeader[kOffRevision] != 1) return false;
-  if (HeaderSize() <= 52) return false;
-  if (mHeader[kOffRecordCount] == 0) return false;
+  if (mHeader.pkg_hdr_size >= mFileSize) return false;
+  if (memcmp(mHeader.pkg_hdr_identifier, PLDM_PKG_ID, sizeof PLDM_PKG_ID) != 0) return false;
+  if (mHeader.pkg_hdr_format_revision != 1) return false;
+  if (mHeader.pkg_hdr_size <= 52) return false;
+  if (mHeader.device_id_record_count == 0) return false;
   return mRecordsFit;
 }
 
@@ -97,13 +86,16 @@ bool PldmHeader::IsValidPldmFileForDevice(uint16_t vendor, uint16_t device, uint
                                           uint16_t subsystemId) {
   if (!IsValidPldmFile()) return false;
   const uint16_t want[4] = {vendor, device, subsystemVendor, subsystemId};
-  for (uint32_t r = 0; r < mHeader[kOffRecordCount]; ++r) {
-    const uint8_t* desc = mDeviceRecords.data() + r * kRecordBytes + 28;
+  for (uint32_t r = 0; r < mHeader.device_id_record_count; ++r) {
+    PldmDeviceIdRecord_t record{};
+    const size_t at = static_cast<size_t>(r) * kRecordBytes;
+    if (at > mDeviceRecords.size() ||
+        !PldmDeviceIdRecord_t::decode(mDeviceRecords.data() + at, mDeviceRecords.size() - at, record))
+      break;
     bool all = true;
     for (int d = 0; d < 4 && all; ++d) {
-      const uint8_t* p = desc + d * 6;
-      uint16_t id = PldmHeaderLe16(p) == kDescriptorTypes[d] ? PldmHeaderLe16(p + 4) : 0;
-      all = id == want[d];
+      const PldmDescriptor_t& desc = record.desc[d];
+      all = (desc.type == kDescriptorTypes[d] ? desc.value : 0) == want[d];
     }
     if (all) return true;
   }
@@ -118,14 +110,14 @@ uint32_t PldmHeader::GetVersionAndDate(uint32_t& version, uint32_t& date) {
   if (sscanf(mVersion, "%d.%d.%d", &a, &b, &c) >= 1)
     version = static_cast<uint32_t>(a & 0xFF) << 16 | static_cast<uint32_t>(b & 0xFF) << 8 |
               static_cast<uint32_t>(c & 0xFF);
-  const uint8_t* stamp = mHeader + kOffReleaseDate;
-  date = static_cast<uint32_t>(stamp[9]) << 24 | static_cast<uint32_t>(stamp[8]) << 16 | PldmHeaderLe16(stamp + 10);
+  const PldmTimestamp_t& stamp = mHeader.pkg_release_date_and_time;
+  date = static_cast<uint32_t>(stamp.month) << 24 | static_cast<uint32_t>(stamp.day_in_month) << 16 | stamp.year;
   return 0;
 }
 
 bool PldmHeader::GetMbiOffset(uint32_t& offset) {
   if (!IsValidPldmFile()) return false;
-  offset = HeaderSize();
+  offset = mHeader.pkg_hdr_size;
   return true;
 }
 
@@ -134,7 +126,7 @@ uint32_t PldmHeader::ExtractMbiImage(const char* path) {
   if (!IsValidPldmFile()) return kStatusNotPldm;
   std::vector<uint8_t> bytes;
   if (!ReadBytes(bytes)) return kStatusOpenFailed;
-  uint32_t hdr = HeaderSize();
+  uint32_t hdr = mHeader.pkg_hdr_size;
   if (hdr > bytes.size()) return kStatusNotPldm;  // the file changed under us
   std::string out = vtdm::RootPath(path);
   unlink(out.c_str());

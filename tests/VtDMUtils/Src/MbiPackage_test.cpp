@@ -255,4 +255,69 @@ TEST(MbiPackage, TranslationCommand) {
   }
 }
 
+
+// The table's records from hand-written bytes, each byte distinct, so a field
+// read at another offset, width or byte order shows.
+TEST(MbiPackage, RecordsFromBytes) {
+  using namespace vtdm::mbi;
+  Bytes hdr = {'V', 'I', 'L', 'T'};
+  for (uint8_t k = 4; k < 32; ++k) hdr.push_back(k);
+  ILT_Header_t h{};
+  ASSERT_TRUE(ILT_Header_t::decode(hdr.data(), hdr.size(), h));
+  EXPECT_EQ(0x544C4956u, h.signature);
+  EXPECT_EQ(0x0504, h.tableVersion);
+  EXPECT_EQ(0x0706, h.tableLength);
+  EXPECT_EQ(0x0908, h.imageChecksum);
+  EXPECT_EQ(0x0B0A, h.numOfEntries);
+  EXPECT_EQ(0x0C, h.cardListExists);
+  EXPECT_EQ(0x0D, h.versionMajor);
+  EXPECT_EQ(0x0E, h.versionMinor);
+  EXPECT_EQ(0x0F, h.versionSubMinor);
+  EXPECT_EQ(0x1110, h.rev);
+  EXPECT_EQ(0x12, h.build_month);
+  EXPECT_EQ(0x13, h.build_date);
+  EXPECT_EQ(0x1514, h.build_year);
+  EXPECT_EQ(0x16, h.reserved[0]);
+  EXPECT_EQ(0x1F, h.reserved[9]);
+  EXPECT_FALSE(ILT_Header_t::decode(hdr.data(), 31, h));
+
+  Bytes ent;
+  for (uint8_t k = 0; k < 32; ++k) ent.push_back(static_cast<uint8_t>(0x20 + k));
+  ILT_Image_Entry_t e{};
+  ASSERT_TRUE(ILT_Image_Entry_t::decode(ent.data(), ent.size(), e));
+  EXPECT_EQ(0x23222120u, e.regionType);
+  EXPECT_EQ(0x2524, e.offsetLo);
+  EXPECT_EQ(0x2726, e.offsetHi);
+  EXPECT_EQ(0x2928, e.sizeLo);
+  EXPECT_EQ(0x2B2A, e.sizeHi);
+  EXPECT_EQ(0x2F2E2D2Cu, e.rev);
+  EXPECT_EQ(0x30, e.chipRev);
+  EXPECT_EQ(0x31, e.reserved[0]);
+  EXPECT_EQ(0x3F, e.reserved[14]);
+  ILTEntry entry(ent.data(), 64);
+  EXPECT_EQ(0x27262524u, entry.getImageOffset());
+  EXPECT_EQ(0x2B2A2928u, entry.getImageLength());
+  EXPECT_FALSE(entry.isValidImageEntry());  // no region has that key
+  EXPECT_EQ(ent, entry.getRegion());
+
+  const Bytes mh = {0x40, 0x41, 0x42, 0x43, 0x44, 0x45, 0x46, 0x47};
+  ILT_Pci_Id_Matrix_Header_t m{};
+  ASSERT_TRUE(ILT_Pci_Id_Matrix_Header_t::decode(mh.data(), mh.size(), m));
+  EXPECT_EQ(0x4140, m.noCardTypeList);
+  EXPECT_EQ(0x4342, m.reserved0);
+  EXPECT_EQ(0x47464544u, m.reserved1);
+
+  Bytes row;
+  for (uint8_t k = 0; k < 16; ++k) row.push_back(static_cast<uint8_t>(0x50 + k));
+  ILT_Pci_Id_Matrix_Entry_t r{};
+  ASSERT_TRUE(ILT_Pci_Id_Matrix_Entry_t::decode(row.data(), row.size(), r));
+  EXPECT_EQ(0x5150, r.vendorID);
+  EXPECT_EQ(0x5352, r.deviceID);
+  EXPECT_EQ(0x5554, r.subSystemVID);
+  EXPECT_EQ(0x5756, r.subSystemDID);
+  EXPECT_EQ(0x5B5A5958u, r.SupportBitMask);
+  EXPECT_EQ(0x5D5C, r.ChipVersion);
+  EXPECT_EQ(0x5F5E, r.BitMask_Ex);
+}
+
 }  // namespace

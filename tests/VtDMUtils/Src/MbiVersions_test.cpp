@@ -17,7 +17,7 @@ namespace {
 std::string VersionText(uint32_t nicType, uint32_t type, const Bytes& image, const char* before = "") {
   char out[80] = {};
   snprintf(out, sizeof out, "%s", before);
-  read_fw_version_zr4(nicType, type, 0, image.data(), static_cast<uint32_t>(image.size()), out, sizeof out);
+  ILTEntry::read_fw_version_zr4(nicType, type, 0, image.data(), static_cast<uint32_t>(image.size()), out, sizeof out);
   return out;
 }
 
@@ -96,7 +96,7 @@ TEST(MbiVersions, OptionRomChains) {
   uint32_t vers[kRomSlots];
   const char* names[kRomSlots];
   const Bytes rom = BuildRom({pci30, efiX64});
-  ASSERT_EQ(0u, get_romimg_vers_zr4(5, 0, rom.data(), static_cast<uint32_t>(rom.size()), vers, names));
+  ASSERT_EQ(0u, ILTEntry::get_romimg_vers_zr4(5, 0, rom.data(), static_cast<uint32_t>(rom.size()), vers, names));
   EXPECT_EQ(0x1203u, vers[2]);
   EXPECT_STREQ("PCI30 RBX", names[2]);
   EXPECT_EQ(0x0102u, vers[7]);
@@ -110,7 +110,7 @@ TEST(MbiVersions, OptionRomChains) {
 TEST(MbiVersions, EfiImageVersion) {
   const Bytes rom = BuildRom({{3, 0, 0x0102, 0, 0x8664, true, BuildPe(0x010B, 0x12, 0x34)}});
   uint32_t v = 0;
-  EXPECT_EQ(0u, get_new_efi_version_zr4(6, 0, rom.data(), static_cast<uint32_t>(rom.size()), 0, 512, &v));
+  EXPECT_EQ(0u, ILTEntry::get_new_efi_version_zr4(6, 0, rom.data(), static_cast<uint32_t>(rom.size()), 0, 512, &v));
   EXPECT_EQ(0x120034u, v);
   testing::internal::CaptureStdout();
   // Not an EFI image at that place; a PE header cut off by the image's end.
@@ -127,7 +127,7 @@ TEST(MbiVersions, EfiImageVersion) {
   EXPECT_EQ(2u, get_new_efi_version_zr4(6, 0, packed.data(), static_cast<uint32_t>(packed.size()), 0, 512, &v));
   EXPECT_EQ("Failed to uncompress EFI!\n", testing::internal::GetCapturedStdout());
   uint32_t words[2] = {};
-  EXPECT_EQ(0u, image_read_zr4(0, rom.data(), 8, 0, words, 8));
+  EXPECT_EQ(0u, ILTEntry::image_read_zr4(0, rom.data(), 8, 0, words, 8));
   EXPECT_EQ(0x0000AA55u, words[0]);
   EXPECT_EQ(0x0EF1u, words[1]);
   EXPECT_EQ(2u, image_read_zr4(0, rom.data(), 8, 4, words, 8));

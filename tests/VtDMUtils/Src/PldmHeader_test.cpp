@@ -123,4 +123,45 @@ TEST(PldmHeader, Extraction) {
   EXPECT_FALSE(Exists(TestRoot() + "/out/x.bin"));
 }
 
+// The time stamp and a device-identifier record from hand-written bytes: the
+// signed offset, the two resolutions sharing a byte, the option bit and the
+// descriptors.
+TEST(PldmHeader, RecordsFromBytes) {
+  const Bytes stamp = {0xFE, 0xFF, 0x01, 0x02, 0x03, 0x04, 0x05, 0x06, 0x07, 0x08, 0xE2, 0x07, 0x9A};
+  PldmTimestamp_t t{};
+  ASSERT_TRUE(PldmTimestamp_t::decode(stamp.data(), stamp.size(), t));
+  EXPECT_EQ(-2, t.UTC_offset_in_minutes);
+  EXPECT_EQ(0x01, t.usec_in_seconds[0]);
+  EXPECT_EQ(0x03, t.usec_in_seconds[2]);
+  EXPECT_EQ(0x04, t.sec_in_minute);
+  EXPECT_EQ(0x05, t.min_in_hour);
+  EXPECT_EQ(0x06, t.hour_in_day);
+  EXPECT_EQ(0x07, t.day_in_month);
+  EXPECT_EQ(0x08, t.month);
+  EXPECT_EQ(2018, t.year);
+  EXPECT_EQ(0xA, t.time_resolution);
+  EXPECT_EQ(0x9, t.utc_resolution);
+
+  Bytes rec = {0x01, 0x02, 0x03, 0x07, 0x00, 0x00, 0x80, 0x08, 0x09, 0x0A, 0x0B, 0x0C};
+  for (uint8_t k = 0; k < 16; ++k) rec.push_back(static_cast<uint8_t>(0x10 + k));
+  for (uint8_t d = 0; d < 4; ++d)
+    for (uint8_t k = 0; k < 6; ++k) rec.push_back(static_cast<uint8_t>(0x30 + 6 * d + k));
+  PldmDeviceIdRecord_t r{};
+  ASSERT_TRUE(PldmDeviceIdRecord_t::decode(rec.data(), rec.size(), r));
+  EXPECT_EQ(0x0201, r.record_len);
+  EXPECT_EQ(0x03, r.descriptor_count);
+  EXPECT_EQ(1u, r.continue_update_after_failure);
+  EXPECT_EQ(0x40000003u, r.reserved);
+  EXPECT_EQ(0x08, r.comp_img_set_ver_str_type);
+  EXPECT_EQ(0x09, r.comp_img_set_ver_str_len);
+  EXPECT_EQ(0x0B0A, r.fw_device_pkg_data_len);
+  EXPECT_EQ(0x0C, r.applicable_comp_bitmask);
+  EXPECT_EQ(0x1F, r.comp_img_set_ver_str[15]);
+  EXPECT_EQ(0x3130, r.desc[0].type);
+  EXPECT_EQ(0x3332, r.desc[0].len);
+  EXPECT_EQ(0x3534, r.desc[0].value);
+  EXPECT_EQ(0x4746, r.desc[3].value);
+  EXPECT_FALSE(PldmDeviceIdRecord_t::decode(rec.data(), 51, r));
+}
+
 }  // namespace

@@ -141,7 +141,7 @@ TEST(MixedPackage, FirmwareInformationRecords) {
 
   Vt_FW_INFO_K8V47 k8v47;
   memset(&k8v47, 0, sizeof k8v47);
-  ASSERT_EQ(0u, vtdm::mbi::getK8V47FwInfo(img, &k8v47, 5));
+  ASSERT_EQ(0u, img.getK8V47FwInfo(&k8v47, 5));
   EXPECT_EQ(0x070104u << 8, k8v47.mbi_version);
   EXPECT_STREQ("v1.2.3", k8v47.fcoe_boot);
   EXPECT_STREQ("v4.5.6", k8v47.iscsib);
@@ -153,11 +153,11 @@ TEST(MixedPackage, FirmwareInformationRecords) {
   // The second management firmware image (the Zr4 one) is too short to
   // hold a text at 124: the first one's stays.
   EXPECT_STREQ("MFW1 8.9.7", k8v47.bc2_ver);
-  EXPECT_EQ(2u, vtdm::mbi::getK8V47FwInfo(img, static_cast<Vt_FW_INFO_K8V47*>(nullptr), 5));
+  EXPECT_EQ(2u, img.getK8V47FwInfo(static_cast<Vt_FW_INFO_K8V47*>(nullptr), 5));
 
   Vt_FW_INFO_K8YXX_EX k8yxx;
   memset(&k8yxx, 0, sizeof k8yxx);
-  ASSERT_EQ(0u, vtdm::mbi::getK8YXXFwInfo(img, &k8yxx, 6));
+  ASSERT_EQ(0u, img.getK8YXXFwInfo(&k8yxx, 6));
   EXPECT_STREQ("7.1.4", k8yxx.mbi_ver);
   EXPECT_STREQ("PCI30 RBX 1.2.3;EFI x64 4.5.6", k8yxx.rbx_ver);
   EXPECT_STREQ("2.0.1.9", k8yxx.init_hw);
