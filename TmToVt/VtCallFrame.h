@@ -252,13 +252,16 @@ inline VtDM_Boolean VtBool(bool b) { return b ? 1 : 0; }
 // result ends the call with it (earlier records stay filled). A null record
 // after the first is nullRecord (VtDM_eBadThirdParams unless the operation
 // says otherwise). "Out." and 0 at the end.
+// handleTrace, when given, is a line with the handle traced (level 8) before
+// each look-up.
 template <class Obj, class Rec, class Step>
 VtDM_Status VtReadEach(VtOp& op, const VtLookupRule& rule, VtDM_UINT32 count,
                        const VtDM_UINT32* handles, Rec** records, Step step,
-                       VtDM_Status nullRecord = VtDM_eBadThirdParams) {
+                       VtDM_Status nullRecord = VtDM_eBadThirdParams, const char* handleTrace = nullptr) {
   // An object met again in the next element keeps its one reference.
   KzxAutoRefCountObjPtr<Obj> obj;
   for (VtDM_UINT32 i = 0;; ++i) {
+    if (handleTrace != nullptr) LINENO_LOG.Print(TSLY_DBG_ENTRY_EXIT, handleTrace, handles[i]);
     if (!op.Lookup(rule, handles[i], obj) || !op.Ok(step(*obj, *records[i]))) return op.Failed();
     if (i + 1 == count) break;
     if (records[i + 1] == nullptr) return nullRecord;

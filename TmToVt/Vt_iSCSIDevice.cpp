@@ -172,7 +172,7 @@ VtDM_Status Vt_getISCSIStatsInfo(VtDM_UINT32 iSCSIDeviceHandleCnt,
                          static_cast<unsigned long long>(rec.UniqueAdapterId));
         return VtDM_eOk;
       },
-      VtDM_eBadSecondParams);
+      VtDM_eBadSecondParams, "Vt_getISCSIStatsInfo: lookupHandle pISCSIDeviceHandles[i]  = %u");
 }
 
 VtDM_Status Vt_getISCSINegotiationInfo(VtDM_UINT32 iSCSIDeviceHandleCnt,

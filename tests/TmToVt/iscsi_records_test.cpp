@@ -2,6 +2,7 @@
 // session with its connection, counters, portals, target and LUNs, each
 // record against the host's description and the files the builder wrote;
 // and the statuses of missing and wrong arguments.
+#include "../ObjServices/TraceCapture.h"
 #include "ApiTestUtil.h"
 #include "VtSharedMem.h"
 
@@ -334,6 +335,20 @@ TEST_F(IscsiRecords, ArgumentStatusesOfTheRecordGetters) {
       {"negotiation function handle", VtDM_GetISCSINegotiationInfo(1, &fn, np), VtDM_eInvalidTmISCSIDeviceHash},
   };
   for (const auto& c : cases) EXPECT_EQ(c.want, c.got) << c.what;
+
+  // The statistics read traces every handle before it looks it up: the
+  // function's handle too, which it then refuses.
+  VtDM_UINT32 mixed[2] = {dev, fn};
+  auto second = Fresh<VtDM_ISCSI_STATS_R_INFO>();
+  stats = Fresh<VtDM_ISCSI_STATS_R_INFO>();
+  VtDM_ISCSI_STATS_R_INFO* both[2] = {&stats, &second};
+  VtDM_Status read = VtDM_eOk;
+  const std::string trace = vtdm_test::CaptureTrace(0xFFFFFFFF, [&] { read = VtDM_GetISCSIStatsInfo(2, mixed, both); });
+  EXPECT_EQ(VtDM_eInvalidTmISCSIDeviceHash, read);
+  for (VtDM_UINT32 h : mixed)
+    EXPECT_EQ(1, vtdm_test::CountOf(trace, "Vt_getISCSIStatsInfo: lookupHandle pISCSIDeviceHandles[i]  = " +
+                                               std::to_string(h)))
+        << h << "\n" << trace;
 
   // A record of Version 2 is refused after the device was read.
   neg = Fresh<VtDM_ISCSI_NEGOTIATION_R_INFO>();
