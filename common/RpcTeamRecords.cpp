@@ -2,6 +2,9 @@
 // records by the shared converters (wire/TeamWire.h) with the agent's side.
 #include "RpcTeamConverters.h"
 
+#include <cstdio>
+#include <cstring>
+
 #include "AgentAddress.h"
 #include "AgentWrappers.h"
 #include "RpcShapes.h"
@@ -12,20 +15,33 @@
 namespace {
 
 // An address by its family: 2 as IPv4 text, 23 as IPv6 text, any other
-// left zero; the type is set by the family alone.
+// left zero; the type is set by the family alone. A single address (index
+// -1) is logged by its name alone; the probe pairs' addresses by their list's
+// name and place, without the family.
 void PutAddress(IPAddress& wire, const VtDM_IPADDR& address, const char* label, int index) {
   const VtDM_UINT16 family = address.sin_family;
+  const bool probePair = strncmp(label, "probe_phy_", 10) == 0;
+  char name[64];
+  if (index < 0)
+    snprintf(name, sizeof name, "%s", label);
+  else
+    snprintf(name, sizeof name, "%s[%d]", label, index);
+  const char* text = nullptr;
   if (family == 2) {
     VTLX_VtDM_IPv4NumToStr(address.addr_ipv4, wire.acIPAddress, sizeof wire.acIPAddress);
     wire.wType = 2;
-    Log(VTLX_DETAIL, "IPv4 %s[%d] %s", label, index, wire.acIPAddress);
+    text = wire.acIPAddress;
   } else if (family == 23) {
     VTLX_VtDM_IPv6NumToStr(address.addr_ipv6, wire.acIPv6Str, sizeof wire.acIPv6Str);
     wire.wType = 23;
-    Log(VTLX_DETAIL, "IPv6 %s[%d] %s", label, index, wire.acIPv6Str);
-  } else {
-    Log(VTLX_DETAIL, "Invalid %s[%d] Type=%d", label, index, family);
+    text = wire.acIPv6Str;
   }
+  if (text == nullptr)
+    Log(VTLX_DETAIL, "Invalid %s Type=%d", name, family);
+  else if (probePair)
+    Log(VTLX_DETAIL, "%s %s", name, text);
+  else
+    Log(VTLX_DETAIL, "%s %s %s", family == 2 ? "IPv4" : "IPv6", name, text);
 }
 
 // The agent's conversions of a team's addresses; it reads none.

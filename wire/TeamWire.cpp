@@ -14,7 +14,7 @@ namespace {
 #define TM_OUT_A(kind, n, name, wname) VTWIRE_OUT(kind, n, w.wname, r.name)
 #define TM_OUT_A_HANDLE(kind, n, name, wname) w.wname = static_cast<int>(handle);
 #define TM_OUT_A_MAC(kind, n, name, wname) vtwire::MacToWire(w.wname, r.name);
-#define TM_OUT_A_IP(kind, n, name, wname) addresses.toWire(w.wname, r.name, #wname, 0);
+#define TM_OUT_A_IP(kind, n, name, wname) addresses.toWire(w.wname, r.name, #wname, -1);
 #define TM_OUT_A_IPS(kind, n, name, wname)                                                          \
   static_assert(VTDM_RECS_COUNT n == sizeof w.wname / sizeof w.wname[0], #name);                   \
   for (int i = 0; i < VTDM_RECS_COUNT n; ++i) addresses.toWire(w.wname[i], r.name[i], #wname, i);

@@ -11,7 +11,9 @@
 #include <string>
 
 #include "ApiTestUtil.h"
+#include "AgentLog.h"
 #include "RpcTeamConverters.h"
+#include "TestRoot.h"
 #include "TreeExpect.h"
 
 namespace {
@@ -97,8 +99,20 @@ TEST(TeamConverters, TeamRecordFields) {
   r.probe_phy_ipv6[0].sin_family = 23;
   inet_pton(AF_INET6, "fd00::8", r.probe_phy_ipv6[0].addr);
 
+  // The conversion's lines: an address of a list by its place, a single one
+  // by its name, a probe pair's without its family, another family as such.
+  vtdm_test::ScopedFreshRoot root;
+  root.Write("/etc/vtlxagent.properties", "host.vtlxagent.log.level=400\n");
+  setLoggingLevel();
   auto w = Zeroed<TeamInfo>();
+  testing::internal::CaptureStdout();
   vtlx::FillTeamInfo(w, r, 0x5005);
+  const std::string log = testing::internal::GetCapturedStdout();
+  for (const char* line : {"] IPv4 LinkTargetIPAddrs[0] 10.0.0.1\n", "] IPv6 LinkTargetIPAddrs[1] fe80::1\n",
+                           "] Invalid LinkTargetIPAddrs[2] Type=10\n", "] Invalid probeTargetIP1 Type=0\n",
+                           "] IPv4 probeTargetIP2 192.168.1.10\n", "] probe_phy_ipv4[7] 172.16.0.8\n",
+                           "] probe_phy_ipv6[0] fd00::8\n"})
+    EXPECT_NE(std::string::npos, log.find(line)) << line << "\n" << log;
   EXPECT_EQ(0x5005, w.iUniqueId);
   EXPECT_EQ("Team7", Text(w.acTeamName));
   EXPECT_EQ("two ports", Text(w.acDescription));
