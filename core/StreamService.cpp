@@ -99,33 +99,22 @@ double StreamService::Decayed(const Usage& u, uint64_t now) const {
   return u.ms * std::exp2(-age / static_cast<double>(kUsageHalfLifeMs));
 }
 
-// A lead beyond the credit over the last served peer is forgotten, not only
-// not counted: the peer is then served once the others have caught up with
-// the credit, not with all it used before they came.
-double StreamService::UsageOf(const std::string& address, uint64_t now) {
-  const double floor = Decayed(lastServed_, now);
+double StreamService::UsageOf(const std::string& address, uint64_t now) const {
   auto found = usage_.find(address);
-  if (found == usage_.end()) return std::max(0.0, floor - kUsageCreditMs);
-  Usage& u = found->second;
-  if (Decayed(u, now) > floor + kUsageCreditMs) {
-    u.ms = floor + kUsageCreditMs;
-    u.at = now;
-  }
-  return std::max(Decayed(u, now), floor - kUsageCreditMs);
+  return found == usage_.end() ? 0 : Decayed(found->second, now);
 }
 
 void StreamService::Charge(const std::string& address, double ms, uint64_t now) {
   const double before = UsageOf(address, now);
-  lastServed_.ms = before;
-  lastServed_.at = now;
   Usage& u = usage_[address];
   u.ms = before + ms;
   u.at = now;
-  // The peers that have gone and have used nothing lately are forgotten.
+  u.turn = turns_;
+  // The peers that have gone and have used next to nothing lately are
+  // forgotten.
   if (usage_.size() > 4096) {
-    const double floor = Decayed(lastServed_, now) - kUsageCreditMs;
     for (auto it = usage_.begin(); it != usage_.end();) {
-      it = Decayed(it->second, now) <= floor || Decayed(it->second, now) < 0.01 ? usage_.erase(it) : std::next(it);
+      it = Decayed(it->second, now) < 0.01 ? usage_.erase(it) : std::next(it);
     }
   }
 }
@@ -312,24 +301,28 @@ void StreamService::ReadBetweenTurns() {
   }
 }
 
-// One request: of the peer that has used the least lately, the connection
-// with a whole request that was served longest ago. Peers alike in use go by
-// that too, then by the connections' order from the round's start.
+// One request: of a peer that has used little lately if there is one, else
+// of the peer served longest ago; of that peer, the connection with a whole
+// request that was served longest ago. Alike, the connections' order from
+// the round's start decides.
 void StreamService::ServeTurns() {
   const size_t n = connections_.size();
   const uint64_t now = vtdm::MonotonicMs();
   Connection* next = nullptr;
-  double nextUsage = 0;
-  std::unordered_map<std::string, double> usage;
+  bool nextLight = false;
+  uint64_t nextTurn = 0;
   for (size_t i = 0; i < n; ++i) {
     Connection* c = connections_[(turn_ + i) % n].get();
     if (!ReadyToServe(*c)) continue;
-    auto found = usage.find(c->address);
-    if (found == usage.end()) found = usage.emplace(c->address, UsageOf(c->address, now)).first;
-    const double used = found->second;
-    if (next == nullptr || used < nextUsage || (used == nextUsage && c->servedAt < next->servedAt)) {
+    auto found = usage_.find(c->address);
+    const bool light = found == usage_.end() || Decayed(found->second, now) < kLightUsageMs;
+    const uint64_t peerTurn = found == usage_.end() ? 0 : found->second.turn;
+    const bool better = next == nullptr || (light && !nextLight) ||
+                        (light == nextLight && (peerTurn < nextTurn || (peerTurn == nextTurn && c->servedAt < next->servedAt)));
+    if (better) {
       next = c;
-      nextUsage = used;
+      nextLight = light;
+      nextTurn = peerTurn;
     }
   }
   if (next != nullptr) {

@@ -8,15 +8,15 @@
 //   they come. A mark that would take a request past the largest request of
 //   the program closes the connection.
 // - Turns go by peer (PeerKey.h) and by recent use: each round serves one
-//   request, of the peer that has used the least of the agent's serving time
-//   lately (an account that halves every kUsageHalfLifeMs, and that counts as
-//   within kUsageCreditMs of the last served peer's), its
-//   connections taken in turn; so a peer that asks now and then is served
-//   next however many peers loop, many new peers do not starve the ones
-//   served so far, and a peer with many connections gets no more turns than
-//   a peer with one. After the turn the connections whose request is
-//   under way are read again, so an upload keeps coming while the others are
-//   served.
+//   request. A peer that has used less than kLightUsageMs of the agent's
+//   serving time lately (an account that halves every kUsageHalfLifeMs) is
+//   served first, so a peer that asks now and then is served next however
+//   many peers loop; the others take their turns one after another, the peer
+//   served longest ago first, so that each gets the same share of turns and
+//   a peer with many connections gets no more than a peer with one. A peer's
+//   connections take its turns in turn. After the turn the connections whose
+//   request is under way are read again, so an upload keeps coming while the
+//   others are served.
 // - The requests being gathered or waiting for their turn hold at most a
 //   given number of bytes together, and those of one peer at most one largest
 //   request's worth; a connection whose bytes would take either past its
@@ -53,12 +53,8 @@
 #include "ReplyBytes.h"
 
 constexpr uint64_t kUsageHalfLifeMs = 10000;
-// A peer's account is kept within this much of the account of the peer
-// served last: a peer new to the agent, or back after a rest, is served just
-// ahead of those served lately, not far ahead of all of them, and a peer that
-// used the agent much before others came is not kept waiting until they
-// have caught up with all of it.
-constexpr double kUsageCreditMs = 10;
+// A peer that has used less than this lately is served before the others.
+constexpr double kLightUsageMs = 20;
 constexpr uint64_t kFloorWindowMs = 10000;
 
 class StreamService {
@@ -113,10 +109,12 @@ class StreamService {
     uint64_t rateMarkAt = 0;    // the floor rate's window: its start (0: none)
     uint64_t rateMarkBytes = 0; // and the bytes read by then
   };
-  // A peer's recent serving time, in milliseconds, as of at.
+  // A peer's recent serving time, in milliseconds, as of at, and the turn it
+  // was last served in.
   struct Usage {
     double ms = 0;
     uint64_t at = 0;
+    uint64_t turn = 0;
   };
 
   void Accept(int listener);
@@ -134,7 +132,7 @@ class StreamService {
   bool Busy(const Connection& c, uint64_t now) const;
   bool Stalled(const Connection& c, uint64_t now) const;
   size_t HeldByPeer(const std::string& address) const;
-  double UsageOf(const std::string& address, uint64_t now);
+  double UsageOf(const std::string& address, uint64_t now) const;
   double Decayed(const Usage& u, uint64_t now) const;
   void Charge(const std::string& address, double ms, uint64_t now);
   void CheckRates(uint64_t now);
@@ -153,7 +151,6 @@ class StreamService {
   uint64_t replyWaitMs_ = 5000;
   size_t floorBytesPerSecond_ = 32768;
   std::unordered_map<std::string, Usage> usage_;
-  Usage lastServed_;  // the account the peer served last was taken at
 };
 
 #endif
