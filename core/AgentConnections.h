@@ -35,7 +35,7 @@
 #include <vector>
 
 // How long a connection must have been idle to give way to a newcomer.
-constexpr uint64_t kIdleGraceMs = 250;
+constexpr uint64_t kIdleGraceMs = 1000;
 
 class ConnectionTable {
  public:

@@ -105,7 +105,10 @@ double StreamService::UsageOf(const std::string& address, uint64_t now) const {
 }
 
 void StreamService::Charge(const std::string& address, double ms, uint64_t now) {
-  const double before = UsageOf(address, now);
+  // A peer new to the agent starts half-way to the bound: many new peers are
+  // not all served ahead of the ones served so far, and one that then asks
+  // little is soon below the bound.
+  const double before = usage_.count(address) != 0 ? UsageOf(address, now) : kLightUsageMs / 2;
   Usage& u = usage_[address];
   u.ms = before + ms;
   u.at = now;
@@ -302,7 +305,8 @@ void StreamService::ReadBetweenTurns() {
 }
 
 // One request: of a peer that has used little lately if there is one, else
-// of the peer served longest ago; of that peer, the connection with a whole
+// of the peer served longest ago (a new peer first); of that peer, the
+// connection with a whole
 // request that was served longest ago. Alike, the connections' order from
 // the round's start decides.
 void StreamService::ServeTurns() {
@@ -315,7 +319,7 @@ void StreamService::ServeTurns() {
     Connection* c = connections_[(turn_ + i) % n].get();
     if (!ReadyToServe(*c)) continue;
     auto found = usage_.find(c->address);
-    const bool light = found == usage_.end() || Decayed(found->second, now) < kLightUsageMs;
+    const bool light = found != usage_.end() && Decayed(found->second, now) < kLightUsageMs;
     const uint64_t peerTurn = found == usage_.end() ? 0 : found->second.turn;
     const bool better = next == nullptr || (light && !nextLight) ||
                         (light == nextLight && (peerTurn < nextTurn || (peerTurn == nextTurn && c->servedAt < next->servedAt)));

@@ -9,10 +9,10 @@
 //   the program closes the connection.
 // - Turns go by peer (PeerKey.h) and by recent use: each round serves one
 //   request. A peer that has used less than kLightUsageMs of the agent's
-//   serving time lately (an account that halves every kUsageHalfLifeMs) is
-//   served first, so a peer that asks now and then is served next however
-//   many peers loop; the others take their turns one after another, the peer
-//   served longest ago first, so that each gets the same share of turns and
+//   serving time lately (an account that halves every kUsageHalfLifeMs, and
+//   starts half-way to that bound) is served first, so a peer that asks now
+//   and then is served next however many peers loop; the others take their
+//   turns one after another, the peer served longest ago (or never) first, so that each gets the same share of turns and
 //   a peer with many connections gets no more than a peer with one. A peer's
 //   connections take its turns in turn. After the turn the connections whose
 //   request is under way are read again, so an upload keeps coming while the

@@ -21,29 +21,29 @@ TEST(ConnectionTable, OverTheLimitTheLongestIdleOfAnyPeerGivesWay) {
   ConnectionTable table;
   table.Configure(4, 60000);
   // Peer A holds three connections, B one; 10 to 13 opened in that order.
-  table.Opened(10, "127.0.0.2", 100);
-  table.Opened(11, "127.0.0.2", 200);
-  table.Opened(12, "127.0.0.2", 300);
-  table.Opened(13, "127.0.0.3", 400);
-  table.Active(10, 900);  // A's first one brought bytes last
-  EXPECT_TRUE(table.Due(1000).empty());
+  table.Opened(10, "127.0.0.2", 400);
+  table.Opened(11, "127.0.0.2", 800);
+  table.Opened(12, "127.0.0.2", 1200);
+  table.Opened(13, "127.0.0.3", 1600);
+  table.Active(10, 3600);  // A's first one brought bytes last
+  EXPECT_TRUE(table.Due(4000).empty());
   // A new client of a third address takes the number over the limit: the
   // connection idle the longest goes, whoever holds it.
-  table.Opened(14, "127.0.0.4", 1000);
-  EXPECT_EQ(table.Due(1000), std::vector<int>({11}));
+  table.Opened(14, "127.0.0.4", 4000);
+  EXPECT_EQ(table.Due(4000), std::vector<int>({11}));
   EXPECT_EQ(table.Open(), 4u);
   // A request half come gives way only after every connection with nothing
-  // under way: B's only connection, idle since 400, goes before A's 12.
+  // under way: B's only connection, idle since 1600, goes before A's 12.
   table.State(12, false, true);
-  table.Opened(15, "127.0.0.5", 1100);
-  EXPECT_EQ(table.Due(1100), std::vector<int>({13}));
+  table.Opened(15, "127.0.0.5", 4400);
+  EXPECT_EQ(table.Due(4400), std::vector<int>({13}));
   EXPECT_EQ(table.OpenOf("127.0.0.3"), 0u);
   // Connections active within the grace do not count as idle: 10 (active at
-  // 900) is, at 1140, idle for 240 ms, the newcomer 15 for 40; the half-come
-  // 12 is the one idle past the grace.
-  table.Active(14, 1100);
-  table.Opened(16, "127.0.0.6", 1140);
-  EXPECT_EQ(table.Due(1140), std::vector<int>({12}));
+  // 3600) is, at 4560, idle for 960 ms, the newcomer 15 for 160; the
+  // half-come 12 is the one idle past the grace.
+  table.Active(14, 4400);
+  table.Opened(16, "127.0.0.6", 4560);
+  EXPECT_EQ(table.Due(4560), std::vector<int>({12}));
 }
 
 TEST(ConnectionTable, WhileEveryConnectionWasJustActiveANewcomerStaysUntilOneIsIdle) {
@@ -65,8 +65,9 @@ TEST(ConnectionTable, WhileEveryConnectionWasJustActiveANewcomerStaysUntilOneIsI
   for (int fd : {10, 11, 12, 13}) table.Active(fd, 1040 + kIdleGraceMs);
   EXPECT_EQ(table.Due(1041 + kIdleGraceMs), std::vector<int>({14}));
   // One that stopped being active gives way to the next newcomer instead.
-  table.Opened(15, "127.0.0.6", 2000);
-  EXPECT_EQ(table.Due(2000), std::vector<int>({10}));
+  const uint64_t later = 1040 + 2 * kIdleGraceMs + 10;
+  table.Opened(15, "127.0.0.6", later);
+  EXPECT_EQ(table.Due(later), std::vector<int>({10}));
 }
 
 TEST(ConnectionTable, AsManyAgainAsTheLimitThePeerHoldingTheMostGivesOneUpAtOnce) {
