@@ -16,7 +16,8 @@ constexpr vtwire::Side kAgentSideOfFamilies{vtwire::TextRule::kAgent, false, fal
 constexpr vtwire::Side kClientSideOfFamilies{vtwire::TextRule::kClient, true, true, false};
 
 // The address hooks carry an address's family and number in the wire's
-// type and reserved word, and note each label and index handed to them.
+// type and reserved word, and note each label and index handed to them (-1
+// for a single address, which has no place in a list).
 std::string g_teamLabels;
 void TeamTestAddressOut(IPAddress& out, const VtDM_IPADDR& in, const char* label, int index) {
   g_teamLabels += std::string(label) + "[" + std::to_string(index) + "] ";
@@ -63,7 +64,7 @@ TEST(FamiliesBothEnds, ATeamArrivesWithWhatTheAgentSends) {
   EXPECT_EQ(0, w.iTeamMode);
   EXPECT_EQ(0, w.iProbeEnable) << "the probe switch travels in its bool form";
   EXPECT_NE(std::string::npos, g_teamLabels.find("LinkTargetIPAddrs[3] "));
-  EXPECT_NE(std::string::npos, g_teamLabels.find("probeTargetIP2[0] "));
+  EXPECT_NE(std::string::npos, g_teamLabels.find("probeTargetIP2[-1] "));
   EXPECT_NE(std::string::npos, g_teamLabels.find("probe_phy_ipv6[7] "));
 
   VtDM_TEAM_INFO back = Cleared<VtDM_TEAM_INFO>();
