@@ -451,7 +451,9 @@ TEST_F(DemoTree, ADcbxResetIsTakenByThePortsWithDcbxOnly) {
       continue;
     }
     ++with;
-    EXPECT_TRUE(written == 0 || written == 268) << written;
+    // The simulated adapter takes the reset for its next start: written, a
+    // reboot needed.
+    EXPECT_EQ(268u, written) << port->GetHandle();
     EXPECT_EQ(0u, port->GetDCBXCfg(read)) << port->GetHandle();
   }
   EXPECT_NE(0, with);
