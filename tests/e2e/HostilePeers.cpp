@@ -194,6 +194,12 @@ std::string RefusedSetPasswordCall(uint32_t xid) {
                     &request);
 }
 
+bool NullCallAnswered(CLIENT* client, int guardSec) {
+  const struct timeval guard = {guardSec, 0};
+  const xdrproc_t none = reinterpret_cast<xdrproc_t>(reinterpret_cast<void (*)()>(xdr_void));
+  return clnt_call(client, NULLPROC, none, nullptr, none, nullptr, guard) == RPC_SUCCESS;
+}
+
 bool ClosedByPeer(int fd) {
   for (;;) {
     struct pollfd p = {fd, POLLIN, 0};

@@ -70,6 +70,10 @@ std::string RefusedSetPasswordCall(uint32_t xid);
 // bytes the peer sent before are read and dropped. Does not wait.
 bool ClosedByPeer(int fd);
 
+// Whether the null procedure is answered through client within guardSec (a
+// hang guard).
+bool NullCallAnswered(CLIENT* client, int guardSec = 60);
+
 // Connections that each send a refused SETPASSWORD, and the next one as soon
 // as the answer to the last one has come.
 class PasswordGuessers {

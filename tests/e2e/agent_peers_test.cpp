@@ -50,10 +50,6 @@ bool PeersHostInfoAnswered(CLIENT* client) {
   return ok;
 }
 
-bool PeersNullAnswered(CLIENT* client) {
-  return clnt_call(client, NULLPROC, XDR_PROC(xdr_void), nullptr, XDR_PROC(xdr_void), nullptr, kPeersGuard) ==
-         RPC_SUCCESS;
-}
 
 std::string GetAdaptersCall(uint32_t xid) {
   GetAdaptersRequest request = {};
@@ -179,7 +175,7 @@ TEST(AgentPeers, ALargeUploadArrivesWholeWhileAnotherPeerLoopsLists) {
   ASSERT_NE(status, nullptr);
   EXPECT_EQ(status->iStatus, -3);
   clnt_freeres(client, XDR_PROC(xdr_PStatus), reinterpret_cast<char*>(&status));
-  EXPECT_TRUE(PeersNullAnswered(client));
+  EXPECT_TRUE(vtlx_test::NullCallAnswered(client));
   clnt_destroy(client);
   EXPECT_GT(loopers.Answers(), before) << "the loopers were served meanwhile";
   loopers.Stop();
@@ -255,7 +251,7 @@ TEST(AgentPeers, AnnouncedRecordsHoldNoMoreThanTheLimit) {
   const unsigned short port = vtlx_test::RegisteredPort(IPPROTO_TCP);
   CLIENT* client = vtlx_test::TcpClientFrom(port, kOther);
   ASSERT_NE(client, nullptr);
-  ASSERT_TRUE(PeersNullAnswered(client));
+  ASSERT_TRUE(vtlx_test::NullCallAnswered(client));
   const long startKiB = agent.ResidentKiB();
   ASSERT_GT(startKiB, 0);
   void (*previous)(int) = signal(SIGPIPE, SIG_IGN);
@@ -273,12 +269,12 @@ TEST(AgentPeers, AnnouncedRecordsHoldNoMoreThanTheLimit) {
     fds.push_back(fd);
     // 68 MB announced: 65 fragments of a MiB to come.
     const bool sent = vtlx_test::SendAll(fd, first) && vtlx_test::SendAll(fd, fragment);
-    EXPECT_TRUE(PeersNullAnswered(client)) << i;
+    EXPECT_TRUE(vtlx_test::NullCallAnswered(client)) << i;
     peakKiB = std::max(peakKiB, agent.ResidentKiB());
     if (!sent) ++cut;
   }
   // Answered after every byte sent has been read.
-  EXPECT_TRUE(PeersNullAnswered(client));
+  EXPECT_TRUE(vtlx_test::NullCallAnswered(client));
   size_t closed = 0;
   for (int fd : fds) {
     closed += vtlx_test::ClosedByPeer(fd);
@@ -289,7 +285,7 @@ TEST(AgentPeers, AnnouncedRecordsHoldNoMoreThanTheLimit) {
   EXPECT_GE(closed, 50u - 16u) << cut << " cut while sending";
   EXPECT_LT(closed, 50u) << "the ones within the limit are kept";
   EXPECT_LE(peakKiB - startKiB, 32 * 1024 + 16 * 1024) << startKiB << " KiB -> " << peakKiB << " KiB";
-  EXPECT_TRUE(PeersNullAnswered(client));
+  EXPECT_TRUE(vtlx_test::NullCallAnswered(client));
   for (int fd : fds) close(fd);
   clnt_destroy(client);
 }

@@ -36,10 +36,6 @@ const struct timeval kPressureGuard = {60, 0};
 const char kPressurer[] = "127.0.0.2";
 const char kPressureHonest[] = "127.0.0.3";
 
-bool PressureNullAnswered(CLIENT* client) {
-  return clnt_call(client, NULLPROC, XDR_PROC(xdr_void), nullptr, XDR_PROC(xdr_void), nullptr, kPressureGuard) ==
-         RPC_SUCCESS;
-}
 
 // Six new clients of another address, each answered twice on its connection.
 int PressureNewClientsAnswered(unsigned short port) {
@@ -49,7 +45,7 @@ int PressureNewClientsAnswered(unsigned short port) {
   for (int i = 0; i < 6; ++i) {
     CLIENT* client = vtlx_test::TcpClientFrom(port, kPressureHonest);
     if (client == nullptr) continue;
-    answered += PressureNullAnswered(client) && PressureNullAnswered(client);
+    answered += vtlx_test::NullCallAnswered(client) && vtlx_test::NullCallAnswered(client);
     clnt_destroy(client);
   }
   signal(SIGPIPE, previous);
@@ -309,7 +305,7 @@ TEST(AgentPressure, OverUdpARefusalPausesEveryCredentialCheckAndALargeReplyGetsT
   EXPECT_EQ(clnt_call(other, GETADAPTERS, XDR_PROC(xdr_GetAdaptersRequest), reinterpret_cast<char*>(&request),
                       XDR_PROC(xdr_PGetAdaptersResponse), reinterpret_cast<char*>(&tree), usual),
             RPC_SYSTEMERROR);
-  EXPECT_TRUE(PressureNullAnswered(other)) << "and the address may still be answered";
+  EXPECT_TRUE(vtlx_test::NullCallAnswered(other)) << "and the address may still be answered";
   clnt_destroy(other);
   clnt_destroy(udp);
 }
