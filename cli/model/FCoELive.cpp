@@ -168,40 +168,40 @@ uint32_t FCoEImp::SaveConfig(const FCoEGeneralCfg& config, uint8_t force) {
   return ReInit(32, false);
 }
 
-uint32_t FCoEImp::GetLinkStatus(VtDM_LINK_STATUS& out) {
-  ScopedLock lock(&mCS);
+uint32_t FCoEImp::ReadLinkStatusEx(const char* op, GAM_LINK_STATUS_EX_INFO& link) {
   DataObject* function = GetParent();
   if (function == nullptr) {
-    TslyDebugPelorCli::Print(kCliLogDebug, "FCoEImp::GetLinkStatus() func handle is NULL");
+    TslyStringT<char> line;
+    line.Format("FCoEImp::%s() func handle is NULL", op);
+    TslyDebugPelorCli::Print(kCliLogDebug, "%s", line.GetString());
     return kModelNoImp;
   }
-  GAM_LINK_STATUS_EX_INFO link;
   memset(&link, 0, sizeof link);
   link.version = 1;
   const GAM_STATUS rc = GAMAPI_GetLinkStatusExInfo(function->GetHandle(), &link);
   if (rc != 0) {
-    Trace("GAMAPI_GetLinkStatusExInfo in FCoEImp::GetLinkStatus() failed with error: %lu\r\n", rc);
+    TslyStringT<char> format;
+    format.Format("GAMAPI_GetLinkStatusExInfo in FCoEImp::%s() failed with error: %%lu\r\n", op);
+    Trace(format.GetString(), rc);
     return kModelNoAnswer;
   }
+  return kModelOk;
+}
+
+uint32_t FCoEImp::GetLinkStatus(VtDM_LINK_STATUS& out) {
+  ScopedLock lock(&mCS);
+  GAM_LINK_STATUS_EX_INFO link;
+  const uint32_t rc = ReadLinkStatusEx("GetLinkStatus", link);
+  if (rc != kModelOk) return rc;
   out = link.link_status;
   return kModelOk;
 }
 
 uint32_t FCoEImp::GetLinkStatusEx(LinkStatusSummary& out) {
   ScopedLock lock(&mCS);
-  DataObject* function = GetParent();
-  if (function == nullptr) {
-    TslyDebugPelorCli::Print(kCliLogDebug, "FCoEImp::GetLinkStatusEx() func handle is NULL");
-    return kModelNoImp;
-  }
   GAM_LINK_STATUS_EX_INFO link;
-  memset(&link, 0, sizeof link);
-  link.version = 1;
-  const GAM_STATUS rc = GAMAPI_GetLinkStatusExInfo(function->GetHandle(), &link);
-  if (rc != 0) {
-    Trace("GAMAPI_GetLinkStatusExInfo in FCoEImp::GetLinkStatusEx() failed with error: %lu\r\n", rc);
-    return kModelNoAnswer;
-  }
+  const uint32_t rc = ReadLinkStatusEx("GetLinkStatusEx", link);
+  if (rc != kModelOk) return rc;
   out.Version = static_cast<uint32_t>(link.version);
   out.DriverLoaded = link.driver_loaded;
   out.DhcpEnabled = link.dhcp_enabled;

@@ -315,6 +315,9 @@ class FCoEImp : public DataObjectImp {
   // After a change of the device: the host API's refresh, then the VN-port
   // list when asked for.
   uint32_t AfterNpivChange(const char* where, bool reread);
+  // The parent function's extended link record, for the operation named
+  // (its lines name it).
+  uint32_t ReadLinkStatusEx(const char* op, GAM_LINK_STATUS_EX_INFO& link);
 
   FCoERInfo m_info;
   FCoEStatsInfo m_current;
